@@ -1,0 +1,41 @@
+#include "OpenPool.h"
+
+#include "app/Prompts.h"
+#include "app/Settings.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+bool OpenPoolDatabase(CDatabase& db, const QString& path,
+                      const std::function<bool()>& offerRestore) {
+    const int timeout = BusyTimeoutSetting();
+    try {
+        db.Open(path, timeout);
+        return true;
+    } catch (const GavError& e) {
+        if (e.number() != Err::Damaged) {
+            ShowError(e);
+            return false;
+        }
+    }
+    prompts().Message(
+        QStringLiteral("Database has been corrupted.  Attempting to repair database."));
+    try {
+        CDatabase::Repair(path);
+        db.Open(path, timeout);
+        return true;
+    } catch (const GavError& e) {
+        if (e.number() != Err::Damaged) {
+            ShowError(e);
+            return false;
+        }
+    }
+    if (!offerRestore || !offerRestore())
+        return false;
+    try {
+        db.Open(path, timeout);
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Every message box, question, file or print dialog and the wait box go through this interface.
+// The GUI shows Qt dialogs, the command line prints and answers from flags, tests answer from a
+// script and record every prompt.
+class Prompts {
+  public:
+    enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
+    enum class Icon { None, Information, Exclamation, Critical, Question };
+    enum class Answer { None, Ok, Yes, No, Cancel, Retry };
+
+    struct FileDialog {
+        QString title;
+        QString initialDir;
+        QString fileName;   // proposed name
+        QString filter;     // e.g. "Database Files (*.mdb)"
+        bool save = false;  // save dialog (true) or open dialog (false)
+    };
+
+    struct PrintSetup {
+        QString printerName;  // empty: the system's default printer
+        QString outputFile;   // non-empty: print to this PDF file
+        int copies = 1;
+        bool landscape = false;
+    };
+
+    static inline const QString kTitle = QStringLiteral("GAV 96");
+
+    virtual ~Prompts() = default;
+
+    // A modal message box; returns the button chosen (Ok for a notice).
+    virtual Answer Message(const QString& text, Buttons buttons = Buttons::Ok,
+                           Icon icon = Icon::None, Answer defaultAnswer = Answer::None,
+                           const QString& title = kTitle) = 0;
+
+    // Open/save file dialog; nothing when cancelled.
+    virtual std::optional<QString> ChooseFile(const FileDialog& dialog) = 0;
+
+    // Print dialog; nothing when cancelled.
+    virtual std::optional<PrintSetup> ChoosePrinter(const PrintSetup& initial) = 0;
+
+    // Wait box: shown while long work runs, lines 1..3.
+    virtual void WaitShow(const QString& msg1, const QString& msg2 = {},
+                          const QString& msg3 = {}) = 0;
+    virtual void WaitUpdate(int msgId, const QString& msg) = 0;
+    virtual void WaitClose() = 0;
+};
+
+// The process-wide prompts sink. Defaults to a sink that writes to stderr and answers No/Cancel.
+Prompts& prompts();
+// Installs p as the sink (nullptr restores the default); returns the previous one.
+Prompts* SetPrompts(Prompts* p);
+
+// Shows "Error n occurred for reason: description" (errors 32755 and 482 are silent).
+// An empty description takes the standard one for n.
+void ShowErrorMessage(int errorNumber, const QString& description = {});

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "app/Prompts.h"
+#include "store/GavError.h"
+
+// The one collection shape of the pool model: items in order of adding, 1-based positions, each
+// stored under the decimal text of its id. Items are shared, because several lists may hold the
+// same record (the winners of a week are sheets of its sheet list). Lookups by key are O(1).
+template <typename T>
+class CCollection {
+  public:
+    using Ptr = std::shared_ptr<T>;
+
+    // Appends item under key; a key already present is an error (shown) and nothing is added.
+    bool Add(const Ptr& item, const QString& key) {
+        if (m_index.contains(key)) {
+            ShowErrorMessage(Err::DuplicateKey);
+            return false;
+        }
+        m_index.insert(key, static_cast<int>(m_items.size()));
+        m_items.push_back({key, item});
+        return true;
+    }
+    bool Add(const Ptr& item, qint64 id) { return Add(item, QString::number(id)); }
+
+    // Removes by key; a missing key is an error (shown).
+    bool Remove(const QString& key) {
+        auto it = m_index.find(key);
+        if (it == m_index.end()) {
+            ShowErrorMessage(Err::InvalidCall);
+            return false;
+        }
+        eraseAt(it.value());
+        return true;
+    }
+    // Removes by 1-based position; a position out of range is an error (shown).
+    bool Remove(int position) {
+        if (position < 1 || position > count()) {
+            ShowErrorMessage(Err::InvalidCall);
+            return false;
+        }
+        eraseAt(position - 1);
+        return true;
+    }
+    void RemoveAll() {
+        m_items.clear();
+        m_index.clear();
+    }
+    qint32 count() const { return static_cast<qint32>(m_items.size()); }
+
+    // The item with that key, or nothing.
+    Ptr Item(const QString& key) const {
+        auto it = m_index.constFind(key);
+        return it == m_index.constEnd() ? Ptr() : m_items[it.value()].item;
+    }
+    // The item at a 1-based position, or nothing.
+    Ptr Item(int position) const {
+        if (position < 1 || position > count())
+            return Ptr();
+        return m_items[position - 1].item;
+    }
+    Ptr ItemById(qint64 id) const { return Item(QString::number(id)); }
+    bool Contains(qint64 id) const { return m_index.contains(QString::number(id)); }
+    QString KeyAt(int position) const { return m_items.at(position - 1).key; }
+
+    // Exchanges the items at two 1-based positions (their keys move with them).
+    void Swap(int a, int b) {
+        if (a == b)
+            return;
+        std::swap(m_items[a - 1], m_items[b - 1]);
+        m_index[m_items[a - 1].key] = a - 1;
+        m_index[m_items[b - 1].key] = b - 1;
+    }
+
+    // Range-for over the items in order.
+    struct Entry {
+        QString key;
+        Ptr item;
+    };
+    class const_iterator {
+      public:
+        explicit const_iterator(typename std::vector<Entry>::const_iterator it) : m_it(it) {}
+        const Ptr& operator*() const { return m_it->item; }
+        const_iterator& operator++() {
+            ++m_it;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+
+      private:
+        typename std::vector<Entry>::const_iterator m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_items.begin()); }
+    const_iterator end() const { return const_iterator(m_items.end()); }
+
+  private:
+    void eraseAt(int index) {
+        m_index.remove(m_items[index].key);
+        m_items.erase(m_items.begin() + index);
+        for (int i = index; i < static_cast<int>(m_items.size()); ++i)
+            m_index[m_items[i].key] = i;
+    }
+
+    std::vector<Entry> m_items;
+    QHash<QString, int> m_index;
+};

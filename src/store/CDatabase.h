@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "CRecordset.h"
+
+struct sqlite3;
+
+// A typed query parameter. 16-bit and 32-bit values outside their range raise error 6.
+struct Param {
+    enum class Kind { Int16, Int32, Bool, Text };
+    QString name;
+    Kind kind = Kind::Int16;
+    qint64 value = 0;
+    QString text;
+
+    QVariant bound() const { return kind == Kind::Text ? QVariant(text) : QVariant(value); }
+
+    static Param I16(const QString& n, qint64 v) { return {n, Kind::Int16, v, {}}; }
+    static Param I32(const QString& n, qint64 v) { return {n, Kind::Int32, v, {}}; }
+    static Param B(const QString& n, bool v) { return {n, Kind::Bool, v ? -1 : 0, {}}; }
+    static Param T(const QString& n, const QString& v) { return {n, Kind::Text, 0, v}; }
+};
+using Params = std::vector<Param>;
+
+class CDatabase;
+
+// A stored, named query of the pool file: its SQL and the table its updatable results write to.
+class CQueryDef {
+  public:
+    CQueryDef() = default;
+    const QString& Name() const { return m_name; }
+    // Sets a parameter by name; raises 3265 for a parameter the query does not have.
+    void SetParam(const QString& name, Param::Kind kind, qint64 value);
+    void SetInt16(const QString& name, qint64 v) { SetParam(name, Param::Kind::Int16, v); }
+    void SetInt32(const QString& name, qint64 v) { SetParam(name, Param::Kind::Int32, v); }
+    void SetBool(const QString& name, bool v) { SetParam(name, Param::Kind::Bool, v ? -1 : 0); }
+    CRecordset OpenRecordset(RecordsetType type = dbOpenSnapshot);
+
+  private:
+    friend class CDatabase;
+    CDatabase* m_db = nullptr;
+    QString m_name;
+    QString m_sql;
+    QString m_table;
+    QHash<QString, Param::Kind> m_declared;
+    Params m_params;
+};
+
+// The pool database: one SQLite file reached through Qt SQL, with the stored queries of the
+// pool, transactions (a nested BeginTrans is a savepoint) and the error mapping of the program.
+// Every failure raises GavError.
+class CDatabase {
+  public:
+    static inline const QString kFileName = QStringLiteral("GAV.MDB");
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+
+    CDatabase();
+    ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    // Opens an existing pool file. A damaged file raises 3049, a file that is not a pool
+    // database 3343, a missing file 53.
+    void Open(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // Creates a new, empty pool file (schema and stored queries, no rows); refuses an existing
+    // file.
+    void Create(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    void Close();
+    bool IsOpen() const;
+    const QString& Path() const { return m_path; }
+
+    CQueryDef QueryDefs(const QString& name);
+    // Runs a stored query, or a literal SELECT when name starts with "select".
+    CRecordset OpenRecordset(const QString& nameOrSql, RecordsetType type = dbOpenSnapshot,
+                             const Params& params = {});
+    // Runs a statement (DELETE, UPDATE, INSERT) with bound parameters; returns rows affected.
+    int Execute(const QString& sql, const Params& params = {});
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const { return m_depth; }
+
+    // Frees read locks. Results are read whole when opened, so there is nothing left to free.
+    void Idle() {}
+
+    // "ok", or the first problems the integrity check (quick: the faster check) reports.
+    QString IntegrityCheck(bool quick = false);
+
+    // Pool settings kept in the file (the master password hash, ...).
+    QString Setting(const QString& name, const QString& defaultValue = {});
+    void SetSetting(const QString& name, const QString& value);
+
+    // The raw SQLite handle, for the online backup API.
+    sqlite3* Handle() const;
+    QSqlDatabase& Connection() { return m_db; }
+
+    // Copies every readable row of a damaged pool file into a fresh file built from the schema,
+    // then swaps it in; the damaged file is kept beside it (its path is returned). A file that
+    // is not a pool database is refused (3343) and left untouched.
+    static QString Repair(const QString& path);
+    // True when the file at path is an SQLite file that holds the pool schema.
+    static bool IsPoolFile(const QString& path, QString* why = nullptr);
+
+    // Used by CRecordset and CQueryDef.
+    void Fill(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
+              bool updatable);
+    void WriteRow(CRecordset& rs, bool insert);
+    void DeleteRow(CRecordset& rs);
+
+  private:
+    void open(const QString& path, int busyTimeoutMs, bool create);
+    class QSqlQuery& prepared(const QString& sql);
+    [[noreturn]] void raise(const class QSqlError& error, const QString& context = {});
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_path;
+    int m_depth = 0;
+    QHash<QString, std::shared_ptr<class QSqlQuery>> m_cache;  // prepared statements by SQL text
+    QHash<QString, CQueryDef> m_queryDefs;
+};
+
+// Rolls back on destruction unless committed: the shape every writing procedure uses.
+class CTransaction {
+  public:
+    explicit CTransaction(CDatabase& db) : m_db(db) {
+        m_db.BeginTrans();
+        m_open = true;
+    }
+    ~CTransaction() {
+        if (m_open) {
+            try {
+                m_db.Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void Commit() {
+        m_db.CommitTrans();
+        m_open = false;
+    }
+    CTransaction(const CTransaction&) = delete;
+    CTransaction& operator=(const CTransaction&) = delete;
+
+  private:
+    CDatabase& m_db;
+    bool m_open = false;
+};

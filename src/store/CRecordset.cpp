@@ -1,0 +1,159 @@
+#include "CRecordset.h"
+
+#include <limits>
+
+#include "CDatabase.h"
+#include "GavError.h"
+
+void CRecordset::MoveNext() {
+    if (Eof())
+        throw GavError(Err::NoCurrentRow);
+    ++m_pos;
+}
+
+int CRecordset::FieldIndex(const QString& name) const {
+    return m_index.value(name.toLower(), -1);
+}
+
+int CRecordset::indexOf(const QString& name) const {
+    int i = FieldIndex(name);
+    if (i < 0)
+        throw GavError(Err::ItemNotFound,
+                       QStringLiteral("Item not found in this collection: field '%1'.").arg(name));
+    return i;
+}
+
+const QVariant& CRecordset::current(int pos) const {
+    if (pos < 0 || pos >= FieldCount())
+        throw GavError(Err::ItemNotFound);
+    if (m_mode != EditMode::None)
+        return m_buffer[pos];
+    if (Eof())
+        throw GavError(Err::NoCurrentRow);
+    if (!m_deleted.empty() && m_deleted[m_pos])
+        throw GavError(Err::RowDeleted);
+    return m_rows[m_pos][pos];
+}
+
+QVariant CRecordset::Value(int pos) const {
+    return current(pos);
+}
+
+namespace {
+
+qint64 wholeNumber(const QVariant& v) {
+    if (v.isNull())
+        throw GavError(Err::InvalidNull);
+    bool ok = false;
+    if (v.typeId() == QMetaType::Double) {
+        double d = v.toDouble();
+        if (d != d || d > 9.2e18 || d < -9.2e18)
+            throw GavError(Err::Overflow);
+        return static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5);
+    }
+    qint64 n = v.toLongLong(&ok);
+    if (!ok)
+        throw GavError(Err::TypeMismatch);
+    return n;
+}
+
+}  // namespace
+
+qint16 CRecordset::Int16(int pos) const {
+    qint64 n = wholeNumber(current(pos));
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        throw GavError(Err::Overflow);
+    return static_cast<qint16>(n);
+}
+
+qint32 CRecordset::Int32(int pos) const {
+    qint64 n = wholeNumber(current(pos));
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw GavError(Err::Overflow);
+    return static_cast<qint32>(n);
+}
+
+double CRecordset::Double(int pos) const {
+    const QVariant& v = current(pos);
+    if (v.isNull())
+        throw GavError(Err::InvalidNull);
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (!ok)
+        throw GavError(Err::TypeMismatch);
+    return d;
+}
+
+bool CRecordset::Bool(int pos) const {
+    return wholeNumber(current(pos)) != 0;
+}
+
+QString CRecordset::Text(int pos) const {
+    const QVariant& v = current(pos);
+    if (v.isNull())
+        throw GavError(Err::InvalidNull);
+    return v.toString();
+}
+
+void CRecordset::Edit() {
+    if (!m_db)
+        throw GavError(
+            Err::ReadOnly,
+            QStringLiteral(
+                "Operation is not supported for this type of object: the result is read-only."));
+    if (Eof())
+        throw GavError(Err::NoCurrentRow);
+    m_buffer = m_rows[m_pos];
+    m_dirty.assign(m_columns.size(), false);
+    m_mode = EditMode::Edit;
+}
+
+void CRecordset::AddNew() {
+    if (!m_db)
+        throw GavError(
+            Err::ReadOnly,
+            QStringLiteral(
+                "Operation is not supported for this type of object: the result is read-only."));
+    m_buffer.assign(m_columns.size(), QVariant());
+    m_dirty.assign(m_columns.size(), false);
+    m_mode = EditMode::AddNew;
+}
+
+void CRecordset::SetValue(const QString& name, const QVariant& value) {
+    if (m_mode == EditMode::None)
+        throw GavError(Err::UpdateWithoutEdit);
+    int i = indexOf(name);
+    m_buffer[i] = value;
+    m_dirty[i] = true;
+}
+
+void CRecordset::Update() {
+    if (m_mode == EditMode::None)
+        throw GavError(Err::UpdateWithoutEdit);
+    m_db->WriteRow(*this, m_mode == EditMode::AddNew);
+    m_mode = EditMode::None;
+}
+
+void CRecordset::CancelUpdate() {
+    m_mode = EditMode::None;
+}
+
+void CRecordset::Delete() {
+    if (!m_db)
+        throw GavError(
+            Err::ReadOnly,
+            QStringLiteral(
+                "Operation is not supported for this type of object: the result is read-only."));
+    if (Eof())
+        throw GavError(Err::NoCurrentRow);
+    m_db->DeleteRow(*this);
+}
+
+void CRecordset::Close() {
+    m_rows.clear();
+    m_rowIds.clear();
+    m_deleted.clear();
+    m_pos = 0;
+    m_db = nullptr;
+    m_mode = EditMode::None;
+}

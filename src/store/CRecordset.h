@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class CDatabase;
+
+enum RecordsetType { dbOpenDynaset = 2, dbOpenSnapshot = 4 };
+
+// The rows of one query result, held in memory (a snapshot: the rows as they were when opened).
+// An updatable result (dynaset) also writes through to the query's table: Edit/AddNew, set the
+// fields, Update; Delete removes the current row. Field positions are 0-based in the query's
+// column order. Typed getters raise GavError 94 (invalid use of Null) on a Null column and 6
+// (overflow) when the value does not fit; a getter on no current row raises 3021.
+class CRecordset {
+  public:
+    CRecordset() = default;
+
+    bool Eof() const { return m_pos >= static_cast<int>(m_rows.size()) || m_pos < 0; }
+    void MoveNext();
+    void MoveFirst() { m_pos = 0; }
+    void MoveLast() { m_pos = m_rows.empty() ? 0 : static_cast<int>(m_rows.size()) - 1; }
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    int AbsolutePosition() const { return m_pos; }
+
+    int FieldCount() const { return static_cast<int>(m_columns.size()); }
+    QString FieldName(int pos) const { return m_columns.value(pos); }
+    int FieldIndex(const QString& name) const;  // -1 when the result has no such column
+
+    // Raw values (Null is an invalid/null QVariant).
+    QVariant Value(int pos) const;
+    QVariant Value(const QString& name) const { return Value(indexOf(name)); }
+    bool IsNull(int pos) const { return Value(pos).isNull(); }
+    bool IsNull(const QString& name) const { return Value(name).isNull(); }
+
+    // Typed reads that need a value.
+    qint16 Int16(int pos) const;
+    qint16 Int16(const QString& name) const { return Int16(indexOf(name)); }
+    qint32 Int32(int pos) const;
+    qint32 Int32(const QString& name) const { return Int32(indexOf(name)); }
+    double Double(int pos) const;
+    double Double(const QString& name) const { return Double(indexOf(name)); }
+    bool Bool(int pos) const;
+    bool Bool(const QString& name) const { return Bool(indexOf(name)); }
+    QString Text(int pos) const;
+    QString Text(const QString& name) const { return Text(indexOf(name)); }
+
+    // Updatable results only.
+    void Edit();
+    void AddNew();
+    void SetValue(const QString& name, const QVariant& value);
+    void SetValue(int pos, const QVariant& value) { SetValue(FieldName(pos), value); }
+    void SetBool(const QString& name, bool value) { SetValue(name, value ? -1 : 0); }
+    void Update();
+    void Delete();
+    void CancelUpdate();
+    bool Updatable() const { return m_db != nullptr; }
+    void Close();
+
+  private:
+    friend class CDatabase;
+    enum class EditMode { None, Edit, AddNew };
+    int indexOf(const QString& name) const;
+    const QVariant& current(int pos) const;
+
+    QStringList m_columns;
+    QHash<QString, int> m_index;  // lower-cased column name -> position
+    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<qint64> m_rowIds;  // rowid per row, for updatable results
+    std::vector<bool> m_deleted;   // rows deleted through this result
+    int m_pos = 0;
+
+    CDatabase* m_db = nullptr;  // set for updatable results
+    QString m_table;            // the table updates land in
+    EditMode m_mode = EditMode::None;
+    std::vector<QVariant> m_buffer;  // the row being edited or added
+    std::vector<bool> m_dirty;
+};

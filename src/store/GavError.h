@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+// Error numbers the program reports; engine errors map onto them in GavError.cpp.
+namespace Err {
+constexpr int InvalidCall = 5;           // invalid procedure call or argument
+constexpr int Overflow = 6;              // value out of range for its type
+constexpr int SubscriptRange = 9;        // subscript out of range
+constexpr int TypeMismatch = 13;         // type mismatch
+constexpr int FileNotFound = 53;         // file not found
+constexpr int FileAccess = 75;           // path/file access error
+constexpr int PathNotFound = 76;         // path not found
+constexpr int InvalidNull = 94;          // invalid use of Null
+constexpr int DuplicateKey = 457;        // key already in the collection
+constexpr int PrinterError = 482;        // printer error (silent)
+constexpr int Engine = 3000;             // other engine error
+constexpr int NoCurrentRow = 3021;       // no current record
+constexpr int DuplicateRow = 3022;       // duplicate value in a unique key
+constexpr int Damaged = 3049;            // database damaged or not recognized
+constexpr int UnknownQuery = 3078;       // no such table or stored query
+constexpr int UpdateWithoutEdit = 3020;  // Update without AddNew or Edit
+constexpr int RowLocked = 3186;          // could not save: locked by another user
+constexpr int ItemNotFound = 3265;       // item not found in this collection
+constexpr int NotPoolDatabase = 3343;    // unrecognized database format
+constexpr int DiskFull = 3035;           // out of disk space or memory
+constexpr int ReadOnly = 3027;           // database is read-only
+constexpr int RowDeleted = 3167;         // the current row has been deleted
+constexpr int DatabaseExists = 3204;     // the database file already exists
+constexpr int Cancelled = 32755;         // dialog cancelled (silent)
+}  // namespace Err
+
+// The standard description of an error number.
+QString ErrorDescription(int number);
+
+// Raised by the store and the model; error traps catch it and call ShowErrorMessage.
+class GavError : public std::exception {
+  public:
+    explicit GavError(int number, QString description = {});
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+  private:
+    int m_number;
+    QString m_description;
+    std::string m_what;
+};
+
+// Shows the error through ShowErrorMessage with its own description.
+void ShowError(const GavError& e);

@@ -1,0 +1,265 @@
+#include "Schema.h"
+
+#include <QStringList>
+
+#include "CDatabase.h"
+#include "GavError.h"
+#include "Season.h"
+
+namespace {
+
+struct Table {
+    const char* name;
+    const char* columns;
+};
+
+// Column order is part of the format: many results are read by position.
+const Table kTables[] = {
+    {"Player",
+     "PlayerId INTEGER PRIMARY KEY, LastName TEXT, FirstName TEXT, Password TEXT, PhoneExt TEXT, "
+     "QuikPik INTEGER NOT NULL DEFAULT 0, WeekResultsViewed INTEGER DEFAULT 0, Email TEXT, "
+     "Manager INTEGER NOT NULL DEFAULT 0"},
+    {"Sheet",
+     "PlayerId INTEGER NOT NULL, WeekId INTEGER NOT NULL, Picks TEXT NOT NULL, CRatings TEXT NOT "
+     "NULL, "
+     "TouchedBase INTEGER, TieBreakerPoints INTEGER, TieBreakerDiff INTEGER, Rank INTEGER, "
+     "RatingPoints INTEGER, CorrectCount INTEGER, WrongCount INTEGER, ChancesAre TEXT, "
+     "UNIQUE (WeekId, PlayerId)"},
+    {"CorrectionSheet",
+     "WeekId INTEGER PRIMARY KEY, Picks TEXT NOT NULL, TieBreakerPoints INTEGER"},
+    {"YearSheet",
+     "PlayerId INTEGER, WeekId INTEGER, TieBreakerDiff INTEGER, Rank INTEGER, Account REAL, "
+     "RatingPoints INTEGER, CorrectCount INTEGER, WrongCount INTEGER, WeeksPlayed INTEGER, "
+     "UNIQUE (WeekId, PlayerId)"},
+    {"YearWinner", "PlayerId INTEGER NOT NULL, Account REAL NOT NULL"},
+    {"TeamStandings",
+     "WeekId INTEGER NOT NULL, TeamId INTEGER NOT NULL, GamePF INTEGER NOT NULL, "
+     "GamePA INTEGER NOT NULL, GameW INTEGER NOT NULL, GameL INTEGER NOT NULL, "
+     "GameT INTEGER NOT NULL, ConferenceRank INTEGER NOT NULL, UNIQUE (WeekId, TeamId)"},
+    {"Rules",
+     "WeekPoolPoints REAL NOT NULL, YearPoolPoints REAL NOT NULL, YearPot INTEGER NOT NULL, "
+     "MondayTieBreaker INTEGER NOT NULL, TotalOver INTEGER NOT NULL, Vouyerism INTEGER NOT NULL, "
+     "ConRating INTEGER NOT NULL, DisplayPercentage INTEGER NOT NULL, "
+     "ConRatingCorrectTB INTEGER NOT NULL, ConRatingCorrectTBFirst INTEGER NOT NULL, "
+     "ConRatingRequired INTEGER NOT NULL, RankTotalCorrect INTEGER NOT NULL, "
+     "RankPercentageCorrect INTEGER NOT NULL, RankByConRatingPoints INTEGER NOT NULL, "
+     "RankByTBDifference INTEGER NOT NULL, YearlyDist1st INTEGER NOT NULL, "
+     "YearlyDist2nd INTEGER NOT NULL, YearlyDist3rd INTEGER NOT NULL, Playoffs INTEGER NOT NULL, "
+     "Preseason INTEGER NOT NULL, NumberOfDropWeeks INTEGER NOT NULL, Spread INTEGER NOT NULL, "
+     "MinRequiredWeeks INTEGER NOT NULL, CRatings TEXT NOT NULL"},
+    {"RatingPoints", "Rating INTEGER NOT NULL, Points REAL NOT NULL"},
+    {"Week",
+     "WeekId INTEGER PRIMARY KEY, WeekType INTEGER NOT NULL, WeekStatus INTEGER NOT NULL DEFAULT "
+     "1, "
+     "WeekPot REAL, YearPot REAL, WeekPoolPoints REAL, YearPoolPoints REAL"},
+    {"Game",
+     "WeekId INTEGER NOT NULL, GameId INTEGER NOT NULL, GameDay TEXT NOT NULL, HomeId INTEGER NOT "
+     "NULL, "
+     "AwayId INTEGER NOT NULL, Spread REAL NOT NULL DEFAULT -999, AwayOdds INTEGER NOT NULL "
+     "DEFAULT 0, "
+     "HomeOdds INTEGER NOT NULL DEFAULT 0, UNIQUE (WeekId, GameId)"},
+    {"Team",
+     "TeamId INTEGER PRIMARY KEY, TeamCity TEXT NOT NULL, TeamName TEXT NOT NULL, "
+     "TeamAbbrev TEXT NOT NULL, DivisionId INTEGER NOT NULL, ConferenceId INTEGER NOT NULL"},
+    {"PoolSetting", "Name TEXT PRIMARY KEY, Value TEXT"},
+    {"QueryDef", "Name TEXT PRIMARY KEY, Sql TEXT NOT NULL, UpdateTable TEXT, Params TEXT"},
+};
+
+const char* const kIndexes[] = {
+    "CREATE INDEX SheetPlayer ON Sheet (PlayerId)",
+    "CREATE INDEX YearSheetPlayer ON YearSheet (PlayerId, WeekId)",
+    "CREATE INDEX YearWinnerPlayer ON YearWinner (PlayerId)",
+};
+
+struct Query {
+    const char* name;
+    const char* params;  // name:I16|I32|B, comma separated
+    const char* table;   // where rows of an updatable result land; nullptr: read only
+    const char* sql;
+};
+
+// The stored queries. Updatable ones select rowid as _rowid_ (hidden from the result's fields)
+// so edits land on the row they came from.
+const Query kQueries[] = {
+    {"PlayerListGet", "", "Player",
+     "SELECT rowid AS _rowid_, PlayerId, LastName, FirstName, Password, PhoneExt, QuikPik, "
+     "WeekResultsViewed, Email, Manager FROM Player ORDER BY PlayerId"},
+    {"WeekListGet", "", nullptr,
+     "SELECT WeekId, WeekType, WeekStatus, WeekPot, YearPot, WeekPoolPoints, YearPoolPoints "
+     "FROM Week ORDER BY WeekId"},
+    {"TeamListGet", "", nullptr,
+     "SELECT TeamId, TeamCity, TeamName, TeamAbbrev, DivisionId, ConferenceId FROM Team "
+     "ORDER BY TeamId"},
+    {"GameListGet", "pWeekId:I16", "Game",
+     "SELECT rowid AS _rowid_, WeekId, GameId, GameDay, HomeId, AwayId, Spread, AwayOdds, HomeOdds "
+     "FROM Game WHERE WeekId = :pWeekId ORDER BY GameId"},
+    {"WeekStatusGet", "pWeekId:I16", nullptr,
+     "SELECT WeekStatus FROM Week WHERE WeekId = :pWeekId"},
+    {"SheetCountGet", "pWeekId:I16", nullptr, "SELECT COUNT(*) FROM Sheet WHERE WeekId = :pWeekId"},
+    {"WeekGet", "pWeekId:I16", "Week",
+     "SELECT rowid AS _rowid_, WeekId, WeekType, WeekStatus, WeekPot, YearPot, WeekPoolPoints, "
+     "YearPoolPoints FROM Week WHERE WeekId = :pWeekId"},
+    {"SheetListGet", "pWeekId:I16", nullptr,
+     "SELECT PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, TieBreakerDiff, "
+     "Rank, "
+     "RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet WHERE WeekId = :pWeekId "
+     "ORDER BY Rank, PlayerId"},
+    {"SheetGet", "pWeekId:I16,pPlayerId:I32", nullptr,
+     "SELECT PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, TieBreakerDiff, "
+     "Rank, "
+     "RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet "
+     "WHERE WeekId = :pWeekId AND PlayerId = :pPlayerId"},
+    {"SheetSaveGet", "pWeekId:I16,pPlayerId:I32", "Sheet",
+     "SELECT rowid AS _rowid_, PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, "
+     "TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet "
+     "WHERE WeekId = :pWeekId AND PlayerId = :pPlayerId"},
+    {"CorrectSheetGet", "pWeekId:I16", "CorrectionSheet",
+     "SELECT rowid AS _rowid_, WeekId, Picks, TieBreakerPoints FROM CorrectionSheet "
+     "WHERE WeekId = :pWeekId"},
+    {"YearSheetListGet", "pWeekId:I16", nullptr,
+     "SELECT PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, CorrectCount, "
+     "WrongCount, "
+     "WeeksPlayed FROM YearSheet WHERE WeekId = :pWeekId ORDER BY PlayerId"},
+    {"YearSheetListByPlayerGet", "pWeekId:I16,pPlayerId:I16", nullptr,
+     "SELECT PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, CorrectCount, "
+     "WrongCount, "
+     "WeeksPlayed FROM YearSheet WHERE PlayerId = :pPlayerId AND WeekId < :pWeekId "
+     "ORDER BY WeekId DESC LIMIT 1"},
+    {"YearSheetGet", "pWeekId:I16,pPlayerId:I32", "YearSheet",
+     "SELECT rowid AS _rowid_, PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, "
+     "CorrectCount, WrongCount, WeeksPlayed FROM YearSheet "
+     "WHERE WeekId = :pWeekId AND PlayerId = :pPlayerId"},
+    {"YearWinnerListGet", "", "YearWinner",
+     "SELECT rowid AS _rowid_, PlayerId, Account FROM YearWinner ORDER BY rowid"},
+    {"TeamStandingsListGet", "pWeekId:I16", "TeamStandings",
+     "SELECT rowid AS _rowid_, WeekId, TeamId, GamePF, GamePA, GameW, GameL, GameT, ConferenceRank "
+     "FROM TeamStandings WHERE WeekId = :pWeekId ORDER BY TeamId"},
+    {"TeamStandingsSumListGet", "pWeekId1:I16,pWeekId2:I16", nullptr,
+     "SELECT t.TeamId, COALESCE(SUM(s.GamePF), 0), COALESCE(SUM(s.GamePA), 0), "
+     "COALESCE(SUM(s.GameW), 0), COALESCE(SUM(s.GameL), 0), COALESCE(SUM(s.GameT), 0) "
+     "FROM Team t LEFT JOIN TeamStandings s ON s.TeamId = t.TeamId "
+     "AND s.WeekId BETWEEN :pWeekId1 AND :pWeekId2 "
+     "GROUP BY t.TeamId ORDER BY t.ConferenceId, t.DivisionId, t.TeamId"},
+    {"TeamPickedCountGet", "pWeekId:I16,pTeamId:I16,pGameId:I16", nullptr,
+     "SELECT COUNT(*) FROM Sheet WHERE WeekId = :pWeekId "
+     "AND unicode(substr(Picks, :pGameId, 1)) = :pTeamId"},
+    {"NonPlayerGet", "pWeekId:I16,pQuikPik:B", nullptr,
+     "SELECT p.PlayerId, p.FirstName, p.LastName, p.QuikPik, p.PhoneExt FROM Player p "
+     "WHERE (p.QuikPik <> 0) = (:pQuikPik <> 0) AND NOT EXISTS "
+     "(SELECT 1 FROM Sheet s WHERE s.WeekId = :pWeekId AND s.PlayerId = p.PlayerId) "
+     "ORDER BY p.LastName, p.FirstName, p.PlayerId"},
+    {"RatingPointsGet", "", "RatingPoints",
+     "SELECT rowid AS _rowid_, Rating, Points FROM RatingPoints ORDER BY Rating"},
+    {"RulesGet", "", "Rules", "SELECT rowid AS _rowid_, * FROM Rules"},
+    {"LastFinishedWeekIdGet", "", nullptr, "SELECT MAX(WeekId) FROM Week WHERE WeekStatus = 4"},
+    {"LastWeekIdResultsViewedGet", "pPlayerId:I32", "Player",
+     "SELECT rowid AS _rowid_, WeekResultsViewed FROM Player WHERE PlayerId = :pPlayerId"},
+};
+
+}  // namespace
+
+namespace Schema {
+
+QStringList Tables() {
+    QStringList names;
+    for (const Table& t : kTables)
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
+void Install(CDatabase& db) {
+    CTransaction t(db);
+    for (const Table& table : kTables)
+        db.Execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                       .arg(QLatin1String(table.name), QLatin1String(table.columns)));
+    for (const char* index : kIndexes)
+        db.Execute(QString::fromLatin1(index));
+    for (const Query& q : kQueries)
+        db.Execute(
+            QStringLiteral("INSERT INTO QueryDef (Name, Sql, UpdateTable, Params) "
+                           "VALUES (:pName, :pSql, :pTable, :pParams)"),
+            {Param::T(QStringLiteral("pName"), QLatin1String(q.name)),
+             Param::T(QStringLiteral("pSql"), QLatin1String(q.sql)),
+             Param::T(QStringLiteral("pTable"), q.table ? QString::fromLatin1(q.table) : QString()),
+             Param::T(QStringLiteral("pParams"), QLatin1String(q.params))});
+    db.Execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+    db.Execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
+    t.Commit();
+}
+
+bool Matches(CDatabase& db, QString* why) {
+    CRecordset rs = db.OpenRecordset(QStringLiteral("select * from pragma_application_id"));
+    if (rs.Eof() || rs.Value(0).toLongLong() != kApplicationId) {
+        if (why)
+            *why = QStringLiteral("the file is not a pool database");
+        return false;
+    }
+    CRecordset tables =
+        db.OpenRecordset(QStringLiteral("select name from sqlite_master where type = 'table'"));
+    QStringList present;
+    for (; !tables.Eof(); tables.MoveNext())
+        present << tables.Text(0).toLower();
+    for (const QString& t : Tables()) {
+        if (!present.contains(t.toLower())) {
+            if (why)
+                *why = QStringLiteral("the table %1 is missing").arg(t);
+            return false;
+        }
+    }
+    return true;
+}
+
+void InstallSeason(CDatabase& db, const Season& season) {
+    CTransaction t(db);
+    for (const SeasonTeam& team : season.teams)
+        db.Execute(QStringLiteral(
+                       "INSERT INTO Team VALUES (:pId, :pCity, :pName, :pAbbrev, :pDiv, :pConf)"),
+                   {Param::I16(QStringLiteral("pId"), team.TeamId),
+                    Param::T(QStringLiteral("pCity"), team.TeamCity),
+                    Param::T(QStringLiteral("pName"), team.TeamName),
+                    Param::T(QStringLiteral("pAbbrev"), team.TeamAbbrev),
+                    Param::I16(QStringLiteral("pDiv"), team.DivisionId),
+                    Param::I16(QStringLiteral("pConf"), team.ConferenceId)});
+    for (int week = 1; week <= 21; ++week)
+        db.Execute(QStringLiteral(
+                       "INSERT INTO Week (WeekId, WeekType, WeekStatus) VALUES (:pId, :pType, 1)"),
+                   {Param::I16(QStringLiteral("pId"), week),
+                    Param::I16(QStringLiteral("pType"), week <= 4 ? 1 : 2)});
+    for (const SeasonGame& game : season.games)
+        db.Execute(QStringLiteral("INSERT INTO Game (WeekId, GameId, GameDay, HomeId, AwayId) "
+                                  "VALUES (:pWeek, :pGame, :pDay, :pHome, :pAway)"),
+                   {Param::I16(QStringLiteral("pWeek"), game.WeekId),
+                    Param::I16(QStringLiteral("pGame"), game.GameId),
+                    Param::T(QStringLiteral("pDay"), game.GameDay),
+                    Param::I16(QStringLiteral("pHome"), game.HomeId),
+                    Param::I16(QStringLiteral("pAway"), game.AwayId)});
+    t.Commit();
+}
+
+void InstallDefaultRules(CDatabase& db) {
+    // $5 a week, $4 to the weekly pot and $1 to the yearly pot; winners only, the Monday night
+    // total breaks ties; yearly ranking by total correct, then the Monday night difference.
+    const QString blank(15, QChar(0xFF));
+    CTransaction t(db);
+    db.Execute(
+        QStringLiteral(
+            "INSERT INTO Rules (WeekPoolPoints, YearPoolPoints, YearPot, MondayTieBreaker, "
+            "TotalOver, Vouyerism, ConRating, DisplayPercentage, ConRatingCorrectTB, "
+            "ConRatingCorrectTBFirst, ConRatingRequired, RankTotalCorrect, "
+            "RankPercentageCorrect, RankByConRatingPoints, RankByTBDifference, YearlyDist1st, "
+            "YearlyDist2nd, YearlyDist3rd, Playoffs, Preseason, NumberOfDropWeeks, Spread, "
+            "MinRequiredWeeks, CRatings) VALUES (4, 1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0, "
+            "2, 60, 30, 10, 0, 0, 0, 0, 0, :pRatings)"),
+        {Param::T(QStringLiteral("pRatings"), blank)});
+    t.Commit();
+}
+
+void CreatePool(const QString& path, const Season& season) {
+    CDatabase db;
+    db.Create(path);
+    InstallSeason(db, season);
+    InstallDefaultRules(db);
+    db.Close();
+}
+
+}  // namespace Schema

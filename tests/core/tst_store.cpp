@@ -1,0 +1,434 @@
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+#include "store/Schema.h"
+#include "store/Season.h"
+#include "support/ScriptedPrompts.h"
+
+namespace {
+
+// Four teams in two divisions, week 1 with two games (ids 1 and 15), week 2 with none.
+Season smallSeason() {
+    Season s;
+    s.teams = {{1, "Buffalo", "Bills", "BUF", 1, 1},
+               {2, "Miami", "Dolphins", "MIA", 1, 1},
+               {3, "Dallas", "Cowboys", "DAL", 4, 2},
+               {4, "New York", "Giants", "NYG", 4, 2}};
+    s.games = {{1, 15, "1996-09-02 21:00", 3, 4}, {1, 1, "1996-09-01 13:00", 1, 2}};
+    return s;
+}
+
+QString blank() {
+    return QString(15, QChar(0xFF));
+}
+
+void addSheet(CDatabase& db, int player, int week, const QString& picks, QVariant rank) {
+    db.Execute(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, Rank) "
+                              "VALUES (:p, :w, :picks, :r, :rank)"),
+               {Param::I32("p", player), Param::I16("w", week), Param::T("picks", picks),
+                Param::T("r", blank()),
+                rank.isNull() ? Param::T("rank", QString()) : Param::I16("rank", rank.toInt())});
+    if (rank.isNull())
+        db.Execute(
+            QStringLiteral("UPDATE Sheet SET Rank = NULL WHERE PlayerId = :p AND WeekId = :w"),
+            {Param::I32("p", player), Param::I16("w", week)});
+}
+
+void addPlayer(CDatabase& db, int id, const QString& first, bool quikPik, QVariant phone) {
+    db.Execute(
+        QStringLiteral("INSERT INTO Player (PlayerId, FirstName, LastName, QuikPik, PhoneExt) "
+                       "VALUES (:id, :f, 'Smith', :q, :ph)"),
+        {Param::I32("id", id), Param::T("f", first), Param::B("q", quikPik),
+         Param::T("ph", phone.toString())});
+    if (phone.isNull())
+        db.Execute(QStringLiteral("UPDATE Player SET PhoneExt = NULL WHERE PlayerId = :id"),
+                   {Param::I32("id", id)});
+}
+
+}  // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    CDatabase m_db;
+
+  private Q_SLOTS:
+    void init() {
+        m_path = m_dir.filePath(QStringLiteral("GAV.MDB"));
+        m_db.Close();
+        QFile::remove(m_path);
+        Schema::CreatePool(m_path, smallSeason());
+        m_db.Open(m_path, 200);
+    }
+    void cleanup() { m_db.Close(); }
+
+    void createRefusesExistingFile() {
+        CDatabase other;
+        try {
+            other.Create(m_path);
+            QFAIL("an existing pool was overwritten");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::DatabaseExists);
+        }
+        QVERIFY(CDatabase::IsPoolFile(m_path));
+    }
+
+    void namedQueries_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QVariantList>("params");  // pairs of name, value
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("firstRow");  // positions joined by '|', Null as "~"
+        QTest::newRow("games in GameId order") << "GameListGet" << QVariantList{"pWeekId", 1} << 2
+                                               << "1|1|1996-09-01 13:00|2|1|-999|0|0";
+        QTest::newRow("week without games")
+            << "GameListGet" << QVariantList{"pWeekId", 2} << 0 << "";
+        QTest::newRow("status") << "WeekStatusGet" << QVariantList{"pWeekId", 1} << 1 << "1";
+        QTest::newRow("no sheets: count 0")
+            << "SheetCountGet" << QVariantList{"pWeekId", 2} << 1 << "0";
+        QTest::newRow("sheets in Rank order, Null first")
+            << "SheetListGet" << QVariantList{"pWeekId", 1} << 3
+            << "7|1|picks7|" + blank() + "|~|~|~|~|~|~|~|~";
+        QTest::newRow("no sheets") << "SheetListGet" << QVariantList{"pWeekId", 2} << 0 << "";
+        QTest::newRow("weeks") << "WeekListGet" << QVariantList{} << 21 << "1|1|1|~|~|~|~";
+        QTest::newRow("teams") << "TeamListGet" << QVariantList{} << 4 << "1|Buffalo|Bills|BUF|1|1";
+        QTest::newRow("standings sum, every team, zero sums")
+            << "TeamStandingsSumListGet" << QVariantList{"pWeekId1", 1, "pWeekId2", 2} << 4
+            << "1|10|3|1|0|0";
+        QTest::newRow("picked count")
+            << "TeamPickedCountGet" << QVariantList{"pWeekId", 1, "pTeamId", 2, "pGameId", 1} << 1
+            << "1";
+        QTest::newRow("non players without quik pix")
+            << "NonPlayerGet" << QVariantList{"pWeekId", 1, "pQuikPik", false} << 1
+            << "9|Nora|Smith|0|~";
+        QTest::newRow("non players with quik pix")
+            << "NonPlayerGet" << QVariantList{"pWeekId", 1, "pQuikPik", true} << 1
+            << "8|Quinn|Smith|-1|x12";
+        QTest::newRow("no finished week") << "LastFinishedWeekIdGet" << QVariantList{} << 1 << "~";
+        QTest::newRow("year sheet of latest earlier week")
+            << "YearSheetListByPlayerGet" << QVariantList{"pWeekId", 9, "pPlayerId", 7} << 1
+            << "7|6|~|1|12.5|~|~|~|2";
+        QTest::newRow("no earlier year sheet")
+            << "YearSheetListByPlayerGet" << QVariantList{"pWeekId", 5, "pPlayerId", 7} << 0 << "";
+    }
+    void namedQueries() {
+        QFETCH(QString, query);
+        QFETCH(QVariantList, params);
+        QFETCH(int, rows);
+        QFETCH(QString, firstRow);
+        // Fixture: three sheets in week 1 (ranks 2, Null, 1), standings for team 1 in week 1 only.
+        addPlayer(m_db, 7, "Pat", false, QVariant());
+        addPlayer(m_db, 8, "Quinn", true, "x12");
+        addPlayer(m_db, 9, "Nora", false, QVariant());
+        addPlayer(m_db, 10, "Mo", false, QVariant());
+        QString picks7 = QStringLiteral("picks7");
+        addSheet(m_db, 10, 1, QString(QChar(2)) + blank().mid(1), 2);
+        addSheet(m_db, 7, 1, picks7, QVariant());
+        addSheet(m_db, 11, 1, QString(QChar(1)) + blank().mid(1), 1);
+        m_db.Execute("INSERT INTO TeamStandings VALUES (1, 1, 10, 3, 1, 0, 0, 1)");
+        m_db.Execute("INSERT INTO TeamStandings VALUES (3, 1, 99, 3, 1, 0, 0, 1)");
+        m_db.Execute(
+            "INSERT INTO YearSheet (PlayerId, WeekId, Rank, Account, WeeksPlayed) VALUES (7, 5, 3, "
+            "1, 1)");
+        m_db.Execute(
+            "INSERT INTO YearSheet (PlayerId, WeekId, Rank, Account, WeeksPlayed) VALUES (7, 6, 1, "
+            "12.5, 2)");
+        m_db.Execute(
+            "INSERT INTO YearSheet (PlayerId, WeekId, Rank, Account, WeeksPlayed) VALUES (7, 9, 1, "
+            "99, 3)");
+
+        CQueryDef q = m_db.QueryDefs(query);
+        for (int i = 0; i + 1 < params.size(); i += 2) {
+            const QString name = params[i].toString();
+            if (params[i + 1].typeId() == QMetaType::Bool)
+                q.SetBool(name, params[i + 1].toBool());
+            else
+                q.SetInt32(name, params[i + 1].toInt());
+        }
+        CRecordset rs = q.OpenRecordset();
+        QCOMPARE(rs.RecordCount(), rows);
+        if (rows == 0) {
+            QVERIFY(rs.Eof());
+            return;
+        }
+        QStringList got;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            got << (rs.IsNull(i) ? QStringLiteral("~") : rs.Value(i).toString());
+        if (query == "SheetListGet") {
+            QCOMPARE(got.join('|'), firstRow);
+            rs.MoveNext();
+            QCOMPARE(rs.Int16(7), qint16(1));
+            rs.MoveNext();
+            QCOMPARE(rs.Int16(7), qint16(2));
+            return;
+        }
+        QCOMPARE(got.join('|'), firstRow);
+    }
+
+    void standingsSumOrderIsConferenceThenDivision() {
+        CRecordset rs = m_db.OpenRecordset("TeamStandingsSumListGet", dbOpenSnapshot,
+                                           {Param::I16("pWeekId1", 1), Param::I16("pWeekId2", 21)});
+        QList<int> ids;
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << rs.Int16(0);
+        QCOMPARE(ids, (QList<int>{1, 2, 3, 4}));
+    }
+
+    void nullAndRangeErrors_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("error");
+        QTest::newRow("Null read without a test") << "WeekPot" << Err::InvalidNull;
+        QTest::newRow("missing column") << "NoSuchColumn" << Err::ItemNotFound;
+    }
+    void nullAndRangeErrors() {
+        QFETCH(QString, column);
+        QFETCH(int, error);
+        CRecordset rs = m_db.OpenRecordset("WeekGet", dbOpenSnapshot, {Param::I16("pWeekId", 1)});
+        try {
+            rs.Double(column);
+            QFAIL("no error raised");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), error);
+        }
+        QVERIFY(rs.IsNull("WeekPot"));
+    }
+
+    void parameterOverflowAndUnknownNames() {
+        CQueryDef q = m_db.QueryDefs("WeekStatusGet");
+        QVERIFY_THROWS_EXCEPTION(GavError, q.SetInt16("pWeekId", 40000));
+        QVERIFY_THROWS_EXCEPTION(GavError, q.SetInt16("pNope", 1));
+        QVERIFY_THROWS_EXCEPTION(GavError, m_db.QueryDefs("NoSuchQueryGet"));
+        // A missing parameter value is an error, not a silent Null.
+        QVERIFY_THROWS_EXCEPTION(GavError, m_db.QueryDefs("WeekStatusGet").OpenRecordset());
+    }
+
+    void updatableResultsLandInTheirTable() {
+        CRecordset rs = m_db.OpenRecordset("SheetSaveGet", dbOpenDynaset,
+                                           {Param::I16("pWeekId", 1), Param::I32("pPlayerId", 5)});
+        QVERIFY(rs.Eof());
+        m_db.BeginTrans();
+        rs.AddNew();
+        rs.SetValue("PlayerId", 5);
+        rs.SetValue("WeekId", 1);
+        rs.SetValue("Picks", blank());
+        rs.SetValue("CRatings", blank());
+        rs.SetBool("TouchedBase", true);
+        rs.Update();
+        m_db.CommitTrans();
+
+        CRecordset back = m_db.OpenRecordset(
+            "SheetGet", dbOpenSnapshot, {Param::I16("pWeekId", 1), Param::I32("pPlayerId", 5)});
+        QCOMPARE(back.RecordCount(), 1);
+        QCOMPARE(back.Text(2), blank());
+        QCOMPARE(back.Text(2).at(0).unicode(), ushort(255));
+        QVERIFY(back.Bool(4));
+        QCOMPARE(back.Value(4).toInt(), -1);  // Yes/No columns hold -1 for true
+
+        CRecordset edit = m_db.OpenRecordset(
+            "SheetSaveGet", dbOpenDynaset, {Param::I16("pWeekId", 1), Param::I32("pPlayerId", 5)});
+        m_db.BeginTrans();
+        edit.Edit();
+        edit.SetValue("Rank", 4);
+        edit.Update();
+        m_db.CommitTrans();
+        QCOMPARE(m_db.OpenRecordset("SheetGet", dbOpenSnapshot,
+                                    {Param::I16("pWeekId", 1), Param::I32("pPlayerId", 5)})
+                     .Int16(7),
+                 qint16(4));
+
+        m_db.BeginTrans();
+        edit.Delete();
+        m_db.CommitTrans();
+        QVERIFY(m_db.OpenRecordset("SheetGet", dbOpenSnapshot,
+                                   {Param::I16("pWeekId", 1), Param::I32("pPlayerId", 5)})
+                    .Eof());
+        QVERIFY_THROWS_EXCEPTION(GavError, edit.Value(0));  // the row is gone
+    }
+
+    void snapshotsAreReadOnly() {
+        CRecordset rs = m_db.OpenRecordset("WeekListGet");
+        QVERIFY_THROWS_EXCEPTION(GavError, rs.Edit());
+        QVERIFY_THROWS_EXCEPTION(GavError, m_db.OpenRecordset("WeekListGet", dbOpenDynaset));
+    }
+
+    void literalStatementsBindTheirId() {
+        addPlayer(m_db, 7, "Pat", false, QVariant());
+        CRecordset rs = m_db.OpenRecordset("select * from Player where PlayerId = :pPlayerId",
+                                           dbOpenDynaset, {Param::I32("pPlayerId", 7)});
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.FieldName(0), QStringLiteral("PlayerId"));  // the row id stays hidden
+        m_db.BeginTrans();
+        rs.Edit();
+        rs.SetValue("FirstName", "Pat'rick \"P\"; DROP TABLE Player");
+        rs.Update();
+        m_db.CommitTrans();
+        QCOMPARE(m_db.OpenRecordset("select FirstName from Player where PlayerId = :id",
+                                    dbOpenSnapshot, {Param::I32("id", 7)})
+                     .Text(0),
+                 QStringLiteral("Pat'rick \"P\"; DROP TABLE Player"));
+        QCOMPARE(m_db.Execute("delete from Player where PlayerId = :pPlayerId",
+                              {Param::I32("pPlayerId", 7)}),
+                 1);
+        QCOMPARE(m_db.Execute("delete from Sheet where PlayerId = :pPlayerId",
+                              {Param::I32("pPlayerId", 7)}),
+                 0);
+    }
+
+    void nestedTransactionsRollBackOnlyTheirPart() {
+        m_db.BeginTrans();
+        m_db.Execute("UPDATE Week SET WeekStatus = 2 WHERE WeekId = 1");
+        m_db.BeginTrans();
+        m_db.Execute("UPDATE Week SET WeekStatus = 3 WHERE WeekId = 2");
+        QCOMPARE(m_db.TransactionDepth(), 2);
+        m_db.Rollback();
+        m_db.BeginTrans();
+        m_db.Execute("UPDATE Week SET WeekStatus = 4 WHERE WeekId = 3");
+        m_db.CommitTrans();
+        m_db.CommitTrans();
+        QCOMPARE(m_db.TransactionDepth(), 0);
+        CRecordset rs =
+            m_db.OpenRecordset("select WeekStatus from Week where WeekId <= 3 order by WeekId");
+        QList<int> got;
+        for (; !rs.Eof(); rs.MoveNext())
+            got << rs.Int16(0);
+        QCOMPARE(got, (QList<int>{2, 1, 4}));
+
+        m_db.BeginTrans();
+        m_db.Execute("UPDATE Week SET WeekStatus = 5 WHERE WeekId = 1");
+        m_db.Rollback();
+        QCOMPARE(m_db.OpenRecordset("WeekStatusGet", dbOpenSnapshot, {Param::I16("pWeekId", 1)})
+                     .Int16(0),
+                 qint16(2));
+    }
+
+    void secondProcessHoldingTheLockGives3186() {
+        QProcess holder;
+        holder.start(QStringLiteral(GAV_HELPER_PATH), {"hold-lock", m_path, "3000"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QVERIFY(holder.readAll().contains("locked"));
+        try {
+            CTransaction t(m_db);
+            QFAIL("the write lock of the other process was not seen");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::RowLocked);
+        }
+        QCOMPARE(m_db.TransactionDepth(), 0);
+        QVERIFY(holder.waitForFinished(10000));
+        CTransaction t(m_db);  // free again
+        t.Commit();
+    }
+
+    void damagedPageIsReportedAndRepaired() {
+        // Enough sheets for many table pages; then overwrite one page in the middle of the table.
+        m_db.BeginTrans();
+        for (int p = 1; p <= 2000; ++p)
+            addSheet(m_db, p, 1, blank(), p);
+        m_db.CommitTrans();
+        CRecordset pages = m_db.OpenRecordset(
+            "select pageno from dbstat where name = 'Sheet' and pagetype = 'leaf' order by pageno");
+        QVERIFY(pages.RecordCount() > 10);
+        pages.AbsolutePosition();
+        for (int i = 0; i < pages.RecordCount() / 2; ++i)
+            pages.MoveNext();
+        const qint64 page = pages.Value(0).toLongLong();
+        CRecordset cells = m_db.OpenRecordset(
+            QStringLiteral("select ncell from dbstat where name = 'Sheet' and pageno = %1")
+                .arg(page));
+        const int lostRows = cells.Int32(0);
+        m_db.Close();
+        {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek((page - 1) * 4096 + 8);
+            f.write(QByteArray(200, '\x5a'));
+        }
+        try {
+            m_db.Open(m_path);
+            QFAIL("a damaged file opened");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::Damaged);
+        }
+        const QString kept = CDatabase::Repair(m_path);
+        QVERIFY(QFile::exists(kept));
+        m_db.Open(m_path);
+        QCOMPARE(m_db.IntegrityCheck(), QStringLiteral("ok"));
+        // Every row of the undamaged pages is kept, and nothing but genuine rows comes back.
+        const int kept_rows = m_db.OpenRecordset("select count(*) from Sheet").Int32(0);
+        QVERIFY2(kept_rows >= 2000 - lostRows && kept_rows < 2000,
+                 qPrintable(QString::number(kept_rows)));
+        QCOMPARE(
+            m_db.OpenRecordset("select count(*) from Sheet where PlayerId = Rank and WeekId = 1 "
+                               "and Picks = :b and PlayerId between 1 and 2000",
+                               dbOpenSnapshot, {Param::T("b", blank())})
+                .Int32(0),
+            kept_rows);
+        QCOMPARE(m_db.OpenRecordset("TeamListGet").RecordCount(), 4);
+        QCOMPARE(m_db.OpenRecordset("WeekListGet").RecordCount(), 21);
+        QVERIFY(!m_db.QueryDefs("SheetListGet").Name().isEmpty());
+    }
+
+    void foreignFilesAreRefusedAndLeftAlone_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("sqlite");
+        QTest::newRow("text file") << QByteArray("just some text\r\n") << false;
+        QTest::newRow("foreign SQLite file") << QByteArray() << true;
+    }
+    void foreignFilesAreRefusedAndLeftAlone() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, sqlite);
+        const QString path = m_dir.filePath("foreign.db");
+        QFile::remove(path);
+        if (sqlite) {
+            QProcess p;
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QSqlQuery(raw).exec("CREATE TABLE t (x)");
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase("foreign");
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(!CDatabase::IsPoolFile(path));
+        CDatabase db;
+        try {
+            db.Open(path);
+            QFAIL("a foreign file opened as a pool");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::NotPoolDatabase);
+        }
+        try {
+            CDatabase::Repair(path);
+            QFAIL("a foreign file was repaired");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::NotPoolDatabase);
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({"foreign.db*"}).size(), 1);
+    }
+
+    void poolSettings() {
+        QCOMPARE(m_db.Setting("MasterPassword", "none"), QStringLiteral("none"));
+        m_db.SetSetting("MasterPassword", "hash'1");
+        m_db.SetSetting("MasterPassword", "hash'2");
+        QCOMPARE(m_db.Setting("MasterPassword"), QStringLiteral("hash'2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
