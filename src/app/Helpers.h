@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+// Keystroke filter of number boxes. mode 1: whole numbers; mode 2: signed decimals (one ".", one
+// "-" at the start of the box); mode 3: unsigned decimals (one "."). Digits and Backspace always
+// pass. boxText and cursorPos describe the focused box. A refused key sets keyAscii to 0 and
+// gives false.
+bool ValidKey(int& keyAscii, int mode, const QString& boxText, int cursorPos);
+
+// The text with every double-quote character doubled.
+QString DoubleQuotes(const QString& text);
+
+// The stored form of a text: a random start value, then every character enciphered, each as two
+// upper-case hexadecimal digits (a blank in front of a single digit). Only characters of the
+// single-byte code page (Latin-1) can be scrambled. Errors are shown and give the empty text.
+QString Scramble(const QString& text);
+// The clear text of a scrambled text; a text not in that format is shown as an error and gives
+// the empty text.
+QString Unscramble(const QString& text);
+
+// How many spaces are as wide as text: widthTwips measures a text in the control's font, in
+// twips. Gives 1001 when 1000 spaces are still narrower than text.
+int SpacesForWidth(const std::function<double(const QString&)>& widthTwips, const QString& text);
+
+// Tab stops, in quarters of the average character width, that make the tab-separated columns of
+// a list start under the fields of headerText: each column is as wide as its header field plus two
+// average characters. widthPixels measures a text in the list's font, in pixels. One stop per tab.
+std::vector<qint32> ListTabStops(const std::function<double(const QString&)>& widthPixels,
+                                 const QString& headerText);
+
+// The index of the first entry whose item data is id, or -1 when there is none (the caller then
+// leaves the selection as it is).
+int ComboSelectIndex(const std::vector<qint32>& itemData, qint32 id);

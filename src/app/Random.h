@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRandomGenerator>
+
+// The process-wide random source: quick picks, new player ids and the scramble start value draw
+// from it. Seeded once from the clock; tests seed it to get a fixed sequence.
+class RandomSource {
+  public:
+    RandomSource();
+
+    void Seed(quint32 seed);
+    // Uniform in [0, 1).
+    double Rnd();
+    // Uniform whole number from lo to hi, both included (lo when hi < lo).
+    int Between(int lo, int hi);
+
+  private:
+    QRandomGenerator m_generator;
+};
+
+RandomSource& Rng();

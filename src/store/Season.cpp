@@ -1,0 +1,323 @@
+#include "Season.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+#include <QTime>
+#include <map>
+
+#include "GavError.h"
+
+namespace {
+
+const QString kTeamsHeader =
+    QStringLiteral("TeamId,TeamCity,TeamName,TeamAbbrev,DivisionId,ConferenceId");
+const QString kGamesHeader = QStringLiteral("WeekId,GameId,GameDay,AwayAbbrev,HomeAbbrev");
+
+constexpr int kMaxTeamId = 253;  // 254 and 255 are markers in a picks string
+constexpr int kWeeks = 21;
+constexpr int kMondayGameId = 15;
+
+struct CsvRow {
+    int line;  // 1-based, the header is line 1
+    QStringList fields;
+};
+
+[[noreturn]] void Fail(const QString& file, int line, const QString& what) {
+    throw GavError(Err::InvalidCall,
+                   QStringLiteral("%1: line %2: %3").arg(file, QString::number(line), what));
+}
+
+// Splits one line at its commas. A field in double quotes may hold commas, and "" stands for one
+// quote inside it. Blanks around a field are dropped; inside quotes they are kept.
+QStringList SplitLine(const QString& text, const QString& file, int line) {
+    QStringList fields;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (true) {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t')) {
+            ++i;
+        }
+        QString field;
+        if (i < n && text[i] == u'"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                field += text[i++];
+            }
+            if (!closed) {
+                Fail(file, line, QStringLiteral("a quoted field has no closing quote"));
+            }
+            while (i < n && (text[i] == u' ' || text[i] == u'\t')) {
+                ++i;
+            }
+            if (i < n && text[i] != u',') {
+                Fail(file, line, QStringLiteral("text follows the closing quote of a field"));
+            }
+        } else {
+            const qsizetype comma = text.indexOf(u',', i);
+            const qsizetype end = comma < 0 ? n : comma;
+            field = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        fields << field;
+        if (i >= n) {
+            break;
+        }
+        ++i;  // the comma
+    }
+    return fields;
+}
+
+// The data rows of a CSV text whose first line must be header. Takes CR LF or LF line ends, a
+// UTF-8 byte order mark and empty lines at the end.
+std::vector<CsvRow> ReadRows(QString text, const QString& header, const QString& file) {
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines) {
+        if (l.endsWith(u'\r')) {
+            l.chop(1);
+        }
+    }
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
+        lines.removeLast();
+    }
+    if (lines.isEmpty() || lines.first() != header) {
+        Fail(file, 1, QStringLiteral("the header must read \"%1\"").arg(header));
+    }
+    const qsizetype columns = header.count(u',') + 1;
+    std::vector<CsvRow> rows;
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const int line = static_cast<int>(k) + 1;
+        if (lines[k].trimmed().isEmpty()) {
+            Fail(file, line, QStringLiteral("the line is empty"));
+        }
+        QStringList fields = SplitLine(lines[k], file, line);
+        if (fields.size() != columns) {
+            Fail(file, line,
+                 QStringLiteral("%1 fields where %2 are needed").arg(fields.size()).arg(columns));
+        }
+        rows.push_back({line, std::move(fields)});
+    }
+    return rows;
+}
+
+qint16 Number(const QString& value, const QString& column, int low, int high, const QString& file,
+              int line) {
+    bool ok = false;
+    const int v = value.toInt(&ok, 10);
+    if (!ok || v < low || v > high) {
+        Fail(file, line,
+             QStringLiteral("%1 \"%2\" is not a whole number from %3 to %4")
+                 .arg(column, value, QString::number(low), QString::number(high)));
+    }
+    return static_cast<qint16>(v);
+}
+
+// "yyyy-MM-dd HH:mm" as a calendar date and a clock time, free of any time zone.
+QString GameDay(const QString& value, const QString& file, int line) {
+    const QStringList parts = value.split(u' ');
+    const QDate date =
+        parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QTime time =
+        parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
+    if (!date.isValid() || !time.isValid()) {
+        Fail(file, line,
+             QStringLiteral("GameDay \"%1\" is not a date and time of the form YYYY-MM-DD HH:MM")
+                 .arg(value));
+    }
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           time.toString(QStringLiteral("HH:mm"));
+}
+
+std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
+    std::vector<SeasonTeam> teams;
+    QHash<int, int> idLine;          // TeamId -> line
+    QHash<QString, int> abbrevLine;  // TeamAbbrev -> line
+    for (const CsvRow& row : ReadRows(csv, kTeamsHeader, file)) {
+        const QStringList& f = row.fields;
+        SeasonTeam t;
+        t.TeamId = Number(f[0], QStringLiteral("TeamId"), 1, kMaxTeamId, file, row.line);
+        if (idLine.contains(t.TeamId)) {
+            Fail(file, row.line,
+                 QStringLiteral("TeamId %1 is already used on line %2")
+                     .arg(t.TeamId)
+                     .arg(idLine[t.TeamId]));
+        }
+        t.TeamCity = f[1];
+        t.TeamName = f[2];
+        t.TeamAbbrev = f[3];
+        if (t.TeamAbbrev.isEmpty()) {
+            Fail(file, row.line, QStringLiteral("TeamAbbrev is empty"));
+        }
+        if (abbrevLine.contains(t.TeamAbbrev)) {
+            Fail(file, row.line,
+                 QStringLiteral("TeamAbbrev \"%1\" is already used on line %2")
+                     .arg(t.TeamAbbrev, QString::number(abbrevLine[t.TeamAbbrev])));
+        }
+        t.DivisionId = Number(f[4], QStringLiteral("DivisionId"), 1, 6, file, row.line);
+        t.ConferenceId = Number(f[5], QStringLiteral("ConferenceId"), 1, 2, file, row.line);
+        // Divisions 1 to 3 are the AFC (conference 1), 4 to 6 the NFC (conference 2).
+        const int conference = t.DivisionId <= 3 ? 1 : 2;
+        if (t.ConferenceId != conference) {
+            Fail(file, row.line,
+                 QStringLiteral("DivisionId %1 belongs to ConferenceId %2, not %3")
+                     .arg(t.DivisionId)
+                     .arg(conference)
+                     .arg(t.ConferenceId));
+        }
+        idLine.insert(t.TeamId, row.line);
+        abbrevLine.insert(t.TeamAbbrev, row.line);
+        teams.push_back(std::move(t));
+    }
+    if (teams.empty()) {
+        Fail(file, 2, QStringLiteral("the file holds no teams"));
+    }
+    return teams;
+}
+
+// The game ids a week of n games must use, as text: "GameId 15", "GameIds 1 and 15",
+// "GameIds 1, 2 and 15", "GameIds 1 to 13 and 15".
+QString ExpectedIds(int n) {
+    switch (n) {
+        case 1:
+            return QStringLiteral("GameId %1").arg(kMondayGameId);
+        case 2:
+            return QStringLiteral("GameIds 1 and %1").arg(kMondayGameId);
+        case 3:
+            return QStringLiteral("GameIds 1, 2 and %1").arg(kMondayGameId);
+        default:
+            return QStringLiteral("GameIds 1 to %1 and %2").arg(n - 1).arg(kMondayGameId);
+    }
+}
+
+std::vector<SeasonGame> ParseGames(const QString& csv, const QString& file,
+                                   const std::vector<SeasonTeam>& teams, const QString& teamsFile) {
+    QHash<QString, qint16> teamIds;
+    for (const SeasonTeam& t : teams) {
+        teamIds.insert(t.TeamAbbrev, t.TeamId);
+    }
+    std::vector<SeasonGame> games;
+    std::map<int, QMap<int, int>> weekGames;  // WeekId -> GameId -> line
+    QHash<qint32, int> teamWeekLine;          // (WeekId, TeamId) -> line
+    for (const CsvRow& row : ReadRows(csv, kGamesHeader, file)) {
+        const QStringList& f = row.fields;
+        SeasonGame g;
+        g.WeekId = Number(f[0], QStringLiteral("WeekId"), 1, kWeeks, file, row.line);
+        g.GameId = Number(f[1], QStringLiteral("GameId"), 1, kMondayGameId, file, row.line);
+        QMap<int, int>& ids = weekGames[g.WeekId];
+        if (ids.contains(g.GameId)) {
+            Fail(file, row.line,
+                 QStringLiteral("GameId %1 of week %2 is already used on line %3")
+                     .arg(g.GameId)
+                     .arg(g.WeekId)
+                     .arg(ids[g.GameId]));
+        }
+        g.GameDay = GameDay(f[2], file, row.line);
+        const QString sides[2] = {QStringLiteral("AwayAbbrev"), QStringLiteral("HomeAbbrev")};
+        qint16 sideIds[2] = {0, 0};
+        for (int s = 0; s < 2; ++s) {
+            const QString& abbrev = f[3 + s];
+            if (!teamIds.contains(abbrev)) {
+                Fail(file, row.line,
+                     QStringLiteral("%1 \"%2\" is not a team of %3")
+                         .arg(sides[s], abbrev, teamsFile));
+            }
+            sideIds[s] = teamIds.value(abbrev);
+        }
+        g.AwayId = sideIds[0];
+        g.HomeId = sideIds[1];
+        if (g.AwayId == g.HomeId) {
+            Fail(file, row.line, QStringLiteral("a team cannot play itself (%1)").arg(f[3]));
+        }
+        for (int s = 0; s < 2; ++s) {
+            const qint32 key = (qint32{g.WeekId} << 16) | sideIds[s];
+            if (teamWeekLine.contains(key)) {
+                Fail(file, row.line,
+                     QStringLiteral("%1 already plays in week %2 on line %3")
+                         .arg(f[3 + s], QString::number(g.WeekId),
+                              QString::number(teamWeekLine[key])));
+            }
+            teamWeekLine.insert(key, row.line);
+        }
+        ids.insert(g.GameId, row.line);
+        games.push_back(std::move(g));
+    }
+    // A week of n games numbers them 1 to n-1; its last, the Monday night game, is always 15.
+    // The ids are unique, so a week whose ids all lie in that set uses each of them.
+    for (const auto& [week, ids] : weekGames) {
+        const int n = static_cast<int>(ids.size());
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            if (it.key() != kMondayGameId && it.key() > n - 1) {
+                throw GavError(Err::InvalidCall,
+                               QStringLiteral("%1: week %2: a week of %3 %4 uses %5, but "
+                                              "line %6 has GameId %7")
+                                   .arg(file, QString::number(week), QString::number(n),
+                                        n == 1 ? QStringLiteral("game") : QStringLiteral("games"),
+                                        ExpectedIds(n), QString::number(it.value()),
+                                        QString::number(it.key())));
+            }
+        }
+    }
+    return games;
+}
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        throw GavError(Err::FileNotFound,
+                       QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw GavError(
+            Err::FileAccess,
+            QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+// Outside any namespace: the macro declares the resource's registration function.
+static void InitSeasonResources() {
+    Q_INIT_RESOURCE(season);
+}
+
+Season ParseSeason(const QString& teamsCsv, const QString& gamesCsv, const QString& teamsName,
+                   const QString& gamesName) {
+    Season season;
+    season.teams = ParseTeams(teamsCsv, teamsName);
+    season.games = ParseGames(gamesCsv, gamesName, season.teams, teamsName);
+    return season;
+}
+
+Season ReadSeasonFiles(const QString& teamsPath, const QString& gamesPath) {
+    const QString teams = ReadText(teamsPath);
+    const QString games = ReadText(gamesPath);
+    return ParseSeason(teams, games, QFileInfo(teamsPath).fileName(),
+                       QFileInfo(gamesPath).fileName());
+}
+
+Season BundledSeason() {
+    static const bool registered = (InitSeasonResources(), true);
+    Q_UNUSED(registered);
+    return ParseSeason(ReadText(QStringLiteral(":/season/teams.csv")),
+                       ReadText(QStringLiteral(":/season/games.csv")), QStringLiteral("teams.csv"),
+                       QStringLiteral("games.csv"));
+}
