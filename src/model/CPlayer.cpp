@@ -1,0 +1,72 @@
+#include "CPlayer.h"
+
+#include "Password.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+// Empty texts are stored as empty texts, never as Null: the columns are read without a Null test.
+QString stored(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+}  // namespace
+
+void CPlayer::Password(const QString& sClear) {
+    if (sClear.isEmpty())
+        return;
+    m_PasswordHash = HashPassword(sClear);
+}
+
+bool CPlayer::CheckPassword(const QString& sClear) const {
+    return ::CheckPassword(sClear, m_PasswordHash);
+}
+
+QString CPlayer::FullName() const {
+    if (m_LastName.isEmpty())
+        return m_FirstName;
+    return m_LastName + QLatin1Char(',') + m_FirstName;
+}
+
+void CPlayer::FetchMembers(const CRecordset& rs) {
+    m_PlayerId = rs.Int32(QStringLiteral("PlayerId"));
+    m_LastName = rs.Text(QStringLiteral("LastName"));
+    m_FirstName = rs.Text(QStringLiteral("FirstName"));
+    m_PasswordHash = rs.Text(QStringLiteral("Password"));
+    m_Phone = rs.Text(QStringLiteral("PhoneExt"));
+    m_QuikPik = rs.Bool(QStringLiteral("QuikPik"));
+    m_WeekIdLastViewed = rs.Int16(QStringLiteral("WeekResultsViewed"));
+    m_Email = rs.IsNull(QStringLiteral("Email")) ? QString() : rs.Text(QStringLiteral("Email"));
+    m_Manager = rs.Bool(QStringLiteral("Manager"));
+}
+
+bool CPlayer::Save(CDatabase& db) {
+    try {
+        CTransaction trans(db);
+        CRecordset rs =
+            db.OpenRecordset(QStringLiteral("select * from Player where PlayerId = :pPlayerId"),
+                             dbOpenDynaset, {Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
+        if (rs.Eof())
+            rs.AddNew();
+        else
+            rs.Edit();
+        rs.SetValue(QStringLiteral("PlayerId"), m_PlayerId);
+        rs.SetValue(QStringLiteral("LastName"), stored(m_LastName));
+        rs.SetValue(QStringLiteral("FirstName"), stored(m_FirstName));
+        rs.SetValue(QStringLiteral("Password"), stored(m_PasswordHash));
+        rs.SetValue(QStringLiteral("PhoneExt"), stored(m_Phone));
+        rs.SetBool(QStringLiteral("QuikPik"), m_QuikPik);
+        rs.SetValue(QStringLiteral("WeekResultsViewed"), 0);
+        rs.SetValue(QStringLiteral("Email"), stored(m_Email));
+        rs.SetBool(QStringLiteral("Manager"), m_Manager);
+        rs.Update();
+        trans.Commit();
+        db.Idle();
+        rs.Close();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}

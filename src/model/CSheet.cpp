@@ -1,0 +1,235 @@
+#include "CSheet.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <cmath>
+
+#include "Picks.h"
+#include "app/Prompts.h"
+#include "app/Random.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+int g_retryPauseStepUs = 10;
+CSheet::RetryObserver g_retryObserver;
+
+constexpr int kSilentRetries = 5;
+
+// Waits steps idle steps while letting window events run.
+void idlePause(qint64 steps) {
+    const qint64 totalUs = steps * g_retryPauseStepUs;
+    QDeadlineTimer deadline(std::chrono::microseconds(totalUs), Qt::PreciseTimer);
+    do {
+        QCoreApplication::processEvents();
+        const qint64 leftUs = deadline.remainingTimeNSecs() / 1000;
+        if (leftUs <= 0)
+            break;
+        QThread::usleep(static_cast<unsigned long>(std::min<qint64>(leftUs, 5000)));
+    } while (!deadline.hasExpired());
+}
+
+QString codeText(const QString& s, qint16 iGameId) {
+    try {
+        return QString::number(Picks::Code(s, iGameId));
+    } catch (const GavError& e) {
+        ShowError(e);
+        return QString();
+    }
+}
+
+void setCode(QString& s, qint16 iGameId, qint16 iCode) {
+    try {
+        Picks::SetCode(s, iGameId, iCode);
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+}  // namespace
+
+CSheet::CSheet() : m_picks(Picks::Blank()), m_CRatings(Picks::Blank()) {}
+
+int CSheet::RetryPauseStepUs() {
+    return g_retryPauseStepUs;
+}
+void CSheet::RetryPauseStepUs(int iMicroseconds) {
+    g_retryPauseStepUs = std::max(0, iMicroseconds);
+}
+void CSheet::SetRetryObserver(RetryObserver observer) {
+    g_retryObserver = std::move(observer);
+}
+
+bool CSheet::Fetch(CDatabase& db, qint16 iWeekId) {
+    CRecordset rs = m_CorrectSheet
+                        ? db.OpenRecordset(QStringLiteral("CorrectSheetGet"), dbOpenSnapshot,
+                                           {Param::I16(QStringLiteral("pWeekId"), iWeekId)})
+                        : db.OpenRecordset(QStringLiteral("SheetGet"), dbOpenSnapshot,
+                                           {Param::I16(QStringLiteral("pWeekId"), iWeekId),
+                                            Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
+    db.Idle();
+    bool found = !rs.Eof();
+    if (found)
+        FetchMembers(rs);
+    rs.Close();
+    return found;
+}
+
+void CSheet::FetchMembers(const CRecordset& rs) {
+    if (m_CorrectSheet) {
+        m_picks = Picks::Checked(rs.Text(1), QStringLiteral("Picks"));
+        if (!rs.IsNull(2))
+            m_TieBreakerPoints = rs.Int16(2);
+        return;
+    }
+    m_PlayerId = rs.Int32(0);
+    m_picks = Picks::Checked(rs.Text(2), QStringLiteral("Picks"));
+    m_CRatings = Picks::Checked(rs.Text(3), QStringLiteral("CRatings"));
+    if (!rs.IsNull(4))
+        m_TouchedBase = rs.Bool(4);
+    if (!rs.IsNull(5))
+        m_TieBreakerPoints = rs.Int16(5);
+    if (!rs.IsNull(6))
+        m_TieBreakerDiff = rs.Int16(6);
+    if (!rs.IsNull(7))
+        m_Rank = rs.Int16(7);
+    if (!rs.IsNull(8))
+        m_RatingPoints = rs.Int32(8);
+    if (!rs.IsNull(9))
+        m_CorrectCount = rs.Int16(9);
+    if (!rs.IsNull(10))
+        m_WrongCount = rs.Int16(10);
+    if (!rs.IsNull(11))
+        m_ChancesAre = rs.Text(11);
+}
+
+bool CSheet::Save(CDatabase& db, qint16 iWeekId) {
+    // The save runs as a sequence of steps; a step that meets a row locked by another copy of the
+    // program is run again after a pause, and the save goes on from there.
+    enum Step { Begin, Open, Change, Write, Commit, Close, Done };
+    Step step = Begin;
+    bool inTrans = false;
+    int n = 0;
+    CRecordset rs;
+    while (step != Done) {
+        try {
+            switch (step) {
+                case Begin:
+                    // The transaction comes first, so the row is read under the write lock.
+                    db.BeginTrans();
+                    inTrans = true;
+                    step = Open;
+                    break;
+                case Open:
+                    rs = m_CorrectSheet
+                             ? db.OpenRecordset(QStringLiteral("CorrectSheetGet"), dbOpenDynaset,
+                                                {Param::I16(QStringLiteral("pWeekId"), iWeekId)})
+                             : db.OpenRecordset(
+                                   QStringLiteral("SheetSaveGet"), dbOpenDynaset,
+                                   {Param::I16(QStringLiteral("pWeekId"), iWeekId),
+                                    Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
+                    step = Change;
+                    break;
+                case Change:
+                    if (!rs.Eof() && m_picks == Picks::Blank()) {
+                        // A sheet emptied of all picks is removed.
+                        rs.Delete();
+                        step = Commit;
+                        break;
+                    }
+                    if (rs.Eof())
+                        rs.AddNew();
+                    else
+                        rs.Edit();
+                    step = Write;
+                    break;
+                case Write:
+                    rs.SetValue(QStringLiteral("WeekId"), iWeekId);
+                    rs.SetValue(QStringLiteral("Picks"), m_picks);
+                    rs.SetValue(QStringLiteral("TieBreakerPoints"), m_TieBreakerPoints);
+                    if (!m_CorrectSheet) {
+                        rs.SetValue(QStringLiteral("PlayerId"), m_PlayerId);
+                        rs.SetValue(QStringLiteral("CRatings"), m_CRatings);
+                        rs.SetBool(QStringLiteral("TouchedBase"), m_TouchedBase);
+                        rs.SetValue(QStringLiteral("TieBreakerDiff"), m_TieBreakerDiff);
+                        rs.SetValue(QStringLiteral("Rank"), m_Rank);
+                        rs.SetValue(QStringLiteral("RatingPoints"), m_RatingPoints);
+                        rs.SetValue(QStringLiteral("CorrectCount"), m_CorrectCount);
+                        rs.SetValue(QStringLiteral("WrongCount"), m_WrongCount);
+                        rs.SetValue(QStringLiteral("ChancesAre"),
+                                    m_ChancesAre.isNull() ? QStringLiteral("") : m_ChancesAre);
+                    }
+                    rs.Update();
+                    step = Commit;
+                    break;
+                case Commit:
+                    db.CommitTrans();
+                    inTrans = false;
+                    step = Close;
+                    break;
+                case Close:
+                    db.Idle();
+                    rs.Close();
+                    step = Done;
+                    break;
+                case Done:
+                    break;
+            }
+        } catch (const GavError& e) {
+            if (e.number() != Err::RowLocked) {
+                if (inTrans)
+                    db.Rollback();
+                ShowError(e);
+                return false;
+            }
+            ++n;
+            if (n > kSilentRetries) {
+                const Prompts::Answer answer = prompts().Message(
+                    e.description(), Prompts::Buttons::RetryCancel, Prompts::Icon::Critical);
+                if (answer != Prompts::Answer::Retry) {
+                    if (inTrans)
+                        db.Rollback();
+                    return false;
+                }
+                n = 1;
+            }
+            if (g_retryObserver)
+                g_retryObserver(n);
+            QCoreApplication::processEvents();
+            db.Idle();
+            const qint64 k = static_cast<qint64>(3000.0 * Rng().Rnd() + 1000.0);
+            idlePause(static_cast<qint64>(n) * n * k);
+        }
+    }
+    return true;
+}
+
+void CSheet::Copy(const CSheet& SheetCopy) {
+    m_PlayerId = SheetCopy.m_PlayerId;
+    m_picks = SheetCopy.m_picks;
+    m_CRatings = SheetCopy.m_CRatings;
+    m_TouchedBase = SheetCopy.m_TouchedBase;
+    m_TieBreakerPoints = SheetCopy.m_TieBreakerPoints;
+}
+
+qint16 CSheet::PicksCount() const {
+    return static_cast<qint16>(Picks::Count(m_picks));
+}
+qint16 CSheet::CRatingsCount() const {
+    return static_cast<qint16>(Picks::Count(m_CRatings));
+}
+
+QString CSheet::PicksTeamIdGet(qint16 iGameId) const {
+    return codeText(m_picks, iGameId);
+}
+void CSheet::PicksTeamIdSet(qint16 iGameId, qint16 iTeamId) {
+    setCode(m_picks, iGameId, iTeamId);
+}
+QString CSheet::CRatingsRatingGet(qint16 iGameId) const {
+    return codeText(m_CRatings, iGameId);
+}
+void CSheet::CRatingsRatingSet(qint16 iGameId, qint16 iRating) {
+    setCode(m_CRatings, iGameId, iRating);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class CDatabase;
+class CRecordset;
+
+// One player's pick sheet for one week, or (with CorrectSheet set) the week's correction sheet,
+// which holds the results: the winning TeamId per game, 254 for a tie, 255 for no result.
+class CSheet {
+  public:
+    CSheet();
+
+    qint32 PlayerId() const { return m_PlayerId; }
+    void PlayerId(qint32 v) { m_PlayerId = v; }
+    // The picks string (see Picks.h).
+    const QString& picks() const { return m_picks; }
+    void picks(const QString& v) { m_picks = v; }
+    // The confidence ratings string (players' sheets only).
+    const QString& CRatings() const { return m_CRatings; }
+    void CRatings(const QString& v) { m_CRatings = v; }
+    bool TouchedBase() const { return m_TouchedBase; }
+    void TouchedBase(bool v) { m_TouchedBase = v; }
+    // The Monday night guess (on the correction sheet the actual total); 255 = not entered.
+    qint16 TieBreakerPoints() const { return m_TieBreakerPoints; }
+    void TieBreakerPoints(qint16 v) { m_TieBreakerPoints = v; }
+    // Distance of the guess from the actual total; 255 when the actual total is missing.
+    qint16 TieBreakerDiff() const { return m_TieBreakerDiff; }
+    void TieBreakerDiff(qint16 v) { m_TieBreakerDiff = v; }
+    qint16 Rank() const { return m_Rank; }
+    void Rank(qint16 v) { m_Rank = v; }
+    qint32 RatingPoints() const { return m_RatingPoints; }
+    void RatingPoints(qint32 v) { m_RatingPoints = v; }
+    qint16 CorrectCount() const { return m_CorrectCount; }
+    void CorrectCount(qint16 v) { m_CorrectCount = v; }
+    qint16 WrongCount() const { return m_WrongCount; }
+    void WrongCount(qint16 v) { m_WrongCount = v; }
+    const QString& ChancesAre() const { return m_ChancesAre; }
+    void ChancesAre(const QString& v) { m_ChancesAre = v; }
+    bool CorrectSheet() const { return m_CorrectSheet; }
+    void CorrectSheet(bool v) { m_CorrectSheet = v; }
+
+    // Reads this sheet of week iWeekId ("CorrectSheetGet" for the correction sheet, else
+    // "SheetGet" with PlayerId); true when a stored row was found, otherwise the sheet is left as
+    // it was. Errors (GavError) are passed on.
+    bool Fetch(CDatabase& db, qint16 iWeekId);
+    // Fills the sheet from the current row of a sheet query by position; Null result columns keep
+    // their values. A picks or ratings text that is not 15 valid codes raises GavError 13.
+    void FetchMembers(const CRecordset& rs);
+
+    // Stores the sheet for week iWeekId; a stored sheet whose picks are blank is deleted instead.
+    // A row locked by another copy of the program is retried after a growing random pause; after
+    // five silent retries the user is asked "Retry" or "Cancel" (Cancel rolls back and gives
+    // false). Other errors are rolled back and shown; the result is false.
+    bool Save(CDatabase& db, qint16 iWeekId);
+
+    // Copies PlayerId, picks, CRatings, TouchedBase and TieBreakerPoints from SheetCopy.
+    void Copy(const CSheet& SheetCopy);
+
+    // How many picks (ratings) are not empty.
+    qint16 PicksCount() const;
+    qint16 CRatingsCount() const;
+    // The decimal code of picks character iGameId ("255" for no pick, "254" for a tie). A
+    // position outside 1 to 15 is shown as an error and gives the empty text.
+    QString PicksTeamIdGet(qint16 iGameId) const;
+    // Sets picks character iGameId to code iTeamId. A position outside 1 to 15 or a code outside
+    // 0 to 255 is shown as an error and changes nothing.
+    void PicksTeamIdSet(qint16 iGameId, qint16 iTeamId);
+    QString CRatingsRatingGet(qint16 iGameId) const;
+    void CRatingsRatingSet(qint16 iGameId, qint16 iRating);
+
+    // Length of one idle step of the pause between lock retries, in microseconds. A retry pauses
+    // n*n*k steps, n the attempt number and k a random whole number from 1000 to 3999.
+    static int RetryPauseStepUs();
+    static void RetryPauseStepUs(int iMicroseconds);
+    // Called with the attempt number n each time a save meets a locked row, just before the
+    // pause (for diagnostics and tests); empty by default.
+    using RetryObserver = std::function<void(int n)>;
+    static void SetRetryObserver(RetryObserver observer);
+
+  private:
+    qint32 m_PlayerId = 0;
+    QString m_picks;
+    QString m_CRatings;
+    bool m_TouchedBase = false;
+    qint16 m_TieBreakerPoints = 255;
+    qint16 m_TieBreakerDiff = 0;
+    qint16 m_Rank = 0;
+    qint32 m_RatingPoints = 0;
+    qint16 m_CorrectCount = 0;
+    qint16 m_WrongCount = 0;
+    QString m_ChancesAre;
+    bool m_CorrectSheet = false;
+};

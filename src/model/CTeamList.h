@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CCollection.h"
+#include "CTeam.h"
+
+class CDatabase;
+
+// The NFL teams, keyed by TeamId.
+class CTeamList : public CCollection<CTeam> {
+  public:
+    // Appends the team under its TeamId; a TeamId already present is shown as an error.
+    bool Add(const Ptr& team) { return CCollection::Add(team, team->TeamId()); }
+
+    // Adds one team per "TeamListGet" row, in row order, to what the list already holds.
+    // Engine errors are passed on to the caller.
+    void Fetch(CDatabase& db);
+};

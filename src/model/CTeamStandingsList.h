@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CCollection.h"
+#include "CTeamStandings.h"
+
+class CDatabase;
+
+// The NFL standings as of one week, keyed by TeamId.
+class CTeamStandingsList : public CCollection<CTeamStandings> {
+  public:
+    // Appends the record under its TeamId; an id already present is shown as an error.
+    bool Add(const Ptr& record) { return CCollection::Add(record, record->TeamId()); }
+
+    // One record per team with its season totals through week iWeekId (preseason weeks from week
+    // 1, later weeks from week 5) and the week's own game, in place of the list's contents.
+    // Errors are shown; the result is false.
+    bool Fetch(CDatabase& db, qint16 iWeekId);
+
+    // Replaces the stored rows of week iWeekId by the list, in one transaction. On an error it
+    // is rolled back and the result is false; nothing is shown.
+    bool Save(CDatabase& db, qint16 iWeekId);
+};

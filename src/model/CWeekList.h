@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CCollection.h"
+#include "CWeek.h"
+#include "ComboEntry.h"
+
+class CDatabase;
+class CRules;
+
+// The season's weeks, keyed by WeekId.
+class CWeekList : public CCollection<CWeek> {
+  public:
+    static constexpr qint16 kWeekCount = 21;
+
+    // Appends the week under its WeekId; a WeekId already present is shown as an error.
+    bool Add(const Ptr& week) { return CCollection::Add(week, week->WeekId()); }
+
+    // Adds one week per "WeekListGet" row to what the list already holds. Reading a week
+    // computes its pot so far from the rules, so they must be loaded first. Engine errors are
+    // passed on to the caller.
+    void Fetch(CDatabase& db, const CRules& rules);
+
+    // The entries of a week drop-down list: weeks 1 to 21 in id order, each its WeekName with
+    // its WeekId as item data. A week missing from the list is shown as an error and ends the
+    // list there.
+    ComboEntries ComboLoad() const;
+};

@@ -1,0 +1,58 @@
+#include "CYearSheetList.h"
+
+#include "CPlayerList.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+constexpr qint16 kFinished = 4;
+}
+
+bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
+    if (m_loaded)
+        return true;
+    try {
+        RemoveAll();
+        CRecordset rs = db.OpenRecordset(QStringLiteral("YearSheetListGet"), dbOpenSnapshot,
+                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+        db.Idle();
+        while (!rs.Eof()) {
+            auto sheet = std::make_shared<CYearSheet>();
+            sheet->FetchMembers(rs);
+            Add(sheet);
+            rs.MoveNext();
+        }
+        rs.Close();
+        if (iWeekStatus == kFinished)
+            m_loaded = true;
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+void CYearSheetList::FetchByPlayer(CDatabase& db, qint16 iWeekId, const CPlayerList& players) {
+    RemoveAll();
+    for (const CPlayerList::Ptr& player : players) {
+        CRecordset rs =
+            db.OpenRecordset(QStringLiteral("YearSheetListByPlayerGet"), dbOpenSnapshot,
+                             {Param::I16(QStringLiteral("pWeekId"), iWeekId),
+                              Param::I16(QStringLiteral("pPlayerId"), player->PlayerId())});
+        db.Idle();
+        auto sheet = std::make_shared<CYearSheet>();
+        sheet->PlayerId(player->PlayerId());
+        if (!rs.Eof())
+            sheet->FetchMembers(rs);
+        rs.Close();
+        Add(sheet);
+    }
+}
+
+bool CYearSheetList::Save(CDatabase& db, qint16 iWeekId) {
+    bool all = true;
+    for (const Ptr& sheet : *this)
+        if (!sheet->Save(db, iWeekId))
+            all = false;
+    return all;
+}

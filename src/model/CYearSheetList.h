@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CCollection.h"
+#include "CYearSheet.h"
+
+class CDatabase;
+class CPlayerList;
+
+// The year sheets of one week, keyed by PlayerId. Like CSheetList it keeps a finished week's
+// sheets once loaded.
+class CYearSheetList : public CCollection<CYearSheet> {
+  public:
+    // Appends the sheet under its PlayerId; an id already present is shown as an error.
+    bool Add(const Ptr& sheet) { return CCollection::Add(sheet, sheet->PlayerId()); }
+
+    // The stored year sheets of week iWeekId ("YearSheetListGet") in place of the list's
+    // contents, unless a finished week's sheets are already loaded. iWeekStatus is the week's
+    // status; 4 (Finished) keeps them. Errors are shown; the result is false.
+    bool Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus);
+
+    // Exactly one year sheet per player of players, in their order: his totals to carry into
+    // week iWeekId ("YearSheetListByPlayerGet"), or all zero when he has none. The loaded flag is
+    // neither read nor set. Errors (GavError) are passed on.
+    void FetchByPlayer(CDatabase& db, qint16 iWeekId, const CPlayerList& players);
+
+    // Saves every sheet in list order, whatever each gives; true when every one was stored.
+    bool Save(CDatabase& db, qint16 iWeekId);
+
+    bool Loaded() const { return m_loaded; }
+
+  private:
+    bool m_loaded = false;
+};

@@ -1,0 +1,42 @@
+#include "CYearWinnerList.h"
+
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+bool CYearWinnerList::Fetch(CDatabase& db) {
+    if (m_loaded)
+        return true;
+    try {
+        RemoveAll();
+        CRecordset rs = db.OpenRecordset(QStringLiteral("YearWinnerListGet"));
+        db.Idle();
+        while (!rs.Eof()) {
+            auto winner = std::make_shared<CYearWinner>();
+            winner->FetchMembers(rs);
+            Add(winner);
+            rs.MoveNext();
+        }
+        rs.Close();
+        m_loaded = true;
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+bool CYearWinnerList::Save(CDatabase& db) {
+    try {
+        CTransaction trans(db);
+        db.Execute(QStringLiteral("delete from YearWinner"));
+        // A winner that cannot be written fails the whole save, so the old winners stay.
+        for (const Ptr& winner : *this)
+            winner->Write(db);
+        trans.Commit();
+        db.Idle();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}

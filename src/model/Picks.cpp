@@ -1,0 +1,83 @@
+#include "Picks.h"
+
+#include "app/Globals.h"
+#include "store/GavError.h"
+
+namespace Picks {
+
+namespace {
+
+void checkPosition(const QString& s, int iGameId) {
+    if (iGameId < 1 || iGameId > kLength || iGameId > s.size())
+        throw GavError(Err::SubscriptRange,
+                       QStringLiteral("Subscript out of range: game %1 is not 1 to %2.")
+                           .arg(iGameId)
+                           .arg(kLength));
+}
+
+}  // namespace
+
+const QString& Blank() {
+    return BlankPicks();
+}
+
+int Code(const QString& s, int iGameId) {
+    checkPosition(s, iGameId);
+    return s.at(iGameId - 1).unicode();
+}
+
+void SetCode(QString& s, int iGameId, int iCode) {
+    checkPosition(s, iGameId);
+    if (iCode < 0 || iCode > kMaxCode)
+        throw GavError(Err::InvalidCall,
+                       QStringLiteral("Invalid procedure call or argument: code %1 is not 0 to %2.")
+                           .arg(iCode)
+                           .arg(kMaxCode));
+    s[iGameId - 1] = QChar(static_cast<char16_t>(iCode));
+}
+
+int Count(const QString& s) {
+    int n = 0;
+    for (QChar c : s)
+        if (c.unicode() != kEmpty)
+            ++n;
+    return n;
+}
+
+bool IsValid(const QString& s) {
+    if (s.size() != kLength)
+        return false;
+    for (QChar c : s)
+        if (c.unicode() > kMaxCode)
+            return false;
+    return true;
+}
+
+const QString& Checked(const QString& s, const QString& what) {
+    if (s.size() != kLength)
+        throw GavError(Err::TypeMismatch,
+                       QStringLiteral("The stored %1 text has %2 characters; %3 are needed.")
+                           .arg(what)
+                           .arg(s.size())
+                           .arg(kLength));
+    for (int i = 0; i < s.size(); ++i)
+        if (s.at(i).unicode() > kMaxCode)
+            throw GavError(Err::TypeMismatch,
+                           QStringLiteral("The stored %1 text holds code %2 for game %3; codes "
+                                          "are 0 to %4.")
+                               .arg(what)
+                               .arg(s.at(i).unicode())
+                               .arg(i + 1)
+                               .arg(kMaxCode));
+    return s;
+}
+
+QString FromCodes(std::initializer_list<int> codes) {
+    QString s = Blank();
+    int g = 1;
+    for (int c : codes)
+        SetCode(s, g++, c);
+    return s;
+}
+
+}  // namespace Picks

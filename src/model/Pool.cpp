@@ -1,0 +1,26 @@
+#include "Pool.h"
+
+#include "store/GavError.h"
+
+QString Pool::PoolFilePath(const QString& folder) {
+    return folder + QLatin1Char('/') + CDatabase::kFileName;
+}
+
+void Pool::Open(const QString& folder) {
+    Database.Open(PoolFilePath(folder));
+    Folder = folder;
+}
+
+bool Pool::Load() {
+    PlayerList.Fetch(Database);
+    // The weeks compute their pots from the rules.
+    Rules.Fetch(Database);
+    try {
+        WeekList.Fetch(Database, Rules);
+        TeamList.Fetch(Database);
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "CPlayer.h"
+#include "CPlayerList.h"
+#include "CRules.h"
+#include "CTeamList.h"
+#include "CWeekList.h"
+#include "CYearWinnerList.h"
+#include "store/CDatabase.h"
+
+// Everything one run of the program works on: the open pool database and the records loaded
+// from it. Built once at start-up and handed by reference to the windows and workflows.
+class Pool {
+  public:
+    CDatabase Database;
+    CPlayerList PlayerList;
+    CRules Rules;
+    CWeekList WeekList;
+    CTeamList TeamList;
+    std::shared_ptr<CPlayer> Player;  // the player who logged in; null until then
+    CYearWinnerList YearWinnerList;
+    QString Folder;  // the folder that holds the pool file
+
+    // The pool file of a folder: folder + "/GAV.MDB".
+    static QString PoolFilePath(const QString& folder);
+
+    // Opens the pool file of folder (GavError on failure: damaged 3049, not a pool 3343,
+    // missing 53) and remembers the folder.
+    void Open(const QString& folder);
+
+    // Loads the players, the rules, the weeks and the teams, in that order, from the open
+    // database; call it once, on empty lists. An error while the players or the rules load is
+    // shown and loading goes on; one while the weeks or the teams load is shown and gives false.
+    bool Load();
+};

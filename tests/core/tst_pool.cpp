@@ -1,0 +1,122 @@
+#include <QtTest>
+
+#include "model/Pool.h"
+#include "support/PoolFixture.h"
+#include "support/ScriptedPrompts.h"
+
+namespace {
+
+// A small pool: two players, rules with 4 a week into the weekly pot, the season's weeks with
+// two sheets in week 3, and six teams.
+void FillPool(PoolFixture& f) {
+    f.addPlayer(1, QStringLiteral("Ann"), QStringLiteral("Archer"), true);
+    f.addPlayer(2, QStringLiteral("Bob"), QStringLiteral("Baker"));
+    f.setRules({{QStringLiteral("WeekPoolPoints"), 4.0}, {QStringLiteral("YearPoolPoints"), 1.0}});
+    f.addSeasonWeeks();
+    f.addSheet(3, 1);
+    f.addSheet(3, 2);
+    f.addTeams(6);
+}
+
+}  // namespace
+
+class TstPool : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void poolFilePath_data();
+    void poolFilePath();
+    void openMissingFile();
+    void loadReadsEverything();
+    void loadGoesOnWithoutRules();
+    void loadFails_data();
+    void loadFails();
+};
+
+void TstPool::poolFilePath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("absolute") << QStringLiteral("/srv/pool") << QStringLiteral("/srv/pool/GAV.MDB");
+    QTest::newRow("relative") << QStringLiteral("pool") << QStringLiteral("pool/GAV.MDB");
+}
+
+void TstPool::poolFilePath() {
+    QFETCH(QString, folder);
+    QTEST(Pool::PoolFilePath(folder), "path");
+}
+
+void TstPool::openMissingFile() {
+    QTemporaryDir empty;
+    Pool pool;
+    try {
+        pool.Open(empty.path());
+        QFAIL("a folder without a pool file opened");
+    } catch (const GavError& e) {
+        QCOMPARE(e.number(), Err::FileNotFound);
+    }
+    QVERIFY(!pool.Database.IsOpen());
+    QVERIFY(pool.Folder.isEmpty());
+}
+
+void TstPool::loadReadsEverything() {
+    PoolFixture f;
+    FillPool(f);
+    ScriptedPrompts p;
+    Pool pool;
+    pool.Open(f.folder());
+    QCOMPARE(pool.Folder, f.folder());
+    QVERIFY(pool.Load());
+    VERIFY_PROMPTS(p);
+    QCOMPARE(pool.PlayerList.count(), 2);
+    QCOMPARE(pool.Rules.TotalPoints(), 5.0);
+    QCOMPARE(pool.WeekList.count(), 21);
+    QCOMPARE(pool.TeamList.count(), 6);
+    QVERIFY(!pool.Player);
+    QCOMPARE(pool.YearWinnerList.count(), 0);
+    // The rules were there when the weeks were read: week 3's pot so far is 2 sheets x 4.
+    QCOMPARE(pool.WeekList.Item(QStringLiteral("3"))->WeekPot(), 8.0);
+    QCOMPARE(pool.WeekList.Item(QStringLiteral("4"))->WeekPot(), 0.0);
+}
+
+void TstPool::loadGoesOnWithoutRules() {
+    PoolFixture f;
+    FillPool(f);
+    f.exec(QStringLiteral("DELETE FROM Rules"));
+    ScriptedPrompts p;
+    p.expect(QStringLiteral("Error 3021 occurred"));
+    Pool pool;
+    pool.Open(f.folder());
+    QVERIFY(pool.Load());
+    VERIFY_PROMPTS(p);
+    QCOMPARE(pool.PlayerList.count(), 2);
+    QCOMPARE(pool.WeekList.count(), 21);
+    QCOMPARE(pool.WeekList.Item(QStringLiteral("3"))->WeekPot(), 0.0);
+    QCOMPARE(pool.TeamList.count(), 6);
+}
+
+void TstPool::loadFails_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("weeks");
+    QTest::newRow("weeks unreadable") << QStringLiteral("Week") << 0;
+    QTest::newRow("teams unreadable") << QStringLiteral("Team") << 21;
+}
+
+void TstPool::loadFails() {
+    QFETCH(QString, table);
+    QFETCH(int, weeks);
+    PoolFixture f;
+    FillPool(f);
+    Pool pool;
+    pool.Open(f.folder());
+    f.exec(QStringLiteral("DROP TABLE ") + table);  // after the open, which checks the tables
+    ScriptedPrompts p;
+    p.expect(QStringLiteral("occurred for reason"));
+    QVERIFY(!pool.Load());
+    VERIFY_PROMPTS(p);
+    QCOMPARE(pool.PlayerList.count(), 2);
+    QCOMPARE(pool.WeekList.count(), weeks);
+    QCOMPARE(pool.TeamList.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstPool)
+#include "tst_pool.moc"
