@@ -1,0 +1,178 @@
+#include "QtPrinter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+#include "store/GavError.h"
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+}  // namespace
+
+QtPrinter::QtPrinter(const Prompts::PrintSetup& setup)
+    : m_printer(QPrinter::HighResolution), m_copies(std::max(1, setup.copies)) {
+    if (!setup.outputFile.isEmpty()) {
+        m_pdfFile = setup.outputFile;
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(m_pdfFile);
+    } else if (!setup.printerName.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(setup.printerName);
+        if (info.isNull())
+            throw GavError(Err::PrinterError,
+                           QStringLiteral("There is no printer \"%1\".").arg(setup.printerName));
+        m_printer.setPrinterName(info.printerName());
+    }
+    // Every document is printed once; a report prints itself once per copy.
+    m_printer.setCopyCount(1);
+    if (setup.landscape)
+        setLandscape(true);
+}
+
+QtPrinter::~QtPrinter() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QStringList QtPrinter::fonts() const {
+    return QFontDatabase::families();
+}
+
+void QtPrinter::setFontSize(double points) {
+    if (points > 0)
+        m_font.setPointSizeF(points);
+}
+
+double QtPrinter::scaleWidth() const {
+    return m_printer.pageRect(QPrinter::Inch).width() * kTwipsPerInch;
+}
+
+double QtPrinter::scaleHeight() const {
+    return m_printer.pageRect(QPrinter::Inch).height() * kTwipsPerInch;
+}
+
+double QtPrinter::dots(double twips) const {
+    return twips * m_printer.resolution() / kTwipsPerInch;
+}
+
+double QtPrinter::textWidth(const QString& text) const {
+    const QFontMetricsF metrics(m_font, &m_printer);
+    return metrics.horizontalAdvance(text) * kTwipsPerInch / m_printer.resolution();
+}
+
+double QtPrinter::textHeight(const QString&) const {
+    const QFontMetricsF metrics(m_font, &m_printer);
+    return metrics.lineSpacing() * kTwipsPerInch / m_printer.resolution();
+}
+
+QString QtPrinter::documentFileName(int document) const {
+    if (document <= 1)
+        return m_pdfFile;
+    const QFileInfo info(m_pdfFile);
+    QString name = info.completeBaseName() + QStringLiteral("-%1").arg(document);
+    if (!info.suffix().isEmpty())
+        name += QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(name);
+}
+
+void QtPrinter::beginDocument() {
+    const int document = static_cast<int>(m_documentPages.size()) + 1;
+    if (isPdf())
+        m_printer.setOutputFileName(documentFileName(document));
+    if (!m_painter.begin(&m_printer)) {
+        if (isPdf())
+            throw GavError(Err::FileAccess, QStringLiteral("Cannot write the PDF file \"%1\".")
+                                                .arg(m_printer.outputFileName()));
+        throw GavError(Err::PrinterError);
+    }
+    m_devicePages = 1;
+}
+
+void QtPrinter::startOutput() {
+    if (!m_painter.isActive())
+        beginDocument();
+    while (m_devicePages < m_page) {
+        if (!m_printer.newPage())
+            throw GavError(Err::PrinterError);
+        ++m_devicePages;
+    }
+}
+
+QPen QtPrinter::pen() const {
+    // Width 0 is the device's thinnest line.
+    return QPen(Qt::black, m_drawWidth <= 1 ? 0 : m_drawWidth);
+}
+
+void QtPrinter::printText(const QString& text) {
+    if (text.isEmpty())
+        return;
+    startOutput();
+    m_painter.setFont(m_font);
+    m_painter.setPen(pen());
+    const QFontMetricsF metrics(m_font, &m_printer);
+    m_painter.drawText(QPointF(dots(m_x), dots(m_y) + metrics.ascent()), text);
+    m_x += textWidth(text);
+}
+
+void QtPrinter::line(double x1, double y1, double x2, double y2) {
+    startOutput();
+    m_painter.setPen(pen());
+    m_painter.drawLine(QPointF(dots(x1), dots(y1)), QPointF(dots(x2), dots(y2)));
+    moveTo(x2, y2);
+}
+
+void QtPrinter::box(double x, double y, double w, double h) {
+    startOutput();
+    m_painter.setPen(pen());
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRectF(dots(x), dots(y), dots(w), dots(h)));
+    moveTo(x + w, y + h);
+}
+
+void QtPrinter::newPage() {
+    // A new page before any output leaves a blank first page behind it.
+    if (!m_painter.isActive())
+        beginDocument();
+    ++m_page;
+    moveTo(0, 0);
+}
+
+void QtPrinter::endDoc() {
+    const bool started = m_painter.isActive();
+    const int pages = m_devicePages;
+    m_page = 1;
+    m_devicePages = 0;
+    moveTo(0, 0);
+    if (!started)
+        return;
+    const QString file = isPdf() ? m_printer.outputFileName() : QString();
+    if (!m_painter.end()) {
+        if (isPdf())
+            throw GavError(Err::FileAccess,
+                           QStringLiteral("Cannot write the PDF file \"%1\".").arg(file));
+        throw GavError(Err::PrinterError);
+    }
+    m_documentPages << pages;
+    if (isPdf())
+        m_outputFiles << file;
+}
+
+bool QtPrinter::setLandscape(bool on) {
+    const auto wanted = on ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return m_printer.setPageOrientation(wanted) && m_printer.pageLayout().orientation() == wanted;
+}
+
+bool QtPrinter::landscape() const {
+    return m_printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+std::shared_ptr<ReportPrinter> MakeQtPrinter(const Prompts::PrintSetup& setup) {
+    return std::make_shared<QtPrinter>(setup);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <concepts>
+#include <memory>
+#include <type_traits>
+
+class QSaveFile;
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+int RoundHalfEven(double value);
+
+// The 1-based column at which a text of `length` characters starts when centred in a line of
+// `width` columns: round((width - length) / 2), halves to even, never below 1.
+int CentredColumn(int width, int length);
+
+// A number as the reports print it: a blank in place of the plus sign (a minus
+// sign when negative), the digits, and one trailing blank. 7 and -3 give " 7 " and "-3 ", 12.5
+// gives " 12.5 ". Doubles show up to 15 significant digits, floats (single precision) up to 7, so
+// a spread of 3.3f gives " 3.3 ".
+QString PrintNumber(double value);
+QString PrintNumber(float value);
+template <std::integral T>
+QString PrintNumber(T value) {
+    bool negative = false;
+    if constexpr (std::is_signed_v<T>)
+        negative = value < 0;
+    return (negative ? QString() : QStringLiteral(" ")) + QString::number(value) + QLatin1Char(' ');
+}
+
+// A report written as a plain text file in fixed character columns.
+//
+// Lines are built in memory and end with CR LF; texts are stored in UTF-8. Columns are 1-based:
+// `column()` is where the next character goes. `tab(n)` pads the line with blanks up to column n;
+// when the line already reaches past n it ends the line and pads the next one to n; a column
+// below 1 counts as 1.
+//
+// A report meant for a file calls `open(path)` first and `close()` at the end: the bytes go to
+// the file only at `close()`, through a save file, so a report that fails half-way never leaves
+// half a file (and an existing file stays as it was). Without `open` the report stays in memory
+// and `data()` gives its bytes.
+class TextReport {
+  public:
+    TextReport();
+    ~TextReport();
+    TextReport(const TextReport&) = delete;
+    TextReport& operator=(const TextReport&) = delete;
+
+    // The 1-based column at which the next character goes.
+    int column() const { return static_cast<int>(m_line.size()) + 1; }
+
+    // Moves to `column` (see the class comment).
+    void tab(int column);
+    // Writes text as it stands; the line stays open.
+    void write(const QString& text);
+    // tab(column), then write(text).
+    void writeAt(int column, const QString& text);
+    // Writes a number with the blanks of PrintNumber; the line stays open.
+    template <typename T>
+    void writeNumber(T value) {
+        write(PrintNumber(value));
+    }
+    // tab(column), then writeNumber(value).
+    template <typename T>
+    void writeNumberAt(int column, T value) {
+        tab(column);
+        writeNumber(value);
+    }
+    // Ends the current line (an empty line when nothing was written on it).
+    void endLine();
+    // write(text), then endLine().
+    void writeLine(const QString& text = {});
+    // text at CentredColumn(width, length), then endLine(); for report titles.
+    void writeCentred(const QString& text, int width);
+    // The closing footer of every text report: five empty lines, "GAV 96" centred in `width`
+    // and a line that holds only a form feed (code 12). Ends an open line first.
+    void writeFooter(int width = 80);
+
+    // The bytes written so far, an unfinished last line included (without its line end).
+    QByteArray data() const;
+
+    // Binds the report to a file. The file is not touched until close(); opening checks now that
+    // it can be written. Throws GavError (75, path/file access) when it cannot.
+    void open(const QString& path);
+    // The file given to open(); empty for a report in memory.
+    QString fileName() const;
+    // Writes everything (an unfinished last line without a line end) to the file and replaces
+    // the file with it. Throws GavError (75) naming the file and the reason when that fails; the
+    // file then keeps its old contents. Does nothing for a report in memory or a second time.
+    void close();
+
+  private:
+    QByteArray m_data;  // finished lines
+    QString m_line;     // the line being written
+    std::unique_ptr<QSaveFile> m_file;
+    QString m_path;
+};
