@@ -20,7 +20,10 @@ struct Param {
     qint64 value = 0;
     QString text;
 
-    QVariant bound() const { return kind == Kind::Text ? QVariant(text) : QVariant(value); }
+    QVariant bound() const {
+        if (kind != Kind::Text) return QVariant(value);
+        return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    }
 
     static Param I16(const QString& n, qint64 v) { return {n, Kind::Int16, v, {}}; }
     static Param I32(const QString& n, qint64 v) { return {n, Kind::Int32, v, {}}; }
