@@ -105,7 +105,7 @@ void CSheet::FetchMembers(const CRecordset& rs) {
         m_ChancesAre = rs.Text(11);
 }
 
-bool CSheet::Save(CDatabase& db, qint16 iWeekId) {
+bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite) {
     // The save runs as a sequence of steps; a step that meets a row locked by another copy of the
     // program is run again after a pause, and the save goes on from there.
     enum Step { Begin, Open, Change, Write, Commit, Close, Done };
@@ -120,6 +120,10 @@ bool CSheet::Save(CDatabase& db, qint16 iWeekId) {
                     // The transaction comes first, so the row is read under the write lock.
                     db.BeginTrans();
                     inTrans = true;
+                    if (mayWrite && !mayWrite(db)) {
+                        db.Rollback();
+                        return false;
+                    }
                     step = Open;
                     break;
                 case Open:

@@ -53,7 +53,12 @@ class CSheet {
     // A row locked by another copy of the program is retried after a growing random pause; after
     // five silent retries the user is asked "Retry" or "Cancel" (Cancel rolls back and gives
     // false). Other errors are rolled back and shown; the result is false.
-    bool Save(CDatabase& db, qint16 iWeekId);
+    // mayWrite, when given, runs inside the save's transaction, under the write lock, before the
+    // row is touched: returning false rolls back and gives false without a message. Pick sheets
+    // use it to re-check the week's status, so a save can never land in a week that another copy
+    // has just locked.
+    using SaveCheck = std::function<bool(CDatabase&)>;
+    bool Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite = {});
 
     // Copies PlayerId, picks, CRatings, TouchedBase and TieBreakerPoints from SheetCopy.
     void Copy(const CSheet& SheetCopy);
