@@ -246,6 +246,31 @@ class TestSheets : public QObject {
         QCOMPARE(back.ChancesAre(), QStringLiteral("Winner"));
     }
 
+    // The save's check runs inside the write transaction; a refusal leaves the stored sheet as
+    // it was and shows nothing.
+    void saveCheckRunsUnderTheLock_data() {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void saveCheckRunsUnderTheLock() {
+        QFETCH(bool, allowed);
+        CSheet s;
+        s.PlayerId(8);
+        s.PicksTeamIdSet(1, 2);
+        ScriptedPrompts prompts;
+        int depthSeen = 0;
+        const bool saved = s.Save(db(), kWeek, [&](CDatabase& d) {
+            depthSeen = d.TransactionDepth();
+            return allowed;
+        });
+        VERIFY_PROMPTS(prompts);
+        QCOMPARE(saved, allowed);
+        QCOMPARE(depthSeen, 1);
+        QCOMPARE(db().TransactionDepth(), 0);
+        QCOMPARE(count(QStringLiteral("Sheet")), allowed ? 1 : 0);
+    }
+
     // Clearing every pick and saving removes the stored sheet; saving the blank sheet again,
     // with no row left, stores a blank row.
     void blankSheetDeletedThenReAdded_data() {
