@@ -1,0 +1,185 @@
+#include "Odds.h"
+
+#include <cmath>
+
+#include "SheetScoring.h"
+#include "WeekRanking.h"
+#include "model/CGame.h"
+#include "model/CGameList.h"
+#include "model/CRules.h"
+#include "model/CSheetList.h"
+#include "model/CTeamList.h"
+#include "model/CWeek.h"
+#include "model/Picks.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr qint16 kMondayGameId = 15;
+
+// How many of the week's sheets picked iTeamId in the game.
+qint32 TeamPickedCount(CDatabase& db, const CGame& game, qint16 iWeekId, qint16 iTeamId) {
+    CRecordset rs = db.OpenRecordset(QStringLiteral("TeamPickedCountGet"), dbOpenSnapshot,
+                                     {Param::I16(QStringLiteral("pWeekId"), iWeekId),
+                                      Param::I16(QStringLiteral("pTeamId"), iTeamId),
+                                      Param::I16(QStringLiteral("pGameId"), game.GameId())});
+    db.Idle();
+    const qint32 n = rs.Eof() || rs.IsNull(0) ? 0 : rs.Int32(0);
+    rs.Close();
+    return n;
+}
+
+void appendChances(CSheet& sheet, const QString& text) {
+    sheet.ChancesAre(sheet.ChancesAre() + text);
+}
+
+// Corrects and ranks the week's sheets as if iWinner won the Monday night game and gives the
+// sheets that would then be winners.
+void winnersIf(CWeek& week, const CRules& rules, qint16 iWinner, CSheetList& winners) {
+    week.m_CorrectionSheet.PicksTeamIdSet(kMondayGameId, iWinner);
+    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, week.WeekId());
+    Rank(week.m_SheetList, rules);
+    RankOnesGet(week.m_SheetList, winners);
+}
+
+}  // namespace
+
+qint16 RoundPercent(double dPercent) {
+    const double below = std::floor(dPercent);
+    const double fraction = dPercent - below;
+    double whole = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0))
+        whole = below + 1;
+    return static_cast<qint16>(whole);
+}
+
+void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId) {
+    try {
+        const qint32 a = TeamPickedCount(db, game, iWeekId, game.AwayId());
+        const qint32 h = TeamPickedCount(db, game, iWeekId, game.HomeId());
+        if (a + h == 0) {
+            game.AwayOdds(0);
+            game.HomeOdds(0);
+            return;
+        }
+        const qint16 away = RoundPercent(static_cast<double>(a) / (a + h) * 100);
+        game.AwayOdds(away);
+        game.HomeOdds(static_cast<qint16>(100 - away));
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
+    for (const CGameList::Ptr& game : games)
+        CalcOdds(*game, db, iWeekId);
+}
+
+bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
+    try {
+        CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
+                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+        CTransaction trans(db);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint16 gameId = rs.Int16(QStringLiteral("GameId"));
+            const CGameList::Ptr game =
+                gameId == kMondayGameId ? games.Item(games.count()) : games.Item(int{gameId});
+            if (!game)
+                throw GavError(Err::SubscriptRange);
+            rs.Edit();
+            rs.SetValue(QStringLiteral("AwayOdds"), game->AwayOdds());
+            rs.SetValue(QStringLiteral("HomeOdds"), game->HomeOdds());
+            rs.Update();
+        }
+        trans.Commit();
+        rs.Close();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+void ChancesAre(CSheetList& list, const QString& sChancesAre) {
+    for (const CSheetList::Ptr& sheet : list)
+        sheet->ChancesAre(sChancesAre);
+}
+
+void AddTieBreakerRanges(CSheetList& list, const CRules& rules) {
+    try {
+        const qint32 n = list.count();
+        if (n == 0)
+            return;
+        Sort(list, 1, n, {SheetField::TieBreakerPoints});
+        const int lowest = list.Item(1)->TieBreakerPoints();
+        const int highest = list.Item(n)->TieBreakerPoints();
+        const bool over = rules.TotalOver();
+        int prev = 0;
+        QString prevRange;
+        for (qint32 p = 1; p <= n; ++p) {
+            CSheet& sheet = *list.Item(p);
+            const int g = sheet.TieBreakerPoints();
+            if (g == prev && g != 0) {
+                appendChances(sheet, prevRange);
+                continue;
+            }
+            const int low = g == lowest ? 0 : (over ? g - (g - prev) / 2 : g);
+            QString high = QStringLiteral("*");
+            if (g != highest) {
+                int next = g;
+                for (qint32 k = p + 1; k <= n; ++k) {
+                    next = list.Item(k)->TieBreakerPoints();
+                    if (next > g)
+                        break;
+                }
+                high = QString::number(over ? g + (next - g) / 2 : next - 1);
+            }
+            prevRange = QLatin1Char(' ') + QString::number(low) + QStringLiteral(" - ") + high;
+            appendChances(sheet, prevRange);
+            prev = g;
+        }
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams) {
+    CSheet& correction = week.m_CorrectionSheet;
+    bool decided = false;
+    try {
+        const CGameList::Ptr monday = week.m_GameList.ItemById(kMondayGameId);
+        if (!monday)
+            throw GavError(Err::SubscriptRange);
+        const CTeamList::Ptr away = teams.ItemById(monday->AwayId());
+        const CTeamList::Ptr home = teams.ItemById(monday->HomeId());
+        if (!away || !home)
+            throw GavError(Err::SubscriptRange);
+
+        CSheetList awayWinners;
+        winnersIf(week, rules, away->TeamId(), awayWinners);
+        for (const CSheetList::Ptr& sheet : awayWinners)
+            sheet->ChancesAre(away->TeamAbbrev());
+        if (awayWinners.count() > 1)
+            AddTieBreakerRanges(awayWinners, rules);
+
+        CSheetList homeWinners;
+        winnersIf(week, rules, home->TeamId(), homeWinners);
+        for (const CSheetList::Ptr& sheet : homeWinners) {
+            if (sheet->ChancesAre().isEmpty())
+                sheet->ChancesAre(home->TeamAbbrev());
+            else
+                sheet->ChancesAre(sheet->ChancesAre() + QStringLiteral(", ") + home->TeamAbbrev());
+        }
+        if (homeWinners.count() > 1)
+            AddTieBreakerRanges(homeWinners, rules);
+
+        decided = awayWinners.count() == 1 && homeWinners.count() == 1 &&
+                  awayWinners.Item(1) == homeWinners.Item(1);
+    } catch (const GavError& e) {
+        ShowError(e);
+        decided = false;
+    }
+    correction.PicksTeamIdSet(kMondayGameId, Picks::kEmpty);
+    return decided;
+}

@@ -1,0 +1,82 @@
+#include "QuickPicks.h"
+
+#include "app/Random.h"
+#include "model/CGame.h"
+#include "model/CRules.h"
+#include "model/CSheet.h"
+#include "model/CWeek.h"
+#include "model/Picks.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr qint16 kMondayGameId = 15;
+constexpr int kDivisionByZero = 11;
+
+// The whole part of n times a uniform draw from [0, 1): 0 to n - 1.
+int draw(int n) {
+    const int x = static_cast<int>(n * Rng().Rnd());
+    return n > 0 && x >= n ? n - 1 : x;
+}
+
+}  // namespace
+
+qint16 RandomTeam(const CGame& game) {
+    try {
+        return draw(10) < 6 ? game.HomeId() : game.AwayId();
+    } catch (const GavError& e) {
+        ShowError(e);
+        return 0;
+    }
+}
+
+qint16 RandomTieBreaker() {
+    try {
+        return static_cast<qint16>(draw(32) + 28);
+    } catch (const GavError& e) {
+        ShowError(e);
+        return 0;
+    }
+}
+
+qint16 RandomRating(const QString& ratings, qint16 g, qint16 q) {
+    int v = draw(q) + 1;
+    int moves = 0;
+    for (int i = 1; i <= Picks::kLength; ++i) {
+        if (i == g || Picks::Code(ratings, i) != v)
+            continue;
+        if (q < 1)
+            throw GavError(kDivisionByZero, QStringLiteral("Division by zero"));
+        // Every rating taken: moving on would never end.
+        if (++moves >= q)
+            throw GavError(Err::InvalidCall,
+                           QStringLiteral("Every rating from 1 to %1 is already given.").arg(q));
+        v = v % q + 1;
+        i = 0;  // scan again from cell 1
+    }
+    return static_cast<qint16>(v);
+}
+
+void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules) {
+    try {
+        const CGameList& games = week.m_GameList;
+        const qint32 n = games.count();
+        for (qint32 k = 1; k < n; ++k) {
+            const CGameList::Ptr game = games.Item(k);
+            sheet.PicksTeamIdSet(game->GameId(), RandomTeam(*game));
+        }
+        if (n >= 1)
+            sheet.PicksTeamIdSet(kMondayGameId, RandomTeam(*games.Item(n)));
+        sheet.TieBreakerPoints(RandomTieBreaker());
+        if (rules.ConRating()) {
+            sheet.CRatings(Picks::Blank());
+            const qint16 q = week.ConRatingRequired();
+            for (qint16 g = 1; g <= q - 1; ++g)
+                sheet.CRatingsRatingSet(g, RandomRating(sheet.CRatings(), g, q));
+            sheet.CRatingsRatingSet(kMondayGameId,
+                                    RandomRating(sheet.CRatings(), kMondayGameId, q));
+        }
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}

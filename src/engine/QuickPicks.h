@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class CGame;
+class CRules;
+class CSheet;
+class CWeek;
+
+// Random picks, drawn from the process-wide random source (Rng()).
+
+// The home team with probability 6/10, else the away team. An error is shown and gives 0.
+qint16 RandomTeam(const CGame& game);
+
+// A Monday night total guess from 28 to 59, uniformly. An error is shown and gives 0.
+qint16 RandomTieBreaker();
+
+// A rating from 1 to q that no cell of ratings other than cell g holds: a random start value,
+// moved on by one (q is followed by 1) while another cell holds it. Raises GavError when every
+// rating from 1 to q is held by another cell (or q is below 1 and rating 1 is taken).
+qint16 RandomRating(const QString& ratings, qint16 g, qint16 q);
+
+// Fills sheet at random for week: a team for every game, the Monday night guess and, when the
+// rules use confidence ratings, the week's ConRatingRequired ratings (cells 1 to q-1, then the
+// Monday night game's cell 15). Nothing is saved. An error is shown.
+void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules);

@@ -1,0 +1,53 @@
+#include "RankingSort.h"
+
+#include <QMetaType>
+
+namespace RankingSort {
+
+namespace {
+
+bool isText(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QString;
+}
+
+template <typename T>
+int threeWay(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareValues(const QVariant& a, const QVariant& b) {
+    if (!a.isValid() && !b.isValid())
+        return 0;
+    if (isText(a) || isText(b)) {
+        const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const int ta = a.metaType().id();
+    const int tb = b.metaType().id();
+    if (ta == QMetaType::Double || tb == QMetaType::Double)
+        return threeWay(a.toDouble(), b.toDouble());
+    return threeWay(a.toLongLong(), b.toLongLong());
+}
+
+qint16 CompareResult(const QVariant& v, const QVariant& vCompareValue, bool ascending, bool bDesc) {
+    if (bDesc)
+        ascending = !ascending;
+    const int c = CompareValues(v, vCompareValue);
+    if (c == 0)
+        return 3;
+    if (ascending)
+        return c < 0 ? 1 : 2;
+    return c > 0 ? 1 : 2;
+}
+
+qint32 PivotPosition(qint32 lLowerBound, qint32 lUpperBound) {
+    const qint64 sum = static_cast<qint64>(lLowerBound) + lUpperBound;
+    if (sum % 2 == 0)
+        return static_cast<qint32>(sum / 2);
+    const qint64 below = (sum - 1) / 2;  // sum is positive for 1-based positions
+    return static_cast<qint32>(below % 2 == 0 ? below : below + 1);
+}
+
+}  // namespace RankingSort

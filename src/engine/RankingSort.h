@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QList>
+#include <QVariant>
+#include <vector>
+
+// The partition sort and the ranking rule shared by the weekly sheets and the year sheets. A list
+// is a CCollection of records; Fields knows how to read a record's field (Get) and how to compare
+// it with a value (Compare, giving 1 = strictly before, 2 = strictly after, 3 = equal in the
+// field's natural order, reversed when bDesc is set).
+namespace RankingSort {
+
+// Compares two field values: numbers by value, texts by character codes. An empty value counts
+// as 0 against a number and as the empty text against a text; two empty values are equal.
+// Gives -1, 0 or 1.
+int CompareValues(const QVariant& a, const QVariant& b);
+
+// The 1/2/3 comparison result of value v against vCompareValue in a field whose natural order is
+// ascending (or descending), reversed when bDesc is set.
+qint16 CompareResult(const QVariant& v, const QVariant& vCompareValue, bool ascending, bool bDesc);
+
+// (L + U) / 2 rounded to the nearest whole number, halves to the even one.
+qint32 PivotPosition(qint32 lLowerBound, qint32 lUpperBound);
+
+// Compares item with the values of the sort fields (one value per field, same order), field by
+// field while the result is 3.
+template <typename Item, typename Fields>
+qint16 CompareWith(const Item& item, const QList<qint16>& fields,
+                   const std::vector<QVariant>& values, bool bDesc, const Fields& f) {
+    qint16 result = 3;
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        result = f.Compare(item, fields[k], values[static_cast<size_t>(k)], bDesc);
+        if (result != 3)
+            break;
+    }
+    return result;
+}
+
+template <typename Item, typename Fields>
+std::vector<QVariant> ValuesOf(const Item& item, const QList<qint16>& fields, const Fields& f) {
+    std::vector<QVariant> values;
+    values.reserve(static_cast<size_t>(fields.size()));
+    for (qint16 field : fields)
+        values.push_back(f.Get(item, field));
+    return values;
+}
+
+// Sorts positions lLowerBound..lUpperBound of list by the sort fields. The pivot is the record at
+// the middle position (halves to even); its values are taken before anything moves, and the scans
+// stop before the pivot position instead of comparing the pivot with itself.
+template <typename List, typename Fields>
+void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
+          const Fields& f) {
+    qint32 L = lLowerBound;
+    const qint32 U = lUpperBound;
+    // The second partition is handled by the loop (the same order as a second recursive call),
+    // which keeps the recursion depth down on long lists.
+    while (U >= L) {
+        qint32 i = L;
+        qint32 j = U;
+        const qint32 m = PivotPosition(L, U);
+        const std::vector<QVariant> pivot = ValuesOf(*list.Item(m), fields, f);
+        while (i <= j) {
+            while (i < U) {
+                if (i == m)
+                    break;
+                if (CompareWith(*list.Item(i), fields, pivot, false, f) == 1)
+                    ++i;
+                else
+                    break;
+            }
+            while (j > L) {
+                if (j == m)
+                    break;
+                if (CompareWith(*list.Item(j), fields, pivot, true, f) == 1)
+                    --j;
+                else
+                    break;
+            }
+            if (i <= j) {
+                if (i != j)
+                    list.Swap(i, j);
+                ++i;
+                --j;
+            }
+        }
+        if (L < j)
+            Sort(list, L, j, fields, f);
+        if (i < U)
+            L = i;
+        else
+            break;
+    }
+}
+
+// Sets Rank on positions 1..count of a list sorted by the ranking fields: every record equal to the
+// first on all fields gets rank 1; the first that differs gets rank 2; from then on a record whose
+// first-field value is worse than the current group's starts a new group ranked by its position,
+// and any other shares the group's rank.
+template <typename List, typename Fields>
+void Rank(List& list, qint32 count, const QList<qint16>& fields, const Fields& f) {
+    if (count < 1)
+        return;
+    auto reference = list.Item(1);
+    reference->Rank(1);
+    const std::vector<QVariant> referenceValues = ValuesOf(*reference, fields, f);
+    qint32 p = 2;
+    QVariant groupValue;
+    qint16 groupRank = 1;
+    for (; p <= count; ++p) {
+        auto item = list.Item(p);
+        bool same = true;
+        for (qsizetype k = 0; k < fields.size() && same; ++k)
+            same = f.Compare(*item, fields[k], referenceValues[static_cast<size_t>(k)], false) == 3;
+        if (same) {
+            item->Rank(1);
+            continue;
+        }
+        item->Rank(2);
+        groupRank = 2;
+        groupValue = fields.isEmpty() ? QVariant() : f.Get(*item, fields[0]);
+        ++p;
+        break;
+    }
+    for (; p <= count; ++p) {
+        auto item = list.Item(p);
+        if (f.Compare(*item, fields[0], groupValue, false) == 2) {
+            groupRank = static_cast<qint16>(p);
+            groupValue = f.Get(*item, fields[0]);
+        }
+        item->Rank(groupRank);
+    }
+}
+
+// Adds to out the records of rank 1 at the head of list, in order, up to the first that is not.
+template <typename List>
+void RankOnesGet(const List& list, List& out) {
+    for (const auto& item : list) {
+        if (item->Rank() != 1)
+            break;
+        out.Add(item);
+    }
+}
+
+}  // namespace RankingSort

@@ -1,0 +1,79 @@
+#include "SheetScoring.h"
+
+#include <cstdlib>
+
+#include "model/CGame.h"
+#include "model/CRules.h"
+#include "model/CSheet.h"
+#include "model/CSheetList.h"
+#include "model/Picks.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr int kNoTotal = 255;
+
+// The whole-number value of a rating's points text.
+int ratingPoints(const CRules& rules, int iRating) {
+    bool ok = false;
+    const int points = rules.CRatingsRatingGet(iRating).toInt(&ok);
+    if (!ok)
+        throw GavError(Err::TypeMismatch);
+    return points;
+}
+
+}  // namespace
+
+qint16 GameResult(const CGame& game, bool bSpread, int iAwayScore, int iHomeScore) {
+    double home = iHomeScore;
+    if (bSpread && game.Spread() != CGame::kNoSpread)
+        home += game.Spread();
+    if (home > iAwayScore)
+        return game.HomeId();
+    if (home < iAwayScore)
+        return game.AwayId();
+    return Picks::kTie;
+}
+
+void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qint16 iWeekId) {
+    Q_UNUSED(iWeekId);
+    try {
+        sheet.CorrectCount(0);
+        sheet.WrongCount(0);
+        sheet.RatingPoints(0);
+        const bool conRating = rules.ConRating();
+        for (int g = 1; g <= Picks::kLength; ++g) {
+            const int result = Picks::Code(SheetCorrect.picks(), g);
+            if (result == Picks::kEmpty)
+                continue;
+            if (Picks::Code(sheet.picks(), g) == result) {
+                sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + 1));
+                if (conRating) {
+                    const int rating = Picks::Code(sheet.CRatings(), g);
+                    if (rating != Picks::kEmpty)
+                        sheet.RatingPoints(sheet.RatingPoints() + ratingPoints(rules, rating));
+                }
+            } else if (result != Picks::kTie) {
+                sheet.WrongCount(static_cast<qint16>(sheet.WrongCount() + 1));
+            }
+        }
+
+        const int actual = SheetCorrect.TieBreakerPoints();
+        const int guess = sheet.TieBreakerPoints();
+        int diff;
+        if (actual == kNoTotal)
+            diff = kNoTotal;
+        else if (rules.TotalOver())
+            diff = std::abs(actual - guess);
+        else
+            diff = guess <= actual ? actual - guess : guess;
+        sheet.TieBreakerDiff(static_cast<qint16>(diff));
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+void Correct(CSheetList& list, const CSheet& CorrectionSheet, const CRules& rules, qint16 iWeekId) {
+    for (const CSheetList::Ptr& sheet : list)
+        Correct(*sheet, CorrectionSheet, rules, iWeekId);
+}

@@ -1,0 +1,59 @@
+#include "Standings.h"
+
+#include "model/CTeamStandings.h"
+#include "model/CTeamStandingsList.h"
+#include "store/GavError.h"
+
+void NFLRecordSet(CTeamStandings& record, qint16 iW, qint16 iL, qint16 iT) {
+    record.GameW(iW);
+    record.GameL(iL);
+    record.GameT(iT);
+}
+
+QString NFLRecord(const CTeamStandings& record) {
+    QString text =
+        QString::number(record.Win()) + QLatin1Char('-') + QString::number(record.Loss());
+    if (record.Tie() != 0)
+        text += QLatin1Char('-') + QString::number(record.Tie());
+    return text;
+}
+
+void GameStandingsSet(CTeamStandings& Away, CTeamStandings& Home, GameMark mark, int iAwayScore,
+                      int iHomeScore, bool bSpread) {
+    if (bSpread && (iAwayScore != 0 || iHomeScore != 0)) {
+        if (iHomeScore > iAwayScore)
+            mark = GameMark::HomeWins;
+        else if (iHomeScore < iAwayScore)
+            mark = GameMark::AwayWins;
+        else
+            mark = GameMark::Tie;
+    }
+    switch (mark) {
+        case GameMark::AwayWins:
+            NFLRecordSet(Away, 1, 0, 0);
+            NFLRecordSet(Home, 0, 1, 0);
+            break;
+        case GameMark::HomeWins:
+            NFLRecordSet(Away, 0, 1, 0);
+            NFLRecordSet(Home, 1, 0, 0);
+            break;
+        case GameMark::Tie:
+            NFLRecordSet(Away, 0, 0, 1);
+            NFLRecordSet(Home, 0, 0, 1);
+            break;
+        case GameMark::None:
+            NFLRecordSet(Away, 0, 0, 0);
+            NFLRecordSet(Home, 0, 0, 0);
+            break;
+    }
+    Away.GamePF(static_cast<qint16>(iAwayScore));
+    Home.GamePA(static_cast<qint16>(iAwayScore));
+    Home.GamePF(static_cast<qint16>(iHomeScore));
+    Away.GamePA(static_cast<qint16>(iHomeScore));
+}
+
+bool UpdateStandings(CTeamStandingsList& list, CDatabase& db, qint16 iWeekId) {
+    if (!list.Save(db, iWeekId))
+        return false;
+    return list.Fetch(db, iWeekId);
+}

@@ -1,0 +1,91 @@
+#include "WeekRanking.h"
+
+#include "RankingSort.h"
+#include "model/CPlayerList.h"
+#include "model/CRules.h"
+#include "model/CSheet.h"
+#include "model/CSheetList.h"
+#include "store/GavError.h"
+
+namespace {
+
+bool ascendingField(qint16 iField) {
+    return iField == SheetField::TieBreakerDiff || iField == SheetField::Rank ||
+           iField == SheetField::FullName || iField == SheetField::TieBreakerPoints;
+}
+
+struct SheetFields {
+    const CPlayerList* players;
+    QVariant Get(const CSheet& s, qint16 iField) const { return MemberGet(s, iField, players); }
+    qint16 Compare(const CSheet& s, qint16 iField, const QVariant& v, bool bDesc) const {
+        return MemberCompare(s, iField, v, bDesc, players);
+    }
+};
+
+}  // namespace
+
+QVariant MemberGet(const CSheet& sheet, qint16 iField, const CPlayerList* players) {
+    switch (iField) {
+        case SheetField::CorrectCount:
+            return sheet.CorrectCount();
+        case SheetField::RatingPoints:
+            return sheet.RatingPoints();
+        case SheetField::TieBreakerDiff:
+            return sheet.TieBreakerDiff();
+        case SheetField::Rank:
+            return sheet.Rank();
+        case SheetField::FullName: {
+            if (!players)
+                return QString();
+            const CPlayerList::Ptr player = players->Item(QString::number(sheet.PlayerId()));
+            return player ? player->FullName() : QString();
+        }
+        case SheetField::TieBreakerPoints:
+            return sheet.TieBreakerPoints();
+        case SheetField::WrongCount:
+            return sheet.WrongCount();
+        default:
+            return QVariant();
+    }
+}
+
+qint16 MemberCompare(const CSheet& sheet, qint16 iField, const QVariant& vCompareValue, bool bDesc,
+                     const CPlayerList* players) {
+    return RankingSort::CompareResult(MemberGet(sheet, iField, players), vCompareValue,
+                                      ascendingField(iField), bDesc);
+}
+
+void Sort(CSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
+          const QList<qint16>& iSortByFields, const CPlayerList* players) {
+    try {
+        RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, SheetFields{players});
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+QList<qint16> WeekRankFields(const CRules& rules) {
+    using namespace SheetField;
+    if (!rules.ConRating())
+        return {CorrectCount, TieBreakerDiff};
+    if (!rules.ConRatingCorrectTB())
+        return {RatingPoints, TieBreakerDiff};
+    if (rules.ConRatingCorrectTBFirst())
+        return {RatingPoints, CorrectCount, TieBreakerDiff};
+    return {RatingPoints, TieBreakerDiff, CorrectCount};
+}
+
+void Rank(CSheetList& list, const CRules& rules) {
+    try {
+        const QList<qint16> fields = WeekRankFields(rules);
+        const SheetFields f{nullptr};
+        RankingSort::Sort(list, 1, list.count(), fields, f);
+        RankingSort::Rank(list, list.count(), fields, f);
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+void RankOnesGet(const CSheetList& list, CSheetList& InRunningSheetList) {
+    RankingSort::RankOnesGet(list, InRunningSheetList);
+}

@@ -1,0 +1,412 @@
+#include "YearTotals.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+#include "RankingSort.h"
+#include "WeekRanking.h"
+#include "model/CPlayerList.h"
+#include "model/CRules.h"
+#include "model/CSheetList.h"
+#include "model/CWeekList.h"
+#include "model/CYearSheet.h"
+#include "model/CYearSheetList.h"
+#include "model/CYearWinnerList.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr int kNoDiff = 255;
+constexpr int kObjectNotSet = 91;
+
+bool ascendingField(qint16 iField) {
+    return iField == YearField::TieBreakerAvg || iField == YearField::Rank ||
+           iField == YearField::FullName;
+}
+
+struct YearFields {
+    const CPlayerList* players;
+    QVariant Get(const CYearSheet& s, qint16 iField) const { return MemberGet(s, iField, players); }
+    qint16 Compare(const CYearSheet& s, qint16 iField, const QVariant& v, bool bDesc) const {
+        return MemberCompare(s, iField, v, bDesc, players);
+    }
+};
+
+QList<qint16> yearRankFields(const CRules& rules) {
+    QList<qint16> fields;
+    rules.YearRankBysGet(fields);
+    return fields;
+}
+
+void sortAndRank(CYearSheetList& list, qint32 count, const QList<qint16>& fields) {
+    const YearFields f{nullptr};
+    RankingSort::Sort(list, 1, count, fields, f);
+    RankingSort::Rank(list, count, fields, f);
+}
+
+// The year sheet as reading its stored row gives it back: the stored fields, and the average and
+// percentage computed from them.
+CYearSheet storedForm(const CYearSheet& s) {
+    CYearSheet r;
+    r.PlayerId(s.PlayerId());
+    r.TieBreakerDiff(s.TieBreakerDiff());
+    r.Rank(s.Rank());
+    r.Account(s.Account());
+    r.RatingPoints(s.RatingPoints());
+    r.CorrectCount(s.CorrectCount());
+    r.WrongCount(s.WrongCount());
+    r.WeeksPlayed(s.WeeksPlayed());
+    if (r.WeeksPlayed() != 0)
+        r.TieBreakerAvg(static_cast<double>(r.TieBreakerDiff()) / r.WeeksPlayed());
+    const int games = r.CorrectCount() + r.WrongCount();
+    if (games != 0)
+        r.CorrectPercentage(static_cast<double>(r.CorrectCount()) / games);
+    return r;
+}
+
+// Each player's totals to carry into the next week: his stored year sheet of the latest earlier
+// week that has one. Kept up to date week by week while the weeks are recomputed, so the stored
+// rows are read once per week instead of once per player and week.
+class Carry {
+  public:
+    explicit Carry(const CPlayerList& players) : m_players(players) {}
+
+    // The latest stored rows before week iWeekId, reading week by week backwards until every
+    // player has one.
+    void LoadBefore(CDatabase& db, qint16 iWeekId) {
+        for (qint16 w = static_cast<qint16>(iWeekId - 1); w >= 1; --w) {
+            if (m_totals.size() >= m_players.count())
+                break;
+            Overlay(db, w, false);
+        }
+    }
+
+    // Takes the stored rows of week iWeekId; with bReplace they replace what is held, otherwise
+    // they fill in only the players who have nothing yet (reading backwards).
+    void Overlay(CDatabase& db, qint16 iWeekId, bool bReplace) {
+        CRecordset rs = db.OpenRecordset(QStringLiteral("YearSheetListGet"), dbOpenSnapshot,
+                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+        db.Idle();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            CYearSheet sheet;
+            sheet.FetchMembers(rs);
+            if (!m_players.Contains(sheet.PlayerId()))
+                continue;
+            if (bReplace || !m_totals.contains(sheet.PlayerId()))
+                m_totals.insert(sheet.PlayerId(), sheet);
+        }
+        rs.Close();
+    }
+
+    // The week's saved year sheets become the totals to carry.
+    void Take(const CYearSheetList& list) {
+        for (const CYearSheetList::Ptr& s : list)
+            m_totals.insert(s->PlayerId(), storedForm(*s));
+    }
+
+    // One year sheet per player, in the player list's order, starting from his carried totals.
+    std::shared_ptr<CYearSheetList> Sheets() const {
+        auto list = std::make_shared<CYearSheetList>();
+        for (const CPlayerList::Ptr& player : m_players) {
+            auto it = m_totals.constFind(player->PlayerId());
+            auto sheet = it == m_totals.constEnd() ? std::make_shared<CYearSheet>()
+                                                   : std::make_shared<CYearSheet>(it.value());
+            sheet->PlayerId(player->PlayerId());
+            list->Add(sheet);
+        }
+        return list;
+    }
+
+  private:
+    const CPlayerList& m_players;
+    QHash<qint32, CYearSheet> m_totals;
+};
+
+void writeYearSheet(CRecordset& rs, qint16 iWeekId, const CYearSheet& s) {
+    rs.SetValue(QStringLiteral("WeekId"), iWeekId);
+    rs.SetValue(QStringLiteral("PlayerId"), s.PlayerId());
+    rs.SetValue(QStringLiteral("TieBreakerDiff"), s.TieBreakerDiff());
+    rs.SetValue(QStringLiteral("Rank"), s.Rank());
+    rs.SetValue(QStringLiteral("Account"), s.Account());
+    rs.SetValue(QStringLiteral("RatingPoints"), s.RatingPoints());
+    rs.SetValue(QStringLiteral("CorrectCount"), s.CorrectCount());
+    rs.SetValue(QStringLiteral("WrongCount"), s.WrongCount());
+    rs.SetValue(QStringLiteral("WeeksPlayed"), s.WeeksPlayed());
+    rs.Update();
+}
+
+// Stores the week's year sheets as each sheet's save does (the player's row of the week edited,
+// or added when he has none), with the week's rows read once for update instead of once per
+// player. Errors are raised (GavError).
+void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
+    CRecordset rs =
+        db.OpenRecordset(QStringLiteral("select * from YearSheet where WeekId = :pWeekId"),
+                         dbOpenDynaset, {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+    QSet<qint32> stored;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.IsNull(QStringLiteral("PlayerId")))
+            continue;
+        const CYearSheetList::Ptr sheet = list.ItemById(rs.Int32(QStringLiteral("PlayerId")));
+        if (!sheet)
+            continue;
+        rs.Edit();
+        writeYearSheet(rs, iWeekId, *sheet);
+        stored.insert(sheet->PlayerId());
+    }
+    for (const CYearSheetList::Ptr& sheet : list) {
+        if (stored.contains(sheet->PlayerId()))
+            continue;
+        rs.AddNew();
+        writeYearSheet(rs, iWeekId, *sheet);
+    }
+    rs.Close();
+    db.Idle();
+}
+
+bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
+                CYearWinnerList& winners, CDatabase& db, bool& paid) {
+    paid = false;
+    const qint16 minWeeks = rules.MinWeeksRequired();
+    if (minWeeks != 0) {
+        bool marked = false;
+        for (const CYearSheetList::Ptr& s : list) {
+            if (s->WeeksPlayed() < minWeeks) {
+                s->Rank(kRankBelowMinimumWeeks);
+                marked = true;
+            }
+        }
+        if (marked) {
+            RankingSort::Sort(list, 1, list.count(), {YearField::Rank}, YearFields{nullptr});
+            qint32 ranked = 0;
+            while (ranked < list.count() && list.Item(ranked + 1)->Rank() != kRankBelowMinimumWeeks)
+                ++ranked;
+            sortAndRank(list, ranked, yearRankFields(rules));
+        }
+    }
+    if (!rules.YearPot())
+        return true;
+
+    winners.RemoveAll();
+    int counts[3] = {0, 0, 0};
+    for (const CYearSheetList::Ptr& s : list)
+        if (s->Rank() >= 1 && s->Rank() <= 3)
+            ++counts[s->Rank() - 1];
+    const std::array<double, 3> prizes =
+        YearlyPrizes(dYearPot, counts[0], counts[1], counts[2], rules.YearlyDist1st(),
+                     rules.YearlyDist2nd(), rules.YearlyDist3rd());
+    for (int place = 1; place <= 3; ++place) {
+        const double prize = prizes[place - 1];
+        if (prize == 0)
+            continue;
+        for (const CYearSheetList::Ptr& s : list) {
+            if (s->Rank() != place)
+                continue;
+            s->Account(s->Account() + prize);
+            auto winner = std::make_shared<CYearWinner>();
+            winner->PlayerId(s->PlayerId());
+            winner->Account(prize);
+            winners.Add(winner);
+        }
+    }
+    paid = true;
+    return winners.Save(db);
+}
+
+}  // namespace
+
+QVariant MemberGet(const CYearSheet& sheet, qint16 iField, const CPlayerList* players) {
+    switch (iField) {
+        case YearField::CorrectCount:
+            return sheet.CorrectCount();
+        case YearField::CorrectPercentage:
+            return sheet.CorrectPercentage();
+        case YearField::RatingPoints:
+            return sheet.RatingPoints();
+        case YearField::TieBreakerAvg:
+            return sheet.TieBreakerAvg();
+        case YearField::Rank:
+            return sheet.Rank();
+        case YearField::Account:
+            return sheet.Account();
+        case YearField::FullName: {
+            if (!players)
+                return QString();
+            const CPlayerList::Ptr player = players->Item(QString::number(sheet.PlayerId()));
+            return player ? player->FullName() : QString();
+        }
+        case YearField::WrongCount:
+            return sheet.WrongCount();
+        default:
+            return QVariant();
+    }
+}
+
+qint16 MemberCompare(const CYearSheet& sheet, qint16 iField, const QVariant& vCompareValue,
+                     bool bDesc, const CPlayerList* players) {
+    return RankingSort::CompareResult(MemberGet(sheet, iField, players), vCompareValue,
+                                      ascendingField(iField), bDesc);
+}
+
+void Sort(CYearSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
+          const QList<qint16>& iSortByFields, const CPlayerList* players) {
+    try {
+        RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, YearFields{players});
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+void Rank(CYearSheetList& list, const CRules& rules) {
+    try {
+        sortAndRank(list, list.count(), yearRankFields(rules));
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+void RankOnesGet(const CYearSheetList& list, CYearSheetList& InRunningYearSheetList) {
+    RankingSort::RankOnesGet(list, InRunningYearSheetList);
+}
+
+void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeekId,
+                const CRules& rules) {
+    const CSheetList::Ptr week = WeekSheetList.ItemById(sheet.PlayerId());
+    if (!week)
+        return;
+    if (iWeekId >= rules.YearlyPoolFirstWeekId()) {
+        sheet.WeeksPlayed(static_cast<qint16>(sheet.WeeksPlayed() + 1));
+        if (week->TieBreakerDiff() == kNoDiff) {
+            sheet.TieBreakerDiff(kNoDiff);
+        } else {
+            sheet.TieBreakerDiff(
+                static_cast<qint16>(sheet.TieBreakerDiff() + week->TieBreakerDiff()));
+            sheet.TieBreakerAvg(static_cast<double>(sheet.TieBreakerDiff()) / sheet.WeeksPlayed());
+        }
+        sheet.RatingPoints(sheet.RatingPoints() + week->RatingPoints());
+        sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + week->CorrectCount()));
+        sheet.WrongCount(static_cast<qint16>(sheet.WrongCount() + week->WrongCount()));
+        const int games = sheet.CorrectCount() + sheet.WrongCount();
+        if (games != 0)
+            sheet.CorrectPercentage(static_cast<double>(sheet.CorrectCount()) / games);
+    } else {
+        sheet.TieBreakerDiff(0);
+        sheet.Rank(0);
+        sheet.RatingPoints(0);
+        sheet.CorrectCount(0);
+        sheet.WrongCount(0);
+        sheet.CorrectPercentage(0);
+        sheet.WeeksPlayed(0);
+        sheet.TieBreakerAvg(0);
+    }
+}
+
+void CalcTotals(CYearSheetList& list, CSheetList& WeekSheetList, qint16 iWeekId, double dWeekPot,
+                const CRules& rules) {
+    try {
+        if (list.count() == 0)
+            return;
+        for (const CYearSheetList::Ptr& sheet : list)
+            CalcTotals(*sheet, WeekSheetList, iWeekId, rules);
+        CSheetList winners;
+        RankOnesGet(WeekSheetList, winners);
+        if (winners.count() == 0)
+            return;
+        const double share = dWeekPot / winners.count();
+        for (const CSheetList::Ptr& winner : winners) {
+            winner->ChancesAre(QStringLiteral("Winner"));
+            const CYearSheetList::Ptr sheet = list.ItemById(winner->PlayerId());
+            if (!sheet)
+                throw GavError(kObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
+            sheet->Account(sheet->Account() + share);
+        }
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+std::array<double, 3> YearlyPrizes(double dPot, int iCount1, int iCount2, int iCount3, int iDist1st,
+                                   int iDist2nd, int iDist3rd) {
+    std::array<double, 3> prize{0, 0, 0};
+    const double d1 = iDist1st, d2 = iDist2nd, d3 = iDist3rd;
+    if (iCount1 == 1) {
+        prize[0] = dPot * d1 / 100;
+        if (iCount2 == 1) {
+            prize[1] = dPot * d2 / 100;
+            if (iCount3 > 0)
+                prize[2] = dPot * d3 / 100 / iCount3;
+        } else if (iCount2 > 1) {
+            prize[1] = dPot * (d2 + d3) / 100 / iCount2;
+        }
+    } else if (iCount1 == 2) {
+        prize[0] = dPot * (d1 + d2) / 100 / 2;
+        if (iCount2 > 0)
+            prize[1] = dPot * d3 / 100 / iCount2;
+    } else if (iCount1 >= 3) {
+        prize[0] = dPot * (d1 + d2 + d3) / 100 / iCount1;
+    }
+    return prize;
+}
+
+bool FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
+                CYearWinnerList& YearWinnerList, CDatabase& db) {
+    bool paid = false;
+    return finishYear(list, rules, dYearPot, YearWinnerList, db, paid);
+}
+
+bool CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
+                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db) {
+    try {
+        const qint16 lastWeekId = static_cast<qint16>(weeks.count());
+        std::vector<std::pair<CWeekList::Ptr, std::shared_ptr<CYearSheetList>>> computed;
+        CYearWinnerList winners;
+        bool paid = false;
+
+        CTransaction trans(db);
+        Carry carry(players);
+        carry.LoadBefore(db, iWeekId);
+        for (qint16 i = iWeekId; i <= lastWeekId; ++i) {
+            const CWeekList::Ptr week = weeks.ItemById(i);
+            if (!week)
+                continue;
+            if (week->WeekStatus() <= 2) {
+                // A week not corrected keeps whatever it has stored; a later week carries those.
+                if (i < lastWeekId)
+                    carry.Overlay(db, i, true);
+                continue;
+            }
+            if (i != iWeekId && !week->m_SheetList.Fetch(db, i, week->WeekStatus()))
+                return false;  // shown by the fetch; the transaction rolls back
+            std::shared_ptr<CYearSheetList> list = carry.Sheets();
+            CalcTotals(*list, week->m_SheetList, i, week->WeekPot(), rules);
+            if (i >= rules.YearlyPoolFirstWeekId()) {
+                Rank(*list, rules);
+                if (i == lastWeekId && week->WeekStatus() == 4 &&
+                    !finishYear(*list, rules, week->YearPot(), winners, db, paid))
+                    return false;  // shown by the winners' save
+            }
+            saveYearSheets(db, i, *list);
+            carry.Take(*list);
+            computed.emplace_back(week, list);
+        }
+        trans.Commit();
+
+        for (auto& [week, list] : computed) {
+            week->m_YearSheetList.RemoveAll();
+            for (const CYearSheetList::Ptr& s : *list)
+                week->m_YearSheetList.Add(s);
+        }
+        if (paid) {
+            YearWinnerList.RemoveAll();
+            for (const CYearWinnerList::Ptr& w : winners)
+                YearWinnerList.Add(w);
+        }
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
