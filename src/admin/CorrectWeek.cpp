@@ -1,0 +1,365 @@
+#include "CorrectWeek.h"
+
+#include "WeekData.h"
+#include "app/Login.h"
+#include "app/Prompts.h"
+#include "engine/Odds.h"
+#include "engine/SheetScoring.h"
+#include "engine/Standings.h"
+#include "engine/WeekRanking.h"
+#include "engine/YearTotals.h"
+#include "model/CGame.h"
+#include "model/Picks.h"
+#include "model/Pool.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr qint16 kMondayGameId = 15;
+constexpr int kScoreLength = 2;
+
+QString digitsOnly(const QString& text, int maxLength) {
+    QString out;
+    for (const QChar c : text)
+        if (c.isDigit() && c.unicode() < 128)
+            out += c;
+    return maxLength > 0 ? out.left(maxLength) : out;
+}
+
+int scoreOf(const QString& box) {
+    return box.isEmpty() ? 0 : static_cast<int>(BoxNumber(box));
+}
+
+// The week's standing record of a team, added when the list has none for it.
+CTeamStandingsList::Ptr standingOf(CTeamStandingsList& list, qint16 iTeamId) {
+    CTeamStandingsList::Ptr record = list.ItemById(iTeamId);
+    if (!record) {
+        record = std::make_shared<CTeamStandings>();
+        record->TeamId(iTeamId);
+        list.Add(record);
+    }
+    return record;
+}
+
+}  // namespace
+
+CCorrectionForm::CCorrectionForm(Pool& pool) : m_pool(pool) {}
+
+CCorrectionForm::Row* CCorrectionForm::rowAt(int iRow) {
+    if (iRow < 1 || iRow > kRows)
+        return nullptr;
+    return &m_rows[static_cast<size_t>(iRow - 1)];
+}
+
+bool CCorrectionForm::Load(CWeek& week) {
+    m_Week = &week;
+    m_rows = {};
+    m_Total.clear();
+    m_Changed = false;
+    m_Saved = false;
+    m_YearOver = false;
+    m_Focus = Focus::None;
+    CDatabase& db = m_pool.Database;
+    if (!EnsureWeekGames(m_pool, week))
+        return false;
+    if (week.m_TeamStandingsList.count() == 0)
+        week.m_TeamStandingsList.Fetch(db, week.WeekId());
+
+    const bool spreads = m_pool.Rules.Spread();
+    for (const CGameList::Ptr& game : week.m_GameList) {
+        Row* r = rowAt(game->GameId());
+        if (!r)
+            continue;
+        r->Visible = true;
+        r->AwayId = game->AwayId();
+        r->HomeId = game->HomeId();
+        if (const auto away = m_pool.TeamList.ItemById(game->AwayId())) {
+            r->AwayCity = away->TeamCity();
+            r->AwayName = away->TeamName();
+        }
+        if (const auto home = m_pool.TeamList.ItemById(game->HomeId())) {
+            r->HomeCity = home->TeamCity();
+            r->HomeName = home->TeamName();
+        }
+        if (spreads) {
+            r->Spread = SpreadDisplayFor(game->Spread());
+            r->ArrowTag = game->Spread() == CGame::kNoSpread ? QStringLiteral("0")
+                                                             : SpreadText(game->Spread());
+        }
+    }
+
+    if (week.WeekStatus() > WeekStatusCode::Locked) {
+        try {
+            week.m_CorrectionSheet.Fetch(db, week.WeekId());
+        } catch (const GavError& e) {
+            ShowError(e);
+        }
+        const CSheet& cs = week.m_CorrectionSheet;
+        for (const CGameList::Ptr& game : week.m_GameList) {
+            try {
+                displayResult(game->GameId(), Picks::Code(cs.picks(), game->GameId()));
+            } catch (const GavError& e) {
+                ShowError(e);
+            }
+        }
+        if (cs.TieBreakerPoints() != Picks::kEmpty)
+            m_Total = QString::number(cs.TieBreakerPoints());
+    }
+    return true;
+}
+
+void CCorrectionForm::displayResult(int iRow, int value) {
+    Row* r = rowAt(iRow);
+    if (!r)
+        return;
+    r->AwayMarked = value == r->AwayId;
+    r->HomeMarked = value == r->HomeId;
+    r->Tie = value == Picks::kTie;
+    const auto away = m_Week->m_TeamStandingsList.ItemById(r->AwayId);
+    const auto home = m_Week->m_TeamStandingsList.ItemById(r->HomeId);
+    const qint16 awayPF = away ? away->GamePF() : qint16{0};
+    const qint16 homePF = home ? home->GamePF() : qint16{0};
+    if (awayPF != 0 || homePF != 0) {
+        r->AwayScore = QString::number(awayPF);
+        r->HomeScore = QString::number(homePF);
+    } else {
+        r->AwayScore.clear();
+        r->HomeScore.clear();
+    }
+}
+
+bool CCorrectionForm::IsReadOnly() const {
+    if (!m_Week)
+        return true;
+    const qint16 status = m_Week->WeekStatus();
+    const bool correctable = status == WeekStatusCode::Locked ||
+                             status == WeekStatusCode::Correcting ||
+                             status == WeekStatusCode::Finished;
+    return !(correctable && IsManager(m_pool));
+}
+
+void CCorrectionForm::ClickTeam(int iRow, Side side) {
+    Row* r = rowAt(iRow);
+    if (!r || IsReadOnly())
+        return;
+    bool& mine = side == Side::Away ? r->AwayMarked : r->HomeMarked;
+    bool& other = side == Side::Away ? r->HomeMarked : r->AwayMarked;
+    if (mine) {
+        mine = false;
+    } else {
+        mine = true;
+        other = false;
+        r->Tie = false;
+    }
+    m_Changed = true;
+}
+
+void CCorrectionForm::SetTie(int iRow, bool checked) {
+    Row* r = rowAt(iRow);
+    if (!r || IsReadOnly() || r->Tie == checked)
+        return;
+    r->Tie = checked;
+    if (checked) {
+        r->AwayMarked = false;
+        r->HomeMarked = false;
+    }
+    m_Changed = true;
+}
+
+void CCorrectionForm::SetScore(int iRow, Side side, const QString& text) {
+    Row* r = rowAt(iRow);
+    if (!r || IsReadOnly())
+        return;
+    const QString value = digitsOnly(text, iRow == kMondayGameId ? 0 : kScoreLength);
+    QString& box = side == Side::Away ? r->AwayScore : r->HomeScore;
+    if (box == value)
+        return;
+    box = value;
+    m_Changed = true;
+}
+
+void CCorrectionForm::LeaveScore(int iRow) {
+    Row* r = rowAt(iRow);
+    if (!r || IsReadOnly() || r->AwayScore.isEmpty() || r->HomeScore.isEmpty())
+        return;
+    const double a = BoxNumber(r->AwayScore);
+    double h = BoxNumber(r->HomeScore);
+    if (iRow == kMondayGameId)
+        m_Total = QString::number(a + h, 'g', 15);
+    if (m_pool.Rules.Spread())
+        h += BoxNumber(r->ArrowTag);
+    r->HomeMarked = h > a;
+    r->AwayMarked = h < a;
+    r->Tie = h == a;
+    m_Changed = true;
+}
+
+void CCorrectionForm::SetTotal(const QString& text) {
+    if (IsReadOnly())
+        return;
+    const QString value = digitsOnly(text, kScoreLength);
+    if (m_Total == value)
+        return;
+    m_Total = value;
+    m_Changed = true;
+}
+
+void CCorrectionForm::CollectResults(int focusedScoreRow) {
+    if (!m_Week)
+        return;
+    if (focusedScoreRow != 0)
+        LeaveScore(focusedScoreRow);
+    CSheet& cs = m_Week->m_CorrectionSheet;
+    cs.picks(Picks::Blank());
+    CTeamStandingsList& standings = m_Week->m_TeamStandingsList;
+    const bool spreads = m_pool.Rules.Spread();
+    for (const CGameList::Ptr& game : m_Week->m_GameList) {
+        const Row* r = rowAt(game->GameId());
+        if (!r)
+            continue;
+        GameMark mark = GameMark::None;
+        int cell = Picks::kEmpty;
+        if (r->AwayMarked) {
+            mark = GameMark::AwayWins;
+            cell = r->AwayId;
+        } else if (r->HomeMarked) {
+            mark = GameMark::HomeWins;
+            cell = r->HomeId;
+        } else if (r->Tie) {
+            mark = GameMark::Tie;
+            cell = Picks::kTie;
+        }
+        cs.PicksTeamIdSet(game->GameId(), static_cast<qint16>(cell));
+        GameStandingsSet(*standingOf(standings, r->AwayId), *standingOf(standings, r->HomeId), mark,
+                         scoreOf(r->AwayScore), scoreOf(r->HomeScore), spreads);
+    }
+    cs.TieBreakerPoints(m_Total.isEmpty() ? qint16{Picks::kEmpty}
+                                          : static_cast<qint16>(BoxNumber(m_Total)));
+}
+
+bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
+    if (!m_Week)
+        return false;
+    if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can correct a week.")))
+        return false;
+    if (IsReadOnly()) {
+        prompts().Message(
+            QStringLiteral("Only a locked, correcting or finished week can be corrected."));
+        return false;
+    }
+    m_Focus = Focus::None;
+    CollectResults(focusedScoreRow);
+
+    const CSheet& cs = m_Week->m_CorrectionSheet;
+    const int games = m_Week->m_GameList.count();
+    const int results = cs.PicksCount();
+    bool complete = false;
+    bool mondayOnly = false;
+    if (results == games) {
+        if (!m_Total.isEmpty()) {
+            complete = true;
+        } else if (prompts().Message(QStringLiteral("Monday night's total points have not been "
+                                                    "entered.  Do you wish to continue?"),
+                                     Prompts::Buttons::YesNo,
+                                     Prompts::Icon::Information) != Prompts::Answer::Yes) {
+            m_Focus = Focus::Total;
+            return false;
+        }
+    } else if (results + 1 == games && Picks::Code(cs.picks(), kMondayGameId) == Picks::kEmpty) {
+        mondayOnly = true;
+    } else if (prompts().Message(
+                   QStringLiteral("All games have not been selected.  Do you wish to continue?"),
+                   Prompts::Buttons::YesNo, Prompts::Icon::Information) != Prompts::Answer::Yes) {
+        return false;
+    }
+
+    prompts().WaitShow(QStringLiteral("Saving Correction sheet."));
+    WeekListRestore restore(m_pool, m_Week->WeekId(), CWeekList::kWeekCount);
+    bool done = false;
+    try {
+        done = correct(complete, mondayOnly);
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+    if (!done) {
+        restore.Restore();
+        prompts().WaitClose();
+        return false;
+    }
+    m_Changed = false;
+    prompts().WaitClose();
+    return true;
+}
+
+bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
+    CDatabase& db = m_pool.Database;
+    const CRules& rules = m_pool.Rules;
+    CWeek& week = *m_Week;
+    const qint16 w = week.WeekId();
+    CTransaction trans(db);
+
+    if (!week.m_CorrectionSheet.Save(db, w))
+        return false;
+
+    prompts().WaitUpdate(1, QStringLiteral("Updating NFL standings."));
+    if (!week.m_TeamStandingsList.Save(db, w))
+        throw GavError(
+            Err::Engine,
+            QStringLiteral("The NFL standings of %1 could not be saved.").arg(week.WeekName()));
+    if (!week.m_TeamStandingsList.Fetch(db, w))
+        return false;
+
+    prompts().WaitUpdate(1, QStringLiteral("Correcting Sheets."));
+    if (!week.m_SheetList.Fetch(db, w, week.WeekStatus()))
+        return false;
+    ChancesAre(week.m_SheetList, QString());
+    const bool decided = mondayOnly && ComputeChances(week, rules, m_pool.TeamList);
+    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, w);
+
+    prompts().WaitUpdate(1, QStringLiteral("Ranking sheets."));
+    Rank(week.m_SheetList, rules);
+
+    week.WeekStatus(complete ? WeekStatusCode::Finished : WeekStatusCode::Correcting);
+    if (!week.Save(db))
+        return false;
+
+    if (complete || decided) {
+        prompts().WaitUpdate(1, QStringLiteral("Updating Yearly standings."));
+        if (!CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList,
+                            db))
+            return false;
+    }
+    const bool yearOver = complete && w == m_pool.WeekList.count();
+
+    prompts().WaitUpdate(1, QStringLiteral("Saving corrected sheets."));
+    if (!week.m_SheetList.Save(db, w))
+        return false;
+
+    trans.Commit();
+    db.Idle();
+    if (yearOver)
+        m_YearOver = true;
+    return true;
+}
+
+bool CCorrectionForm::Ok(int focusedScoreRow) {
+    if (!CorrectWeek(focusedScoreRow))
+        return false;
+    m_Saved = true;
+    return true;
+}
+
+bool CCorrectionForm::QueryClose(int focusedScoreRow) {
+    if (!m_Changed || m_Saved)
+        return true;
+    switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
+                              Prompts::Buttons::YesNoCancel)) {
+        case Prompts::Answer::Yes:
+            return Ok(focusedScoreRow);
+        case Prompts::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,180 @@
+#include "Spreads.h"
+
+#include <QRegularExpression>
+
+#include "WeekData.h"
+#include "app/Helpers.h"
+#include "app/Login.h"
+#include "app/Prompts.h"
+#include "model/CGame.h"
+#include "model/CGameList.h"
+#include "model/Pool.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+constexpr qint16 kMondayGameId = 15;
+constexpr int kSignedDecimal = 2;
+}  // namespace
+
+SpreadDisplay SpreadDisplayFor(double dSpread) {
+    if (dSpread == CGame::kNoSpread)
+        return {};
+    if (dSpread > 0)
+        return {SpreadText(dSpread), SpreadArrow::Right};
+    if (dSpread < 0)
+        return {SpreadText(-dSpread), SpreadArrow::Left};
+    return {QStringLiteral("E"), SpreadArrow::None};
+}
+
+QString SpreadText(double dSpread) {
+    if (dSpread == CGame::kNoSpread)
+        return {};
+    return QString::number(dSpread, 'g', 15);
+}
+
+double BoxNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+bool AllSpreadsEntered(const CGameList& games, const SpreadBoxes& boxes) {
+    for (const CGameList::Ptr& game : games) {
+        if (!boxes.value(game->GameId()).isEmpty())
+            continue;
+        return prompts().Message(
+                   QStringLiteral("Not all spreads have been entered.  Do you wish to continue?"),
+                   Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
+    }
+    return true;
+}
+
+void CollectSpreads(CGameList& games, const SpreadBoxes& boxes) {
+    for (const CGameList::Ptr& game : games) {
+        const QString text = boxes.value(game->GameId());
+        game->Spread(text.isEmpty() ? CGame::kNoSpread : BoxNumber(text));
+    }
+}
+
+bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId) {
+    try {
+        CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
+                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+        CTransaction trans(db);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint16 gameId = rs.Int16(QStringLiteral("GameId"));
+            const CGameList::Ptr game =
+                gameId == kMondayGameId ? games.Item(games.count()) : games.Item(int{gameId});
+            if (!game)
+                throw GavError(Err::SubscriptRange);
+            rs.Edit();
+            rs.SetValue(QStringLiteral("Spread"), game->Spread());
+            rs.Update();
+        }
+        trans.Commit();
+        db.Idle();
+        rs.Close();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+CSpreadsForm::CSpreadsForm(Pool& pool) : m_pool(pool) {}
+
+bool CSpreadsForm::Load(CWeek& week) {
+    m_Week = &week;
+    m_rows = {};
+    m_Changed = false;
+    m_Saved = false;
+    if (!EnsureWeekGames(m_pool, week))
+        return false;
+    for (const CGameList::Ptr& game : week.m_GameList) {
+        if (game->GameId() < 1 || game->GameId() > kRows)
+            continue;
+        Row& r = m_rows[static_cast<size_t>(game->GameId() - 1)];
+        r.Visible = true;
+        r.AwayId = game->AwayId();
+        r.HomeId = game->HomeId();
+        if (const auto away = m_pool.TeamList.ItemById(game->AwayId())) {
+            r.AwayCity = away->TeamCity();
+            r.AwayName = away->TeamName();
+        }
+        if (const auto home = m_pool.TeamList.ItemById(game->HomeId())) {
+            r.HomeCity = home->TeamCity();
+            r.HomeName = home->TeamName();
+        }
+        r.Spread = SpreadText(game->Spread());
+    }
+    return true;
+}
+
+void CSpreadsForm::SetText(int iRow, const QString& text) {
+    if (iRow < 1 || iRow > kRows)
+        return;
+    Row& r = m_rows[static_cast<size_t>(iRow - 1)];
+    if (r.Spread == text)
+        return;
+    r.Spread = text;
+    m_Changed = true;
+}
+
+bool CSpreadsForm::AcceptKey(int iRow, int& keyAscii, int cursorPos) {
+    if (iRow < 1 || iRow > kRows)
+        return false;
+    if (!ValidKey(keyAscii, kSignedDecimal, row(iRow).Spread, cursorPos))
+        return false;
+    m_Changed = true;
+    return true;
+}
+
+SpreadBoxes CSpreadsForm::boxes() const {
+    SpreadBoxes b;
+    for (int i = 1; i <= kRows; ++i)
+        if (row(i).Visible)
+            b.insert(static_cast<qint16>(i), row(i).Spread);
+    return b;
+}
+
+bool CSpreadsForm::Save() {
+    if (!m_Week)
+        return false;
+    if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can enter spreads.")))
+        return false;
+    const qint16 status = m_Week->WeekStatus();
+    if (status != WeekStatusCode::Open && status != WeekStatusCode::Unlocked) {
+        prompts().Message(
+            QStringLiteral("Spreads can only be entered while the week is open or unlocked."));
+        return false;
+    }
+    const SpreadBoxes b = boxes();
+    if (!AllSpreadsEntered(m_Week->m_GameList, b))
+        return false;
+    CollectSpreads(m_Week->m_GameList, b);
+    SaveSpreads(m_Week->m_GameList, m_pool.Database, m_Week->WeekId());
+    return true;
+}
+
+bool CSpreadsForm::Ok() {
+    if (!Save())
+        return false;
+    m_Saved = true;
+    m_Changed = false;
+    return true;
+}
+
+bool CSpreadsForm::QueryClose() {
+    if (!m_Changed || m_Saved)
+        return true;
+    switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
+                              Prompts::Buttons::YesNoCancel)) {
+        case Prompts::Answer::Yes:
+            return Ok();
+        case Prompts::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,55 @@
+#include "WeekData.h"
+
+#include <algorithm>
+
+#include "model/Pool.h"
+#include "store/GavError.h"
+
+bool EnsureWeekGames(Pool& pool, CWeek& week) {
+    if (week.m_GameList.count() != 0)
+        return true;
+    if (!week.m_GameList.Fetch(pool.Database, week.WeekId()))
+        return false;
+    week.m_TeamStandingsList.Fetch(pool.Database, week.WeekId());
+    if (pool.Rules.ConRating())
+        week.ConRatingRequired(static_cast<qint16>(
+            std::min<qint32>(week.m_GameList.count(), pool.Rules.ConRatingRequired())));
+    return true;
+}
+
+WeekListRestore::WeekListRestore(Pool& pool, qint16 iFromWeekId, qint16 iToWeekId) : m_pool(pool) {
+    for (const CWeekList::Ptr& week : pool.WeekList)
+        if (week->WeekId() >= iFromWeekId && week->WeekId() <= iToWeekId)
+            m_saved.push_back({week->WeekId(), week->WeekStatus(), week->WeekPot(), week->YearPot(),
+                               week->WeekPoolPoints(), week->YearPoolPoints()});
+}
+
+void WeekListRestore::Restore() {
+    for (const Saved& s : m_saved) {
+        const CWeekList::Ptr week = m_pool.WeekList.ItemById(s.WeekId);
+        if (!week)
+            continue;
+        week->WeekStatus(s.WeekStatus);
+        week->WeekPot(s.WeekPot);
+        week->YearPot(s.YearPot);
+        week->WeekPoolPoints(s.WeekPoolPoints);
+        week->YearPoolPoints(s.YearPoolPoints);
+        // Fresh lists: a finished week's loaded lists would otherwise never be read again.
+        week->m_SheetList = CSheetList();
+        week->m_YearSheetList = CYearSheetList();
+        week->m_CorrectionSheet = CSheet();
+        week->m_CorrectionSheet.CorrectSheet(true);
+        try {
+            if (week->WeekStatus() > WeekStatusCode::Locked)
+                week->m_CorrectionSheet.Fetch(m_pool.Database, week->WeekId());
+        } catch (const GavError& e) {
+            ShowError(e);
+        }
+        if (week->m_TeamStandingsList.count() != 0)
+            week->m_TeamStandingsList.Fetch(m_pool.Database, week->WeekId());
+    }
+    if (m_pool.YearWinnerList.Loaded()) {
+        m_pool.YearWinnerList = CYearWinnerList();
+        m_pool.YearWinnerList.Fetch(m_pool.Database);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+#include <vector>
+
+class CWeek;
+class Pool;
+
+// Loads the week's games and NFL standings when they were never loaded, the way the pick sheet
+// does on first display: with confidence ratings, the week's ConRatingRequired becomes the
+// smaller of the rules' number and the number of games. Errors are shown; false when the games
+// could not be read.
+bool EnsureWeekGames(Pool& pool, CWeek& week);
+
+// The stored state of the weeks a workflow is about to change, so that after a rolled-back
+// transaction the weeks in memory match the database again: the status and money of every
+// week are put back and the lists loaded from the changed rows are dropped (windows load them
+// again on demand).
+class WeekListRestore {
+  public:
+    // Remembers the weeks iFromWeekId to iToWeekId of the pool.
+    WeekListRestore(Pool& pool, qint16 iFromWeekId, qint16 iToWeekId);
+    // Puts the remembered values back, drops the sheet and year sheet lists of those weeks and
+    // reads their correction sheets, standings and the yearly winners again.
+    void Restore();
+
+  private:
+    struct Saved {
+        qint16 WeekId;
+        qint16 WeekStatus;
+        double WeekPot;
+        double YearPot;
+        double WeekPoolPoints;
+        double YearPoolPoints;
+    };
+    Pool& m_pool;
+    std::vector<Saved> m_saved;
+};
