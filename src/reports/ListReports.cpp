@@ -1,0 +1,671 @@
+#include "ListReports.h"
+
+#include <cmath>
+#include <functional>
+
+#include "TextReport.h"
+#include "engine/WeekRanking.h"
+#include "model/CWeek.h"
+#include "model/Picks.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr int kWideReport = 120;     // text columns of the All Picks and ranking reports
+constexpr int kNarrowReport = 80;    // text columns of the touched-base report
+constexpr int kGridColumn = 25;      // text column of the All Picks grid
+constexpr int kMonColumn = 103;      // text column of the Monday night guess
+constexpr int kRankColumn = 110;     // text column of the rank
+constexpr int kAllPicksRows = 40;    // heading again once the row counter is past this
+constexpr int kTouchedRows = 55;     // the same for the touched-base report
+constexpr double kAllPicksSize = 8;  // points, the whole printed All Picks report
+constexpr double kRankSize = 10;     // points, the printed ranking report
+constexpr int kNameLength = 20;      // player names in the All Picks report
+
+const QString kDashes(89, QLatin1Char('-'));
+const QString kLandscapeRefused = QStringLiteral(
+    "Printer doesn't support landscape printing. Select another printer or print to file.");
+
+// Turns the printer to landscape; a printer that cannot is refused with a message.
+bool Landscape(ReportPrinter& p) {
+    if (p.setLandscape(true))
+        return true;
+    prompts().Message(kLandscapeRefused);
+    return false;
+}
+
+// The week's sheets from the database, sorted by player name.
+void LoadSortedByName(const ReportInputs& in, CWeek& week) {
+    if (!week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()))
+        throw ReportStopped();
+    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::FullName}, &in.players);
+}
+
+// Runs a report body, showing a GavError; false when it stopped.
+bool Trapped(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+    } catch (const ReportStopped&) {
+    }
+    return false;
+}
+
+QChar Letter(const QString& abbrev, int k) {
+    return k < abbrev.size() ? abbrev.at(k) : QLatin1Char(' ');
+}
+
+// ---- All Picks --------------------------------------------------------------------------
+
+QString AllPicksTitle(const CRules& rules, const CWeek& week) {
+    return (rules.ConRating() ? QStringLiteral("All Picks Report with Confidence Rating Points - ")
+                              : QStringLiteral("All Picks Report - ")) +
+           week.WeekName();
+}
+
+// One narrow paper column per character of a grid line, measured in bold, after the name column.
+void SetPicksColumns(ReportOutput& out, int positions) {
+    ReportPrinter& p = out.printer();
+    QList<int>& cols = out.state().reportColumns;
+    p.setBold(true);
+    cols.resize(positions + 1);
+    cols[0] = RoundHalfEven(100 + p.textWidth(QStringLiteral("HiHoLongNameSilverAway")));
+    for (int i = 1; i <= positions; ++i)
+        cols[i] = RoundHalfEven(cols[i - 1] + p.textWidth(QStringLiteral("D")));
+    p.setBold(false);
+}
+
+// Prints a grid line on the current line, each "|" and each club's two characters at the paper
+// column of its character.
+void PrintPicksGrid(ReportPrinter& p, const QString& gridLine, int positions,
+                    const QList<int>& cols) {
+    for (int i = 1; i <= positions; ++i) {
+        QString text;
+        const int r = i % 5;
+        if (r == 1 && i <= 81)
+            text = gridLine.mid(i - 1, 1);
+        else if ((r == 2 || r == 4) && i <= 74)
+            text = gridLine.mid(i - 1, 2);
+        if (text.isEmpty())
+            continue;
+        p.setCurrentX(cols.at(i));
+        p.printText(text);
+    }
+}
+
+void PrintAllPicksHeading(ReportOutput& out, const QString& title, const QStringList& header, int n,
+                          int positions) {
+    ReportPrinter& p = out.printer();
+    const QList<int>& cols = out.state().reportColumns;
+    p.setBold(true);
+    p.printLine();
+    out.PrintCentredTitle(title);
+    p.printLine();
+    PrintPicksGrid(p, header[0], positions, cols);
+    p.endLine();
+    PrintPicksGrid(p, header[1], positions, cols);
+    p.setCurrentX(cols.at(5 * n + 3));
+    p.printText(QStringLiteral("Mon"));
+    p.setCurrentX(cols.at(5 * n + 8));
+    p.printText(QStringLiteral("Year"));
+    p.endLine();
+    p.setCurrentX(500);
+    p.printText(QStringLiteral("Player"));
+    PrintPicksGrid(p, header[2], positions, cols);
+    p.setCurrentX(cols.at(5 * n + 3));
+    p.printText(QStringLiteral("Points"));
+    p.setCurrentX(cols.at(5 * n + 8));
+    p.printText(QStringLiteral("Rank"));
+    const double y = p.currentY() + p.textHeight(QStringLiteral("|")) + 25;
+    p.setCurrentY(y);
+    p.line(500, y, p.scaleWidth() - 500, y);
+    p.setBold(false);
+}
+
+void WriteAllPicksHeading(TextReport& f, const QString& title, const QStringList& header) {
+    f.writeCentred(title, kWideReport);
+    f.endLine();
+    f.writeAt(kGridColumn, header[0]);
+    f.endLine();
+    f.writeAt(kGridColumn, header[1]);
+    f.writeAt(kMonColumn, QStringLiteral("Mon"));
+    f.writeAt(kRankColumn, QStringLiteral("Year"));
+    f.endLine();
+    f.writeAt(kGridColumn, header[2]);
+    f.writeAt(kMonColumn, QStringLiteral("Points"));
+    f.writeAt(kRankColumn, QStringLiteral("Rank"));
+    f.endLine();
+    f.writeAt(kGridColumn, kDashes);
+    f.endLine();
+}
+
+// ---- Touched Base -----------------------------------------------------------------------
+
+QString TouchedBaseTitle(const CWeek& week) {
+    return QStringLiteral("Touched Base Report for ") + week.WeekName();
+}
+
+// The heading at the top of the page; remembers the phone, played and touched-base columns.
+void PrintTouchedBaseHeading(ReportOutput& out, const QString& title) {
+    ReportPrinter& p = out.printer();
+    QList<int>& cols = out.state().reportColumns;
+    cols.resize(3);
+    p.setCurrentX(p.scaleWidth() / 2 - p.textWidth(title) / 2);
+    p.setCurrentY(0);
+    p.setBold(true);
+    p.printLine(title);
+    p.printLine();
+    p.printText(QStringLiteral("Player"));
+    cols[0] = RoundHalfEven(75 + p.textWidth(QStringLiteral("BARTHOLOMEW FINCH")));
+    p.setCurrentX(cols[0]);
+    p.printText(QStringLiteral("Phone #"));
+    cols[1] = RoundHalfEven(p.currentX() + 1000);
+    p.setCurrentX(cols[1]);
+    p.printText(QStringLiteral("Played"));
+    cols[2] = RoundHalfEven(p.currentX() + 500);
+    p.setCurrentX(cols[2]);
+    p.printText(QStringLiteral("Touched Base"));
+    p.endLine();
+    p.setBold(false);
+    p.printLine();
+}
+
+void WriteTouchedBaseHeading(TextReport& f, const QString& title) {
+    f.writeCentred(title, kNarrowReport);
+    f.endLine();
+    f.writeAt(1, QStringLiteral("Player"));
+    f.writeAt(25, QStringLiteral("Phone"));
+    f.writeAt(50, QStringLiteral("Played"));
+    f.writeAt(60, QStringLiteral("Touched Base"));
+    f.endLine();
+}
+
+struct TouchedBaseRow {
+    QString name;
+    QString phone;
+    QString played;
+    QString touched;
+};
+
+TouchedBaseRow TouchedBaseRowOf(const ReportInputs& in, const CSheet& sheet) {
+    const CPlayer& player = ReportPlayer(in.players, sheet.PlayerId());
+    TouchedBaseRow row;
+    row.name = player.FullName();
+    row.phone = player.Phone().isEmpty() ? QStringLiteral(" ") : player.Phone();
+    row.played = sheet.picks() != Picks::Blank() ? QStringLiteral("X") : QString();
+    row.touched = sheet.TouchedBase() ? QStringLiteral("X") : QString();
+    return row;
+}
+
+// ---- Ranking ----------------------------------------------------------------------------
+
+struct RankColumn {
+    QString sample;  // sets the column's width
+    QString label;
+};
+
+// The columns of the ranking report; the year block starts at YearBlock().
+QList<RankColumn> RankColumnList(bool ratings) {
+    QList<RankColumn> list{{QStringLiteral("Bartholomew Q. Finch"), QStringLiteral("Player")},
+                           {QStringLiteral("Rank "), QStringLiteral("Rank")}};
+    if (ratings)
+        list.append({QStringLiteral("CR Points "), QStringLiteral("CR Points")});
+    list.append({{QStringLiteral("Correct "), QStringLiteral("Correct")},
+                 {QStringLiteral("Wrong "), QStringLiteral("Wrong")},
+                 {QStringLiteral("TieBreaker "), QStringLiteral("TieBreaker")},
+                 {QStringLiteral("DAL 25-30,NYG 20-20 "), QStringLiteral("Status")},
+                 {QStringLiteral("Rank "), QStringLiteral("Rank")},
+                 {QStringLiteral("Weeks "), QStringLiteral("Weeks")}});
+    if (ratings)
+        list.append({QStringLiteral("CR Points "), QStringLiteral("CR Points")});
+    list.append({{QStringLiteral("Correct % "), QStringLiteral("Correct %")},
+                 {QStringLiteral("Correct "), QStringLiteral("Correct")},
+                 {QStringLiteral("Wrong "), QStringLiteral("Wrong")},
+                 {QStringLiteral("TieBreaker Avg "), QStringLiteral("TieBreaker Avg")},
+                 {QStringLiteral("Pool Points"), QStringLiteral("Pool Points")}});
+    return list;
+}
+
+// Index of the year block's first column.
+int YearBlock(bool ratings) {
+    return ratings ? 7 : 6;
+}
+
+QString RankTitle(const CWeek& week) {
+    return QStringLiteral("Rank Report - ") + week.WeekName();
+}
+
+// A text of one ranking report row: at the middle of its column, or (Status) at its start.
+struct RankCell {
+    int column;
+    QString text;
+    bool middle = true;
+};
+
+QList<RankCell> WeekCells(const CRules& rules, const CSheet& sheet) {
+    const bool ratings = rules.ConRating();
+    QList<RankCell> cells;
+    int c = 1;
+    cells.append({c++, QString::number(sheet.Rank())});
+    if (ratings)
+        cells.append({c++, QString::number(sheet.RatingPoints())});
+    cells.append({c++, QString::number(sheet.CorrectCount())});
+    cells.append({c++, QString::number(sheet.WrongCount())});
+    cells.append({c++, sheet.TieBreakerDiff() == 255 ? QStringLiteral("N/A")
+                                                     : QString::number(sheet.TieBreakerDiff())});
+    cells.append({c, sheet.ChancesAre(), false});
+    return cells;
+}
+
+// The year block of a player; below the minimum weeks his weeks carry a star and `star` is set.
+QList<RankCell> YearCells(const ReportInputs& in, const CWeek& week, const CSheet& sheet,
+                          bool& star) {
+    const bool ratings = in.rules.ConRating();
+    const CYearSheetList::Ptr year = week.m_YearSheetList.ItemById(sheet.PlayerId());
+    if (!year)
+        throw GavError(Err::InvalidCall,
+                       QStringLiteral("There are no yearly totals of player %1 for %2.")
+                           .arg(sheet.PlayerId())
+                           .arg(week.WeekName()));
+    QString weeks = QString::number(year->WeeksPlayed());
+    if (year->WeeksPlayed() < in.rules.MinWeeksRequired()) {
+        weeks += QLatin1Char('*');
+        star = true;
+    }
+    QList<RankCell> cells;
+    int c = YearBlock(ratings);
+    cells.append({c++, QString::number(year->Rank())});
+    cells.append({c++, weeks});
+    if (ratings)
+        cells.append({c++, QString::number(year->RatingPoints())});
+    cells.append({c++, FormatRatio(year->CorrectPercentage())});
+    cells.append({c++, QString::number(year->CorrectCount())});
+    cells.append({c++, QString::number(year->WrongCount())});
+    cells.append({c++, FormatAmount(year->TieBreakerAvg())});
+    cells.append({c, FormatAmount(year->Account())});
+    return cells;
+}
+
+QString MinimumNote(const CRules& rules) {
+    return QStringLiteral("* Have not played minimum weeks (") +
+           QString::number(rules.MinWeeksRequired()) + QStringLiteral(") to win Yearly Pool.");
+}
+
+void WriteCells(TextReport& f, const QList<int>& cols, const QList<RankCell>& cells) {
+    for (const RankCell& cell : cells) {
+        const int start = cols.at(cell.column);
+        const int next = cols.at(cell.column + 1);
+        f.writeAt(cell.middle ? RoundHalfEven(start + (next - start) / 2.0) : start, cell.text);
+    }
+}
+
+void PrintCells(ReportPrinter& p, const QList<int>& cols, const QList<RankCell>& cells) {
+    for (const RankCell& cell : cells) {
+        const int start = cols.at(cell.column);
+        const int next = cols.at(cell.column + 1);
+        p.setCurrentX(cell.middle ? start + (next - start) / 2.0 : start);
+        p.printText(cell.text);
+    }
+}
+
+void WriteRankHeading(TextReport& f, const QList<int>& cols, const CRules& rules,
+                      const QString& title) {
+    const QList<RankColumn> columns = RankColumnList(rules.ConRating());
+    f.writeCentred(title, kWideReport);
+    f.endLine();
+    f.endLine();
+    f.writeAt(cols.at(1), QStringLiteral("Week"));
+    f.writeAt(cols.at(YearBlock(rules.ConRating())), QStringLiteral("Year"));
+    f.endLine();
+    for (int i = 0; i < columns.size(); ++i)
+        f.writeAt(cols.at(i), columns.at(i).label);
+    f.endLine();
+}
+
+void PrintRankHeading(ReportOutput& out, const QList<int>& cols, const CRules& rules,
+                      const QString& title) {
+    ReportPrinter& p = out.printer();
+    const QList<RankColumn> columns = RankColumnList(rules.ConRating());
+    p.setBold(true);
+    out.PrintCentredTitle(title);
+    p.printLine();
+    p.printLine();
+    p.setCurrentX(cols.at(1));
+    p.printText(QStringLiteral("Week"));
+    p.setCurrentX(cols.at(YearBlock(rules.ConRating())));
+    p.printText(QStringLiteral("Year"));
+    p.endLine();
+    for (int i = 0; i < columns.size(); ++i) {
+        p.setCurrentX(cols.at(i));
+        p.printText(columns.at(i).label);
+    }
+    p.endLine();
+    p.setBold(false);
+}
+
+// "Week Pot: " / "Year Pot: " with its amount and its number of players; on paper the words
+// bold, the values regular.
+QStringList PotParts(const QString& label, double pot, int players) {
+    return {label, FormatAmount(pot), QStringLiteral(" Players: "), QString::number(players)};
+}
+
+void PrintPotParts(ReportPrinter& p, double x, const QStringList& parts) {
+    p.setCurrentX(x);
+    for (int i = 0; i < parts.size(); ++i) {
+        p.setBold(i % 2 == 0);
+        p.printText(parts.at(i));
+    }
+    p.setBold(false);
+}
+
+bool TextRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, TextReport& f) {
+    return Trapped([&] {
+        const bool ratings = in.rules.ConRating();
+        const QList<int> cols = RankColumns(in.rules, nullptr);
+        const int yearStart = cols.at(YearBlock(ratings));
+        WriteRankHeading(f, cols, in.rules, RankTitle(week));
+        bool star = false;
+        for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+            f.writeAt(cols.at(0), ReportPlayer(in.players, sheet->PlayerId()).FullName());
+            WriteCells(f, cols, WeekCells(in.rules, *sheet));
+            WriteCells(f, cols, YearCells(in, week, *sheet, star));
+            f.endLine();
+        }
+        f.endLine();
+        f.writeAt(cols.at(1),
+                  PotParts(QStringLiteral("Week Pot: "), week.WeekPot(), week.m_SheetList.count())
+                      .join(QString()));
+        if (in.rules.YearPot()) {
+            f.writeAt(yearStart, PotParts(QStringLiteral("Year Pot: "), week.YearPot(),
+                                          week.m_YearSheetList.count())
+                                     .join(QString()));
+            f.endLine();
+            if (star) {
+                f.writeAt(yearStart, MinimumNote(in.rules));
+                f.endLine();
+            }
+        }
+        out.EndReport(&f, kWideReport);
+    });
+}
+
+// The printed ranking report goes on past a failing step; the result tells whether every step
+// worked.
+bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, int copies) {
+    ReportPrinter& p = out.printer();
+    if (!Landscape(p))
+        return false;
+    bool ok = true;
+    const auto step = [&ok](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const GavError&) {
+            ok = false;
+        } catch (const ReportStopped&) {
+            ok = false;
+        }
+    };
+    out.SetupPrinter();
+    const double size = p.fontSize();
+    p.setFontSize(kRankSize);
+    const bool ratings = in.rules.ConRating();
+    const QList<int> cols = RankColumns(in.rules, &p);
+    const int yearStart = cols.at(YearBlock(ratings));
+    const QString title = RankTitle(week);
+    const auto heading = [&] { PrintRankHeading(out, cols, in.rules, title); };
+    const auto pageBreak = [&] {
+        if (out.CheckPageBreak())
+            heading();
+    };
+    for (int copy = 1; copy <= copies; ++copy) {
+        bool star = false;
+        step(heading);
+        for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+            step([&] {
+                p.setCurrentX(cols.at(0));
+                p.printText(ReportPlayer(in.players, sheet->PlayerId()).FullName());
+            });
+            step([&] { PrintCells(p, cols, WeekCells(in.rules, *sheet)); });
+            step([&] { PrintCells(p, cols, YearCells(in, week, *sheet, star)); });
+            step([&] {
+                p.endLine();
+                pageBreak();
+            });
+        }
+        step([&] {
+            p.printLine();
+            pageBreak();
+        });
+        step([&] {
+            PrintPotParts(
+                p, cols.at(1),
+                PotParts(QStringLiteral("Week Pot: "), week.WeekPot(), week.m_SheetList.count()));
+        });
+        if (in.rules.YearPot()) {
+            step([&] {
+                PrintPotParts(p, yearStart,
+                              PotParts(QStringLiteral("Year Pot: "), week.YearPot(),
+                                       week.m_YearSheetList.count()));
+            });
+            step([&] {
+                p.endLine();
+                pageBreak();
+            });
+            if (star) {
+                step([&] {
+                    p.setCurrentX(yearStart);
+                    p.printLine(MinimumNote(in.rules));
+                });
+            }
+        }
+        out.EndReport(nullptr);
+    }
+    p.setFontSize(size);
+    return ok;
+}
+
+// Fixed-point text of a number, rounded half away from zero; grouped in thousands with "," when
+// asked, and without the "0" before the point when leadingZero is false.
+QString FormatFixed(double value, int decimals, bool grouping, bool leadingZero) {
+    const double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
+    QString digits = QString::number(scaled, 'f', 0);
+    if (digits.size() <= decimals)
+        digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
+    QString whole = digits.left(digits.size() - decimals);
+    if (!leadingZero && whole == QLatin1String("0"))
+        whole.clear();
+    if (grouping)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char(','));
+    const QString sign = value < 0 && scaled != 0 ? QStringLiteral("-") : QString();
+    return sign + whole + QLatin1Char('.') + digits.right(decimals);
+}
+
+}  // namespace
+
+QString FormatRatio(double value) {
+    return FormatFixed(value, 3, false, false);
+}
+
+QString FormatAmount(double value) {
+    return FormatFixed(value, 2, true, true);
+}
+
+QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams) {
+    QStringList lines(3, QStringLiteral("|"));
+    for (const CGameList::Ptr& game : games) {
+        const QString away = ReportTeam(teams, game->AwayId()).TeamAbbrev();
+        const QString home = ReportTeam(teams, game->HomeId()).TeamAbbrev();
+        for (int k = 0; k < 3; ++k) {
+            lines[k] += Letter(away, k);
+            lines[k] += QLatin1Char(' ');
+            lines[k] += Letter(home, k);
+            lines[k] += QStringLiteral(" |");
+        }
+    }
+    return lines;
+}
+
+QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
+    const QString blank(2, QLatin1Char(' '));
+    QString line = QStringLiteral("|");
+    for (const CGameList::Ptr& game : games) {
+        const int pick = Picks::Code(sheet.picks(), game->GameId());
+        QString mark = QStringLiteral("x");
+        if (rules.ConRating()) {
+            const int rating = Picks::Code(sheet.CRatings(), game->GameId());
+            mark = rating == Picks::kEmpty ? QStringLiteral("1")
+                                           : QString::number(Picks::Code(rules.CRatings(), rating));
+        }
+        mark = mark.leftJustified(2, QLatin1Char(' '), true);
+        const bool away = pick == game->AwayId();
+        const bool home = !away && pick == game->HomeId();
+        line += (away ? mark : blank) + (home ? mark : blank) + QLatin1Char('|');
+    }
+    return line;
+}
+
+QList<int> RankColumns(const CRules& rules, ReportPrinter* printer) {
+    const QList<RankColumn> columns = RankColumnList(rules.ConRating());
+    QList<int> starts;
+    if (printer)
+        printer->setBold(true);
+    int start = printer ? 500 : 5;
+    starts << start;
+    for (const RankColumn& column : columns) {
+        start = printer ? RoundHalfEven(start + printer->textWidth(column.sample))
+                        : start + static_cast<int>(column.sample.size());
+        starts << start;
+    }
+    if (printer)
+        printer->setBold(false);
+    return starts;
+}
+
+bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, TextReport* file,
+                    int copies) {
+    ReportPrinter& p = out.printer();
+    return Trapped([&] {
+        const int n = week.m_GameList.count();
+        const int positions = 5 * n + 10;
+        if (!file) {
+            if (!Landscape(p))
+                throw ReportStopped();
+            out.SetupPrinter();
+            p.setFontSize(kAllPicksSize);
+            SetPicksColumns(out, positions);
+        }
+        const QStringList header = PicksHeaderLines(week.m_GameList, in.teams);
+        LoadSortedByName(in, week);
+        const QString title = AllPicksTitle(in.rules, week);
+
+        if (file) {
+            WriteAllPicksHeading(*file, title, header);
+            int counter = 0;
+            for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+                const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
+                file->write(name.left(kNameLength));
+                file->writeAt(kGridColumn, PicksGridLine(*sheet, week.m_GameList, in.rules));
+                file->writeNumberAt(kMonColumn, sheet->TieBreakerPoints());
+                file->writeNumberAt(kRankColumn, sheet->Rank());
+                file->endLine();
+                file->writeAt(kGridColumn, kDashes);
+                file->endLine();
+                if (counter > kAllPicksRows) {
+                    WriteAllPicksHeading(*file, title, header);
+                    counter = 1;
+                } else {
+                    ++counter;
+                }
+            }
+            out.EndReport(file, kWideReport);
+            return;
+        }
+
+        const QList<int> cols = out.state().reportColumns;
+        for (int copy = 1; copy <= copies; ++copy) {
+            PrintAllPicksHeading(out, title, header, n, positions);
+            for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+                const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
+                const double y = p.currentY();
+                p.setCurrentX(500);
+                p.printText(name.left(kNameLength));
+                PrintPicksGrid(p, PicksGridLine(*sheet, week.m_GameList, in.rules), positions,
+                               cols);
+                p.setCurrentX(cols.at(5 * n + 3));
+                p.printText(PrintNumber(sheet->TieBreakerPoints()));
+                p.setCurrentX(cols.at(5 * n + 8));
+                p.printText(PrintNumber(sheet->Rank()));
+                p.line(500, y, p.scaleWidth() - 500, y);
+                p.setCurrentY(y + p.textHeight(QStringLiteral("|")) + 25);
+                if (out.CheckPageBreak())
+                    PrintAllPicksHeading(out, title, header, n, positions);
+            }
+            out.EndReport(nullptr);
+        }
+    });
+}
+
+bool TouchedBaseReport(ReportOutput& out, const ReportInputs& in, CWeek& week, TextReport* file,
+                       int copies) {
+    ReportPrinter& p = out.printer();
+    return Trapped([&] {
+        LoadSortedByName(in, week);
+        const QString title = TouchedBaseTitle(week);
+
+        if (file) {
+            WriteTouchedBaseHeading(*file, title);
+            int counter = 0;
+            for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+                const TouchedBaseRow row = TouchedBaseRowOf(in, *sheet);
+                file->write(row.name);
+                file->writeAt(25, row.phone);
+                file->writeAt(50, row.played);
+                file->writeAt(60, row.touched);
+                file->endLine();
+                if (counter > kTouchedRows) {
+                    WriteTouchedBaseHeading(*file, title);
+                    counter = 1;
+                } else {
+                    ++counter;
+                }
+            }
+            out.EndReport(file, kNarrowReport);
+            return;
+        }
+
+        for (int copy = 1; copy <= copies; ++copy) {
+            PrintTouchedBaseHeading(out, title);
+            for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+                const TouchedBaseRow row = TouchedBaseRowOf(in, *sheet);
+                const QList<int> cols = out.state().reportColumns;
+                const double y = p.currentY();
+                p.setCurrentX(0);
+                p.printText(row.name);
+                p.setCurrentX(cols.at(0));
+                p.printText(row.phone);
+                p.box(cols.at(1) + 200, y, 200, 200);
+                p.box(cols.at(2) + 550, y, 200, 200);
+                p.setBold(true);
+                p.moveTo(cols.at(1) + 250, y);
+                p.printText(row.played);
+                p.moveTo(cols.at(2) + 600, y);
+                p.printText(row.touched);
+                p.endLine();
+                p.setBold(false);
+                if (out.CheckPageBreak())
+                    PrintTouchedBaseHeading(out, title);
+            }
+            out.EndReport(nullptr);
+        }
+    });
+}
+
+bool RankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, TextReport* file,
+                int copies) {
+    if (file)
+        return TextRankReport(out, in, week, *file);
+    return PrintedRankReport(out, in, week, copies);
+}

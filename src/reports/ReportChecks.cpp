@@ -1,0 +1,105 @@
+#include "ReportChecks.h"
+
+#include "ListReports.h"
+#include "SheetReports.h"
+#include "engine/WeekRanking.h"
+#include "model/CWeek.h"
+#include "store/GavError.h"
+
+namespace {
+
+constexpr int kCommentLength = 255;
+
+const QString kOtherSheetRefused =
+    QStringLiteral("You may not print another player's sheet while the week is open.");
+
+}  // namespace
+
+QString ReportRefusal(ReportKind kind, const CWeek& week) {
+    const qint16 status = week.WeekStatus();
+    const QString weekNo = QStringLiteral("Week #") + QString::number(week.WeekId());
+    if (kind == ReportKind::AllPicks &&
+        (status == WeekStatusCode::Open || status == WeekStatusCode::Unlocked))
+        return weekNo + QStringLiteral(" hasn't been locked yet!");
+    if ((kind == ReportKind::CorrectionSheet || kind == ReportKind::Ranking) &&
+        status <= WeekStatusCode::Locked)
+        return weekNo + QStringLiteral(" hasn't been corrected yet!");
+    return {};
+}
+
+bool CheckReportAvailable(ReportKind kind, const CWeek& week) {
+    const QString refusal = ReportRefusal(kind, week);
+    if (refusal.isEmpty())
+        return true;
+    prompts().Message(refusal);
+    return false;
+}
+
+bool OtherPlayersSheetAllowed(const CRules& rules, const CPlayer& loggedIn, const CWeek& week) {
+    return rules.Vouyerism() || loggedIn.Manager() || week.WeekStatus() != WeekStatusCode::Open;
+}
+
+bool LoadReportWeek(CWeek& week, CDatabase& db) {
+    if (week.m_GameList.count() > 0)
+        return true;
+    return week.m_GameList.Fetch(db, week.WeekId()) &&
+           week.m_TeamStandingsList.Fetch(db, week.WeekId());
+}
+
+bool PrepareRankReport(CWeek& week, const ReportInputs& in) {
+    if (!week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()) ||
+        !week.m_YearSheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()))
+        return false;
+    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &in.players);
+    return true;
+}
+
+ReportProcedure ReportProcedureFor(ReportKind kind, CWeek& week, qint32 lPlayerId,
+                                   const ReportInputs& in, bool* completed) {
+    if (ReportFileName(kind, QString()).isEmpty())
+        return {};
+    return
+        [kind, &week, lPlayerId, in, completed](ReportOutput& out, TextReport* file, int copies) {
+            bool done = false;
+            switch (kind) {
+                case ReportKind::AllPicks:
+                    done = AllPicksReport(out, in, week, file, copies);
+                    break;
+                case ReportKind::BlankSheet:
+                case ReportKind::PlayersSheet:
+                case ReportKind::CorrectionSheet:
+                    done = file ? SheetToFile(out, in, kind, week, lPlayerId, *file)
+                                : SheetToPrinter(out, in, kind, week, lPlayerId, copies);
+                    break;
+                case ReportKind::TouchedBase:
+                    done = TouchedBaseReport(out, in, week, file, copies);
+                    break;
+                case ReportKind::Ranking:
+                    done = RankReport(out, in, week, file, copies);
+                    break;
+            }
+            if (completed)
+                *completed = done;
+        };
+}
+
+bool PrintReport(ReportKind kind, CWeek& week, qint32 lPlayerId, const CPlayer& loggedIn,
+                 const QString& sComment, ReportState& state, const PrinterFactory& printers,
+                 const ReportInputs& in) {
+    if (ReportFileName(kind, QString()).isEmpty() || !CheckReportAvailable(kind, week))
+        return false;
+    if (kind == ReportKind::PlayersSheet && lPlayerId != loggedIn.PlayerId() &&
+        !OtherPlayersSheetAllowed(in.rules, loggedIn, week)) {
+        prompts().Message(kOtherSheetRefused);
+        return false;
+    }
+    if (!LoadReportWeek(week, in.db))
+        return false;
+    if (kind == ReportKind::Ranking && !PrepareRankReport(week, in))
+        return false;
+    state.reportComment = sComment.left(kCommentLength);
+    bool completed = false;
+    RunReport(kind, week.WeekAbbrev(), state, printers,
+              ReportProcedureFor(kind, week, lPlayerId, in, &completed));
+    return completed;
+}

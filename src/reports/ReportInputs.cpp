@@ -1,0 +1,17 @@
+#include "ReportInputs.h"
+
+#include "store/GavError.h"
+
+const CTeam& ReportTeam(const CTeamList& teams, qint16 iTeamId) {
+    const CTeamList::Ptr team = teams.ItemById(iTeamId);
+    if (!team)
+        throw GavError(Err::InvalidCall, QStringLiteral("There is no team %1.").arg(iTeamId));
+    return *team;
+}
+
+const CPlayer& ReportPlayer(const CPlayerList& players, qint32 lPlayerId) {
+    const CPlayerList::Ptr player = players.ItemById(lPlayerId);
+    if (!player)
+        throw GavError(Err::InvalidCall, QStringLiteral("There is no player %1.").arg(lPlayerId));
+    return *player;
+}
