@@ -1,79 +1,77 @@
 #include "Gavctl.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <cstdio>
+#include <functional>
+#include <map>
 
+#include "CliSession.h"
 #include "app/PoolLocation.h"
-#include "store/CDatabase.h"
 #include "store/GavError.h"
-#include "store/Schema.h"
-#include "store/Season.h"
 
-namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: gavctl [--pool DIR] init [--teams TEAMS.csv --games GAMES.csv]\n"
-                 "       gavctl [--pool DIR] check\n");
-    return 1;
+QString UsageText() {
+    return QStringLiteral(
+        "usage: gavctl [--pool DIR] [--as PLAYER_ID] [--yes] COMMAND ...\n"
+        "  init [--teams TEAMS.csv --games GAMES.csv]\n"
+        "  player add --first F [--last L] [--phone P] [--email E] [--quikpik] [--manager]\n"
+        "  rules show\n"
+        "  rules set NAME=VALUE ...            (CRatings=p1,p2,...,pk)\n"
+        "  sheet save --week W --player P --picks G:T,... [--ratings G:R,...]\n"
+        "             [--tiebreaker N] [--touched-base] [--yes]\n"
+        "  week spreads W --file SPREADS.csv\n"
+        "  week lock W | week unlock W\n"
+        "  week correct W --results RESULTS.csv [--total N] [--yes]\n"
+        "  report allpicks|blank|player|correction|touchedbase|rank --week W [--player P]\n"
+        "         --out FILE\n"
+        "  show week W | show rank W | show yearrank W | show standings W\n"
+        "  show winners | show players\n"
+        "  backup FILE | restore FILE | check | repair\n"
+        "The password of --as comes from GAV_PASSWORD, that of a new player from\n"
+        "GAV_NEW_PASSWORD; otherwise they are asked for. Questions are answered No\n"
+        "unless --yes is given. Exit status: 0 done, 1 usage error, 2 refused or failed.\n");
 }
-
-int init(const QString& folder, const QStringList& args) {
-    QString teams, games;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--teams") && i + 1 < args.size())
-            teams = args[++i];
-        else if (args[i] == QLatin1String("--games") && i + 1 < args.size())
-            games = args[++i];
-        else
-            return usage();
-    }
-    if (teams.isEmpty() != games.isEmpty())
-        return usage();
-    const QString path = PoolFilePath(folder);
-    if (QFileInfo::exists(path)) {
-        std::fprintf(stderr, "%s already exists.\n", qPrintable(QDir::toNativeSeparators(path)));
-        return 2;
-    }
-    Season season = teams.isEmpty() ? BundledSeason() : ReadSeasonFiles(teams, games);
-    QDir().mkpath(folder);
-    Schema::CreatePool(path, season);
-    std::printf("Created %s\n", qPrintable(QDir::toNativeSeparators(path)));
-    return 0;
-}
-
-int check(const QString& folder) {
-    CDatabase db;
-    db.Open(PoolFilePath(folder));
-    const QString result = db.IntegrityCheck();
-    std::printf("%s\n", qPrintable(result));
-    return result == QLatin1String("ok") ? 0 : 2;
-}
-
-}  // namespace
 
 int RunGavctl(const QStringList& arguments) {
+    CliSession s;
+    s.Folder = DefaultPoolFolder();
     QStringList args = arguments.mid(1);
-    QString folder = DefaultPoolFolder();
+    // --yes may stand anywhere: it answers the questions of whatever command runs.
+    s.Yes = args.removeAll(QStringLiteral("--yes")) > 0;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
-        if (opt == QLatin1String("--pool") && !args.isEmpty())
-            folder = args.takeFirst();
-        else
-            return usage();
+        if (opt == QLatin1String("--pool") && !args.isEmpty()) {
+            s.Folder = args.takeFirst();
+        } else if (opt == QLatin1String("--as") && !args.isEmpty()) {
+            const auto id = WholeNumber(args.takeFirst(), 1, 32767);
+            if (!id)
+                return UsageError(QStringLiteral("--as takes a PlayerId"));
+            s.AsPlayer = *id;
+        } else {
+            return UsageError(QStringLiteral("unknown option %1").arg(opt));
+        }
     }
     if (args.isEmpty())
-        return usage();
+        return UsageError(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
+    static const std::map<QString, std::function<int(CliSession&, const QStringList&)>> commands = {
+        {QStringLiteral("init"), CmdInit},       {QStringLiteral("check"), CmdCheck},
+        {QStringLiteral("repair"), CmdRepair},   {QStringLiteral("backup"), CmdBackup},
+        {QStringLiteral("restore"), CmdRestore}, {QStringLiteral("player"), CmdPlayer},
+        {QStringLiteral("rules"), CmdRules},     {QStringLiteral("sheet"), CmdSheet},
+        {QStringLiteral("week"), CmdWeek},       {QStringLiteral("report"), CmdReport},
+        {QStringLiteral("show"), CmdShow},
+    };
+    const auto it = commands.find(command);
+    if (it == commands.end())
+        return UsageError(QStringLiteral("unknown command %1").arg(command));
+    s.prompts = std::make_unique<CliPrompts>(s.Yes);
+    int status;
     try {
-        if (command == QLatin1String("init"))
-            return init(folder, args);
-        if (command == QLatin1String("check") && args.isEmpty())
-            return check(folder);
+        status = it->second(s, args);
     } catch (const GavError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 2;
+        ShowError(e);
+        status = Exit::Refused;
     }
-    return usage();
+    // A command whose core operation reported an error has failed, whatever it returned.
+    if (status == Exit::Done && s.prompts->ErrorShown())
+        status = Exit::Refused;
+    return status;
 }

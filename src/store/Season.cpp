@@ -10,6 +10,7 @@
 #include <QTime>
 #include <map>
 
+#include "Csv.h"
 #include "GavError.h"
 
 namespace {
@@ -22,101 +23,9 @@ constexpr int kMaxTeamId = 253;  // 254 and 255 are markers in a picks string
 constexpr int kWeeks = 21;
 constexpr int kMondayGameId = 15;
 
-struct CsvRow {
-    int line;  // 1-based, the header is line 1
-    QStringList fields;
-};
-
-[[noreturn]] void Fail(const QString& file, int line, const QString& what) {
-    throw GavError(Err::InvalidCall,
-                   QStringLiteral("%1: line %2: %3").arg(file, QString::number(line), what));
-}
-
-// Splits one line at its commas. A field in double quotes may hold commas, and "" stands for one
-// quote inside it. Blanks around a field are dropped; inside quotes they are kept.
-QStringList SplitLine(const QString& text, const QString& file, int line) {
-    QStringList fields;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (true) {
-        while (i < n && (text[i] == u' ' || text[i] == u'\t')) {
-            ++i;
-        }
-        QString field;
-        if (i < n && text[i] == u'"') {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                field += text[i++];
-            }
-            if (!closed) {
-                Fail(file, line, QStringLiteral("a quoted field has no closing quote"));
-            }
-            while (i < n && (text[i] == u' ' || text[i] == u'\t')) {
-                ++i;
-            }
-            if (i < n && text[i] != u',') {
-                Fail(file, line, QStringLiteral("text follows the closing quote of a field"));
-            }
-        } else {
-            const qsizetype comma = text.indexOf(u',', i);
-            const qsizetype end = comma < 0 ? n : comma;
-            field = text.mid(i, end - i).trimmed();
-            i = end;
-        }
-        fields << field;
-        if (i >= n) {
-            break;
-        }
-        ++i;  // the comma
-    }
-    return fields;
-}
-
-// The data rows of a CSV text whose first line must be header. Takes CR LF or LF line ends, a
-// UTF-8 byte order mark and empty lines at the end.
-std::vector<CsvRow> ReadRows(QString text, const QString& header, const QString& file) {
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
-    }
-    QStringList lines = text.split(u'\n');
-    for (QString& l : lines) {
-        if (l.endsWith(u'\r')) {
-            l.chop(1);
-        }
-    }
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
-        lines.removeLast();
-    }
-    if (lines.isEmpty() || lines.first() != header) {
-        Fail(file, 1, QStringLiteral("the header must read \"%1\"").arg(header));
-    }
-    const qsizetype columns = header.count(u',') + 1;
-    std::vector<CsvRow> rows;
-    for (qsizetype k = 1; k < lines.size(); ++k) {
-        const int line = static_cast<int>(k) + 1;
-        if (lines[k].trimmed().isEmpty()) {
-            Fail(file, line, QStringLiteral("the line is empty"));
-        }
-        QStringList fields = SplitLine(lines[k], file, line);
-        if (fields.size() != columns) {
-            Fail(file, line,
-                 QStringLiteral("%1 fields where %2 are needed").arg(fields.size()).arg(columns));
-        }
-        rows.push_back({line, std::move(fields)});
-    }
-    return rows;
-}
+using Csv::Fail;
+using Csv::ReadRows;
+using CsvRow = Csv::Row;
 
 qint16 Number(const QString& value, const QString& column, int low, int high, const QString& file,
               int line) {
@@ -279,17 +188,7 @@ std::vector<SeasonGame> ParseGames(const QString& csv, const QString& file,
 }
 
 QString ReadText(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
-        throw GavError(Err::FileNotFound,
-                       QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw GavError(
-            Err::FileAccess,
-            QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
-    }
-    return QString::fromUtf8(file.readAll());
+    return Csv::ReadFile(path);
 }
 
 }  // namespace

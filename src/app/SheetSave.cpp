@@ -1,0 +1,153 @@
+#include "SheetSave.h"
+
+#include <QSet>
+#include <memory>
+
+#include "admin/WeekData.h"
+#include "app/Login.h"
+#include "app/Prompts.h"
+#include "engine/Odds.h"
+#include "model/CSheet.h"
+#include "model/CWeek.h"
+#include "model/Picks.h"
+#include "model/Pool.h"
+
+namespace {
+
+constexpr int kMaxTieBreaker = 99;  // the tie-breaker box holds two digits
+
+const QString kWeekLocked =
+    QStringLiteral("This week has been locked.  It is too late to save picks.");
+
+bool IsLoggedIn(const Pool& pool, qint32 iPlayerId) {
+    return pool.Player && pool.Player->PlayerId() == iPlayerId;
+}
+
+bool Continue(const QString& question) {
+    return prompts().Message(question, Prompts::Buttons::YesNo, Prompts::Icon::Information) ==
+           Prompts::Answer::Yes;
+}
+
+}  // namespace
+
+bool MayChangeSheet(const Pool& pool, const CWeek& week, qint32 iPlayerId) {
+    const bool manager = IsManager(pool);
+    if (week.Locked(manager))
+        return false;
+    return manager || (week.WeekStatus() == WeekStatusCode::Open && IsLoggedIn(pool, iPlayerId));
+}
+
+QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& entered) {
+    const CGameList& games = week.m_GameList;
+    for (int g = 1; g <= Picks::kLength; ++g) {
+        const int pick = Picks::Code(entered.picks(), g);
+        const auto game = games.ItemById(g);
+        if (pick != Picks::kEmpty) {
+            if (!game)
+                return QStringLiteral("%1 has no game %2.").arg(week.WeekName()).arg(g);
+            if (pick != game->AwayId() && pick != game->HomeId())
+                return QStringLiteral("Team %1 does not play in game %2.").arg(pick).arg(g);
+        }
+    }
+    if (pool.Rules.ConRating()) {
+        const int q = week.ConRatingRequired();
+        QSet<int> used;
+        for (int g = 1; g <= Picks::kLength; ++g) {
+            const int rating = Picks::Code(entered.CRatings(), g);
+            if (rating == Picks::kEmpty)
+                continue;
+            if (!games.Contains(g))
+                return QStringLiteral("%1 has no game %2.").arg(week.WeekName()).arg(g);
+            if (rating < 1 || rating > q)
+                return QStringLiteral("The rating of game %1 must be from 1 to %2.").arg(g).arg(q);
+            if (used.contains(rating))
+                return QStringLiteral("Rating %1 is given to more than one game.").arg(rating);
+            used.insert(rating);
+        }
+    }
+    const int points = entered.TieBreakerPoints();
+    if (points != Picks::kEmpty && (points < 0 || points > kMaxTieBreaker))
+        return QStringLiteral("Monday night's total points must be from 0 to %1.")
+            .arg(kMaxTieBreaker);
+    return {};
+}
+
+SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& entered) {
+    CDatabase& db = pool.Database;
+    const CRules& rules = pool.Rules;
+    const bool manager = IsManager(pool);
+
+    // Another copy of the program may have locked the week meanwhile.
+    if (!week.FetchWeekStatus(db))
+        return SheetSaveResult::Failed;
+    if (week.Locked(manager)) {
+        prompts().Message(kWeekLocked);
+        return SheetSaveResult::Refused;
+    }
+    if (!MayChangeSheet(pool, week, iPlayerId)) {
+        prompts().Message(QStringLiteral("Only a pool manager can change another player's sheet."));
+        return SheetSaveResult::Refused;
+    }
+    if (!pool.PlayerList.Contains(iPlayerId)) {
+        prompts().Message(QStringLiteral("There is no player %1.").arg(iPlayerId));
+        return SheetSaveResult::Refused;
+    }
+    if (!EnsureWeekGames(pool, week))
+        return SheetSaveResult::Failed;
+
+    auto sheet = std::make_shared<CSheet>();
+    sheet->picks(entered.picks());
+    if (rules.ConRating())
+        sheet->CRatings(entered.CRatings());
+    sheet->TieBreakerPoints(entered.TieBreakerPoints());
+    if (manager)
+        sheet->TouchedBase(entered.TouchedBase());
+    const QString fault = SheetEntryFault(pool, week, *sheet);
+    if (!fault.isEmpty()) {
+        prompts().Message(fault);
+        return SheetSaveResult::Refused;
+    }
+
+    if (sheet->PicksCount() == week.m_GameList.count()) {
+        if (sheet->TieBreakerPoints() == Picks::kEmpty &&
+            !Continue(QStringLiteral("Monday night's total points have not been entered.  Do you "
+                                     "wish to continue?")))
+            return SheetSaveResult::DeclinedTieBreaker;
+    } else if (!Continue(
+                   QStringLiteral("All games have not been selected.  Do you wish to continue?"))) {
+        return SheetSaveResult::Declined;
+    }
+    if (rules.ConRating() && sheet->CRatingsCount() < week.ConRatingRequired() &&
+        !Continue(QStringLiteral(
+            "All Confidence Ratings have not been entered.  Do you wish to continue?")))
+        return SheetSaveResult::Declined;
+
+    sheet->PlayerId(iPlayerId);
+    prompts().WaitShow(QStringLiteral("Saving sheet."));
+    // The status is read once more under the save's write lock: a lock committed by another copy
+    // after the check above must refuse the save, not let it land in the locked week.
+    bool lockedMeanwhile = false;
+    const bool saved = sheet->Save(db, week.WeekId(), [&](CDatabase& d) {
+        if (!week.FetchWeekStatus(d))
+            return false;
+        lockedMeanwhile = week.Locked(manager);
+        return !lockedMeanwhile;
+    });
+    if (!saved) {
+        prompts().WaitClose();
+        if (lockedMeanwhile) {
+            prompts().Message(kWeekLocked);
+            return SheetSaveResult::Refused;
+        }
+        return SheetSaveResult::Failed;
+    }
+    if (const auto listed = week.m_SheetList.ItemById(iPlayerId))
+        listed->Copy(*sheet);
+    else
+        week.m_SheetList.Add(sheet);
+    week.CalcWeekPot(db, rules.WeekPoolPoints());
+    if (rules.DisplayPercentage())
+        CalcOdds(week.m_GameList, db, week.WeekId());
+    prompts().WaitClose();
+    return SheetSaveResult::Saved;
+}

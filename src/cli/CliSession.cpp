@@ -1,0 +1,89 @@
+#include "CliSession.h"
+
+#include <QJsonDocument>
+#include <cstdio>
+
+#include "app/Login.h"
+#include "app/OpenPool.h"
+#include "app/PoolLocation.h"
+#include "model/CWeek.h"
+
+QString CliSession::PoolPath() const {
+    return PoolFilePath(Folder);
+}
+
+bool CliSession::OpenPool(const std::function<bool()>& offerRestore) {
+    if (!OpenPoolDatabase(pool.Database, PoolPath(), offerRestore))
+        return false;
+    pool.Folder = Folder;
+    return pool.Load();
+}
+
+bool CliSession::Login() {
+    if (!AsPlayer)
+        return true;
+    QString password = qEnvironmentVariable("GAV_PASSWORD");
+    if (!qEnvironmentVariableIsSet("GAV_PASSWORD")) {
+        const std::optional<QString> typed = ReadSecret(QStringLiteral("Password: "));
+        if (!typed) {
+            Fail(QStringLiteral("No password given."));
+            return false;
+        }
+        password = *typed;
+    }
+    CLogin login(pool);
+    login.LoadPlayerNames();
+    return login.Ok(*AsPlayer, password) == CLogin::Result::LoggedIn;
+}
+
+CWeek* CliSession::Week(qint16 iWeekId) {
+    return pool.WeekList.ItemById(iWeekId).get();
+}
+
+int Fail(const QString& message, int status) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return status;
+}
+
+int UsageError(const QString& message) {
+    std::fprintf(stderr, "gavctl: %s\n\n%s", qPrintable(message), qPrintable(UsageText()));
+    return Exit::Usage;
+}
+
+bool ParseOptions(QCommandLineParser& parser, const QStringList& args, const QString& command) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    if (!parser.parse(QStringList{QStringLiteral("gavctl")} + args)) {
+        UsageError(command + QStringLiteral(": ") + parser.errorText());
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> WholeNumber(const QString& text, int low, int high) {
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < low || v > high || text.startsWith(u'+'))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint16> WeekOption(const QCommandLineParser& parser, const QString& name) {
+    if (!parser.isSet(name)) {
+        UsageError(QStringLiteral("--%1 is required").arg(name));
+        return std::nullopt;
+    }
+    const auto week = WholeNumber(parser.value(name), 1, CWeekList::kWeekCount);
+    if (!week) {
+        UsageError(
+            QStringLiteral("--%1 takes a week from 1 to %2").arg(name).arg(CWeekList::kWeekCount));
+        return std::nullopt;
+    }
+    return static_cast<qint16>(*week);
+}
+
+void PrintJson(const QJsonDocument& doc) {
+    const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "CliPrompts.h"
+#include "model/Pool.h"
+
+class CWeek;
+class QJsonDocument;
+
+// Exit status of gavctl.
+namespace Exit {
+constexpr int Done = 0;
+constexpr int Usage = 1;
+constexpr int Refused = 2;  // refused or failed; the reason is on stderr
+}  // namespace Exit
+
+// One run of gavctl: the global options, the prompts and the pool the command works on.
+class CliSession {
+  public:
+    QString Folder;                  // --pool, else the default pool folder
+    std::optional<qint32> AsPlayer;  // --as
+    bool Yes = false;                // --yes
+    std::unique_ptr<CliPrompts> prompts;
+    Pool pool;
+
+    QString PoolPath() const;
+
+    // Opens the pool file (a damaged file is repaired on the way, as at start-up; offerRestore
+    // decides what happens when it cannot be) and loads the players, rules, weeks and teams.
+    // False when that failed; the reason has been shown.
+    bool OpenPool(const std::function<bool()>& offerRestore = {});
+    // Logs in as --as, with the password from GAV_PASSWORD or typed without echo. Without --as
+    // nobody is logged in and the result is true. False when the login was refused.
+    bool Login();
+    // OpenPool, then Login.
+    bool OpenAndLogin() { return OpenPool() && Login(); }
+
+    // The week with that id of the loaded pool; null when there is none.
+    CWeek* Week(qint16 iWeekId);
+};
+
+// Prints a message to stderr and gives the exit status.
+int Fail(const QString& message, int status = Exit::Refused);
+// A usage error: the message and the command's usage line.
+int UsageError(const QString& message);
+
+// Parses a command's options. args are the words after the command; options and flags are
+// declared on parser before. False after a usage error has been printed.
+bool ParseOptions(QCommandLineParser& parser, const QStringList& args, const QString& command);
+
+// A whole number from text within low..high; nothing when it is not one.
+std::optional<int> WholeNumber(const QString& text, int low, int high);
+
+// The value of a required option parsed as a week id (1 to 21); a usage error otherwise.
+std::optional<qint16> WeekOption(const QCommandLineParser& parser, const QString& name);
+
+// Writes a JSON document (object or array) to stdout.
+void PrintJson(const QJsonDocument& doc);
+
+// The commands. args are the words after the command word.
+int CmdInit(CliSession& s, const QStringList& args);
+int CmdCheck(CliSession& s, const QStringList& args);
+int CmdRepair(CliSession& s, const QStringList& args);
+int CmdBackup(CliSession& s, const QStringList& args);
+int CmdRestore(CliSession& s, const QStringList& args);
+int CmdPlayer(CliSession& s, const QStringList& args);
+int CmdRules(CliSession& s, const QStringList& args);
+int CmdSheet(CliSession& s, const QStringList& args);
+int CmdWeek(CliSession& s, const QStringList& args);
+int CmdReport(CliSession& s, const QStringList& args);
+int CmdShow(CliSession& s, const QStringList& args);
+
+// The usage text of every command.
+QString UsageText();

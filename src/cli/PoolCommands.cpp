@@ -1,0 +1,222 @@
+// The commands on the pool file as a whole and on players: init, check, repair, backup, restore,
+// player add.
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <set>
+
+#include "CliSession.h"
+#include "app/Backup.h"
+#include "app/Login.h"
+#include "app/PlayerForm.h"
+#include "app/StartWeek.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+#include "store/Schema.h"
+#include "store/Season.h"
+
+namespace {
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The single FILE argument of backup and restore.
+std::optional<QString> FileArgument(const QStringList& args, const QString& command) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QString());
+    if (!ParseOptions(parser, args, command))
+        return std::nullopt;
+    if (parser.positionalArguments().size() != 1) {
+        UsageError(command + QStringLiteral(" takes one FILE"));
+        return std::nullopt;
+    }
+    return parser.positionalArguments().first();
+}
+
+// The password of a new player: GAV_NEW_PASSWORD, else typed twice without echo (the player
+// form compares the two).
+std::optional<std::pair<QString, QString>> NewPassword() {
+    if (qEnvironmentVariableIsSet("GAV_NEW_PASSWORD")) {
+        const QString p = qEnvironmentVariable("GAV_NEW_PASSWORD");
+        return std::pair{p, p};
+    }
+    const auto first = ReadSecret(QStringLiteral("New player's password: "));
+    if (!first)
+        return std::nullopt;
+    const auto again = ReadSecret(QStringLiteral("Verify password: "));
+    if (!again)
+        return std::nullopt;
+    return std::pair{*first, *again};
+}
+
+}  // namespace
+
+int CmdInit(CliSession& s, const QStringList& args) {
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("teams"), QString(), QStringLiteral("TEAMS.csv")});
+    parser.addOption({QStringLiteral("games"), QString(), QStringLiteral("GAMES.csv")});
+    if (!ParseOptions(parser, args, QStringLiteral("init")))
+        return Exit::Usage;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(QStringLiteral("init takes no arguments"));
+    const QString teams = parser.value(QStringLiteral("teams"));
+    const QString games = parser.value(QStringLiteral("games"));
+    if (parser.isSet(QStringLiteral("teams")) != parser.isSet(QStringLiteral("games")))
+        return UsageError(QStringLiteral("init takes --teams and --games together"));
+    const QString path = s.PoolPath();
+    if (QFileInfo::exists(path))
+        return Fail(QStringLiteral("%1 already exists.").arg(Native(path)));
+    // The season is read and checked completely before anything is written.
+    const Season season =
+        parser.isSet(QStringLiteral("teams")) ? ReadSeasonFiles(teams, games) : BundledSeason();
+    if (!QDir().mkpath(s.Folder))
+        return Fail(QStringLiteral("The folder %1 cannot be created.").arg(Native(s.Folder)));
+    Schema::CreatePool(path, season);
+    std::printf("Created %s\n", qPrintable(Native(path)));
+    return Exit::Done;
+}
+
+int CmdCheck(CliSession& s, const QStringList& args) {
+    if (!args.isEmpty())
+        return UsageError(QStringLiteral("check takes no arguments"));
+    CDatabase db;
+    db.Open(s.PoolPath());
+    const QString result = db.IntegrityCheck();
+    std::printf("%s\n", qPrintable(result));
+    return result == QLatin1String("ok") ? Exit::Done : Exit::Refused;
+}
+
+int CmdRepair(CliSession& s, const QStringList& args) {
+    if (!args.isEmpty())
+        return UsageError(QStringLiteral("repair takes no arguments"));
+    const QString path = s.PoolPath();
+    // A sound file is left alone: other copies of the program may have it open, and swapping
+    // in a rebuilt file would lose what they write.
+    try {
+        CDatabase db;
+        db.Open(path);
+        if (db.IntegrityCheck() == QLatin1String("ok")) {
+            std::printf("%s is not damaged; nothing was changed.\n", qPrintable(Native(path)));
+            return Exit::Done;
+        }
+    } catch (const GavError& e) {
+        if (e.number() != Err::Damaged)
+            throw;
+    }
+    const QString kept = CDatabase::Repair(path);
+    std::printf("Repaired %s; the damaged file is kept as %s\n", qPrintable(Native(path)),
+                qPrintable(Native(kept)));
+    return Exit::Done;
+}
+
+int CmdBackup(CliSession& s, const QStringList& args) {
+    const auto file = FileArgument(args, QStringLiteral("backup"));
+    if (!file)
+        return Exit::Usage;
+    if (!s.OpenAndLogin())
+        return Exit::Refused;
+    s.prompts->SetFile(*file);
+    CDBUtil util(s.pool);
+    util.Action = CDBUtil::Backup;
+    util.FormLoad();
+    const QStringList& shown = s.prompts->Messages();
+    const bool done =
+        !shown.isEmpty() && shown.last() == QLatin1String("Database backup successful.");
+    return done ? Exit::Done : Exit::Refused;
+}
+
+int CmdRestore(CliSession& s, const QStringList& args) {
+    const auto file = FileArgument(args, QStringLiteral("restore"));
+    if (!file)
+        return Exit::Usage;
+    s.prompts->SetFile(*file);
+    // A pool file that is damaged beyond repair can only be restored the way start-up does it,
+    // before anybody logs in.
+    bool restoredAtStart = false;
+    const auto offer = [&] {
+        restoredAtStart = StartupRestore(s.PoolPath())();
+        return restoredAtStart;
+    };
+    if (!s.OpenPool(offer))
+        return Exit::Refused;
+    if (restoredAtStart)
+        return Exit::Done;
+    if (!s.Login())
+        return Exit::Refused;
+    CDBUtil util(s.pool);
+    util.Action = CDBUtil::Restore;
+    util.FormLoad();
+    return util.Restored() ? Exit::Done : Exit::Refused;
+}
+
+int CmdPlayer(CliSession& s, const QStringList& args) {
+    if (args.isEmpty() || args.first() != QLatin1String("add"))
+        return UsageError(QStringLiteral("player takes: add"));
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("first"), QString(), QStringLiteral("F")});
+    parser.addOption({QStringLiteral("last"), QString(), QStringLiteral("L")});
+    parser.addOption({QStringLiteral("phone"), QString(), QStringLiteral("P")});
+    parser.addOption({QStringLiteral("email"), QString(), QStringLiteral("E")});
+    parser.addOption({QStringLiteral("quikpik"), QString()});
+    parser.addOption({QStringLiteral("manager"), QString()});
+    if (!ParseOptions(parser, args.mid(1), QStringLiteral("player add")))
+        return Exit::Usage;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(QStringLiteral("player add takes no arguments"));
+    if (!parser.isSet(QStringLiteral("first")))
+        return UsageError(QStringLiteral("player add needs --first"));
+    if (!s.OpenPool())
+        return Exit::Refused;
+
+    bool filled = false;
+    bool noPassword = false;
+    // Fills the form once, as the user would type into it; a second call (after a refused
+    // check, or after "Add Another Player?") stops.
+    const auto fill = [&](CPlayerForm& form) {
+        if (filled)
+            return false;
+        filled = true;
+        const auto password = NewPassword();
+        if (!password) {
+            noPassword = true;
+            return false;
+        }
+        form.SetText(CPlayerForm::Field::FirstName, parser.value(QStringLiteral("first")));
+        form.SetText(CPlayerForm::Field::LastName, parser.value(QStringLiteral("last")));
+        form.SetText(CPlayerForm::Field::Password, password->first);
+        form.SetText(CPlayerForm::Field::VerPwd, password->second);
+        form.SetText(CPlayerForm::Field::PhoneExt, parser.value(QStringLiteral("phone")));
+        form.SetText(CPlayerForm::Field::Email, parser.value(QStringLiteral("email")));
+        form.SetQuikPick(parser.isSet(QStringLiteral("quikpik")));
+        form.SetManager(parser.isSet(QStringLiteral("manager")));
+        return true;
+    };
+
+    std::set<qint32> before;
+    for (const auto& p : s.pool.PlayerList)
+        before.insert(p->PlayerId());
+    bool added;
+    if (IsNewPool(s.pool)) {
+        // The first player of a new pool registers himself as player 1, the pool's manager.
+        StartUpForms forms;
+        forms.player = [&](CPlayerForm& form) {
+            if (fill(form))
+                form.Ok();
+        };
+        added = RegisterFirstPlayer(s.pool, forms);
+    } else {
+        if (!s.Login())
+            return Exit::Refused;
+        added = AddPlayers(s.pool, fill);
+    }
+    if (noPassword)
+        return Fail(QStringLiteral("No password given."));
+    if (!added)
+        return Exit::Refused;
+    for (const auto& p : s.pool.PlayerList)
+        if (!before.count(p->PlayerId()))
+            std::printf("%d\n", p->PlayerId());
+    return Exit::Done;
+}

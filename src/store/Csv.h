@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The small CSV files the pool reads (seasons, spreads, results): a header line that must read
+// exactly as expected, then one row per line. A fault is reported with the file name and the
+// 1-based line number (the header is line 1).
+namespace Csv {
+
+struct Row {
+    int line;  // 1-based, the header is line 1
+    QStringList fields;
+};
+
+// Throws GavError(Err::InvalidCall, "<file>: line <line>: <what>").
+[[noreturn]] void Fail(const QString& file, int line, const QString& what);
+
+// Splits one line at its commas. A field in double quotes may hold commas, and "" stands for one
+// quote inside it. Blanks around a field are dropped; inside quotes they are kept.
+QStringList SplitLine(const QString& text, const QString& file, int line);
+
+// The data rows of a CSV text whose first line must be header, each with as many fields as the
+// header. Takes CR LF or LF line ends, a UTF-8 byte order mark and empty lines at the end; an
+// empty line elsewhere is a fault.
+std::vector<Row> ReadRows(QString text, const QString& header, const QString& file);
+
+// The text of a file (UTF-8). A missing file throws GavError(Err::FileNotFound) with its path,
+// an unreadable one GavError(Err::FileAccess).
+QString ReadFile(const QString& path);
+
+}  // namespace Csv

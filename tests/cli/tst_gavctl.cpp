@@ -1,0 +1,991 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kData = QStringLiteral(GAV_TEST_DATA "/cli/");
+
+// What one run of gavctl gave.
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+// A player of the test pools: his id and his password.
+struct Member {
+    qint32 id = 0;
+    QString password;
+};
+
+bool SameMoney(double a, double b) {
+    return std::abs(a - b) < 0.005;
+}
+
+QList<int> Codes(const QJsonValue& v) {
+    QList<int> codes;
+    for (const QJsonValue& c : v.toArray())
+        codes << c.toInt();
+    return codes;
+}
+
+// 15 codes: the given ones for games 1, 2 and 15, 255 elsewhere.
+QList<int> Cells(int g1, int g2, int g15) {
+    QList<int> c(15, 255);
+    c[0] = g1;
+    c[1] = g2;
+    c[14] = g15;
+    return c;
+}
+
+}  // namespace
+
+// Runs the real gavctl on pools in a temporary folder, with its own settings folder.
+class TestGavctl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_pool;
+    QHash<QString, Member> m_members;  // "ann", "bob", "cat", "dan"
+    bool m_refusalsReady = false;      // the pool of the refusals is made
+
+    QString poolFile() const { return m_pool + QStringLiteral("/GAV.MDB"); }
+    QString file(const QString& name) const { return m_dir->filePath(name); }
+
+    // gavctl --pool <pool> [--as <who>] args; the password of `who` in GAV_PASSWORD ("wrong":
+    // player 1 with a wrong password), newPassword in GAV_NEW_PASSWORD.
+    Run gav(const QStringList& args, const QString& who = {}, const QString& newPassword = {},
+            const QString& pool = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("GAV_POOL_DIR"));
+        env.remove(QStringLiteral("GAV_PASSWORD"));
+        env.remove(QStringLiteral("GAV_NEW_PASSWORD"));
+        QStringList all{QStringLiteral("--pool"), pool.isEmpty() ? m_pool : pool};
+        if (who == QLatin1String("wrong")) {
+            all << QStringLiteral("--as") << QStringLiteral("1");
+            env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("not-it"));
+        } else if (!who.isEmpty()) {
+            const Member m = m_members.value(who);
+            all << QStringLiteral("--as") << QString::number(m.id);
+            env.insert(QStringLiteral("GAV_PASSWORD"), m.password);
+        }
+        if (!newPassword.isEmpty())
+            env.insert(QStringLiteral("GAV_NEW_PASSWORD"), newPassword);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(GAVCTL_PATH), all + args);
+        p.closeWriteChannel();  // no terminal: a password prompt reads the end of the input
+        Run r;
+        if (!p.waitForFinished(120000))
+            return r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // The first column of the first row of a query on the pool file.
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) {
+        QVariant v;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(poolFile());
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(sql);
+                for (const QVariant& value : values)
+                    q.addBindValue(value);
+                if (q.exec() && q.next())
+                    v = q.value(0);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return v;
+    }
+
+    QByteArray digest() const {
+        QFile f(poolFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    void writeFile(const QString& name, const QString& text) {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    QJsonObject sheetOf(const QJsonObject& week, const QString& who) {
+        for (const QJsonValue& s : week.value(QStringLiteral("Sheets")).toArray())
+            if (s.toObject().value(QStringLiteral("PlayerId")).toInt() == m_members[who].id)
+                return s.toObject();
+        return {};
+    }
+    QJsonObject rowOf(const QJsonObject& view, const QString& list, const QString& who) {
+        for (const QJsonValue& s : view.value(list).toArray())
+            if (s.toObject().value(QStringLiteral("PlayerId")).toInt() == m_members[who].id)
+                return s.toObject();
+        return {};
+    }
+    QJsonObject teamOf(const QJsonObject& standings, const QString& abbrev) {
+        for (const QJsonValue& t : standings.value(QStringLiteral("Teams")).toArray())
+            if (t.toObject().value(QStringLiteral("TeamAbbrev")).toString() == abbrev)
+                return t.toObject();
+        return {};
+    }
+
+    // A new pool with the small test season, the manager Ann (player 1), Bob, Cat (quick picks)
+    // and Dan, contributions 5 and 2, spreads on.
+    void makePool() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_pool = m_dir->filePath(QStringLiteral("pool"));
+        m_members.clear();
+        m_refusalsReady = false;
+        Run r = gav({QStringLiteral("init"), QStringLiteral("--teams"), kData + "teams.csv",
+                     QStringLiteral("--games"), kData + "games.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Ann"), QStringLiteral("--last"), QStringLiteral("Boss")},
+                {}, QStringLiteral("annpw"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QByteArray("1"));
+        m_members[QStringLiteral("ann")] = {1, QStringLiteral("annpw")};
+        const struct {
+            const char* key;
+            const char* first;
+            const char* last;
+            bool quikPik;
+        } others[] = {{"bob", "Bob", "Smith", false},
+                      {"cat", "Cat", "Jones", true},
+                      {"dan", "Dan", "", false}};
+        for (const auto& o : others) {
+            QStringList args{QStringLiteral("player"), QStringLiteral("add"),
+                             QStringLiteral("--first"), QString::fromLatin1(o.first)};
+            if (*o.last)
+                args << QStringLiteral("--last") << QString::fromLatin1(o.last);
+            if (o.quikPik)
+                args << QStringLiteral("--quikpik");
+            const QString password = QString::fromLatin1(o.key) + QStringLiteral("pw");
+            r = gav(args, QStringLiteral("ann"), password);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            bool ok = false;
+            const int id = r.out.trimmed().toInt(&ok);
+            QVERIFY(ok && id >= 2 && id <= 32767);
+            m_members[QString::fromLatin1(o.key)] = {id, password};
+        }
+        r = gav({QStringLiteral("rules"), QStringLiteral("set"), QStringLiteral("WeekPoolPoints=5"),
+                 QStringLiteral("YearPoolPoints=2"), QStringLiteral("Spread=true")},
+                QStringLiteral("ann"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    }
+
+    // sheet save for week w as `who` for player `of`.
+    Run save(const QString& who, const QString& of, int w, const QString& picks, int tieBreaker,
+             const QStringList& more = {}) {
+        QStringList args{QStringLiteral("sheet"),    QStringLiteral("save"),
+                         QStringLiteral("--week"),   QString::number(w),
+                         QStringLiteral("--player"), QString::number(m_members[of].id),
+                         QStringLiteral("--picks"),  picks};
+        if (tieBreaker >= 0)
+            args << QStringLiteral("--tiebreaker") << QString::number(tieBreaker);
+        return gav(args + more, who);
+    }
+    Run week(const QString& who, const QStringList& args) {
+        return gav(QStringList{QStringLiteral("week")} + args, who);
+    }
+    QJsonObject show(const QStringList& args, const QString& who = QStringLiteral("ann")) {
+        const Run r = gav(QStringList{QStringLiteral("show")} + args, who);
+        if (r.code != 0)
+            qWarning("show %s: %s", qPrintable(args.join(u' ')), qPrintable(r.err));
+        return r.json();
+    }
+
+  private Q_SLOTS:
+    // A season on the small pool, from the first player to the yearly winners.
+    void scriptedSeason() {
+        makePool();
+        const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob"),
+                      cat = QStringLiteral("cat");
+
+        const QJsonObject rules = gav({QStringLiteral("rules"), QStringLiteral("show")}).json();
+        QCOMPARE(rules.value(QStringLiteral("WeekPoolPoints")).toDouble(), 5.0);
+        QCOMPARE(rules.value(QStringLiteral("YearPoolPoints")).toDouble(), 2.0);
+        QCOMPARE(rules.value(QStringLiteral("TotalPoints")).toDouble(), 7.0);
+        QCOMPARE(rules.value(QStringLiteral("Spread")).toBool(), true);
+        QCOMPARE(scalar(QStringLiteral("select Spread from Rules")).toInt(), -1);
+
+        // Spreads of week 5: one left empty, which needs --yes.
+        const QStringList spreads{QStringLiteral("spreads"), QStringLiteral("5"),
+                                  QStringLiteral("--file"), kData + "spreads5.csv"};
+        Run r = week(ann, spreads);
+        QCOMPARE(r.code, 2);
+        QVERIFY(
+            r.err.contains("Not all spreads have been entered.  Do you wish to continue? [No]"));
+        QCOMPARE(scalar(QStringLiteral("select Spread from Game where WeekId=5 and GameId=1"))
+                     .toDouble(),
+                 -999.0);
+        r = week(ann, spreads + QStringList{QStringLiteral("--yes")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QJsonObject w5 = show({QStringLiteral("week"), QStringLiteral("5")});
+        const QJsonArray games = w5.value(QStringLiteral("Games")).toArray();
+        QCOMPARE(games.size(), 3);
+        QCOMPARE(games[0].toObject().value(QStringLiteral("Spread")).toDouble(), -3.0);
+        QCOMPARE(games[1].toObject().value(QStringLiteral("Spread")).toDouble(), 2.5);
+        QCOMPARE(games[2].toObject().value(QStringLiteral("Spread")).toDouble(), -999.0);
+        QCOMPARE(games[2].toObject().value(QStringLiteral("GameId")).toInt(), 15);
+        QCOMPARE(games[2].toObject().value(QStringLiteral("HomeAbbrev")).toString(),
+                 QStringLiteral("CHI"));
+
+        // Week 5 sheets (MIA at BUF, DAL at PIT, SF at CHI); Cat asked for quick picks.
+        r = save(ann, ann, 5, QStringLiteral("1:BUF,2:PIT,15:CHI"), 40);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("Do you wish")));
+        r = save(bob, bob, 5, QStringLiteral("1:MIA,2:DAL"), 30);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains("All games have not been selected.  Do you wish to continue? [No]"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Sheet where WeekId=5")).toInt(), 1);
+        r = save(bob, bob, 5, QStringLiteral("1:mia,2:4,15:CHI"), 30);  // abbreviation or id
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        w5 = show({QStringLiteral("week"), QStringLiteral("5")}, bob);
+        QCOMPARE(w5.value(QStringLiteral("WeekStatus")).toInt(), 1);
+        QCOMPARE(w5.value(QStringLiteral("SheetCount")).toInt(), 2);
+        QCOMPARE(w5.value(QStringLiteral("Sheets")).toArray().size(), 1);  // only his own
+        QCOMPARE(Codes(sheetOf(w5, bob).value(QStringLiteral("Picks"))), Cells(2, 4, 5));
+
+        // Lock: Cat gets quick picks, Dan does not play.
+        r = week(ann, {QStringLiteral("lock"), QStringLiteral("5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        w5 = show({QStringLiteral("week"), QStringLiteral("5")}, bob);
+        QCOMPARE(w5.value(QStringLiteral("WeekStatus")).toInt(), 2);
+        QCOMPARE(w5.value(QStringLiteral("WeekPot")).toDouble(), 15.0);
+        QCOMPARE(w5.value(QStringLiteral("YearPot")).toDouble(), 6.0);
+        QCOMPARE(w5.value(QStringLiteral("Sheets")).toArray().size(), 3);  // all, once locked
+        QJsonObject quick = sheetOf(w5, cat);
+        const QList<int> quickPicks = Codes(quick.value(QStringLiteral("Picks")));
+        QVERIFY(quickPicks[0] == 1 || quickPicks[0] == 2);
+        QVERIFY(quickPicks[1] == 3 || quickPicks[1] == 4);
+        QVERIFY(quickPicks[14] == 5 || quickPicks[14] == 6);
+        const int guess = quick.value(QStringLiteral("TieBreakerPoints")).toInt();
+        QVERIFY(guess >= 28 && guess <= 59);
+
+        // Unlocked: only a manager may change sheets; he fixes Cat's, and locks again.
+        r = week(ann, {QStringLiteral("unlock"), QStringLiteral("5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("select WeekStatus from Week where WeekId=5")).toInt(), 5);
+        r = save(bob, bob, 5, QStringLiteral("1:MIA,2:DAL,15:CHI"), 31);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains("This week has been locked.  It is too late to save picks."));
+        r = save(ann, cat, 5, QStringLiteral("1:MIA,2:PIT,15:SF"), 50);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = week(ann, {QStringLiteral("lock"), QStringLiteral("5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        w5 = show({QStringLiteral("week"), QStringLiteral("5")});
+        QCOMPARE(w5.value(QStringLiteral("WeekPot")).toDouble(), 15.0);
+        QCOMPARE(w5.value(QStringLiteral("YearPot")).toDouble(), 6.0);
+        QCOMPARE(Codes(sheetOf(w5, cat).value(QStringLiteral("Picks"))), Cells(2, 3, 6));
+
+        // Complete correction. Against the spreads BUF (24 - 3 > 20), DAL (14 + 2.5 < 17) and
+        // CHI (21 > 10) win; the Monday night total comes from its scores: 31.
+        const QStringList correct5{QStringLiteral("correct"), QStringLiteral("5"),
+                                   QStringLiteral("--results"), kData + "results5.csv"};
+        r = week(ann, correct5);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        w5 = show({QStringLiteral("week"), QStringLiteral("5")});
+        QCOMPARE(w5.value(QStringLiteral("WeekStatus")).toInt(), 4);
+        const QJsonObject results = w5.value(QStringLiteral("CorrectionSheet")).toObject();
+        QCOMPARE(Codes(results.value(QStringLiteral("Picks"))), Cells(1, 4, 5));
+        QCOMPARE(results.value(QStringLiteral("TieBreakerPoints")).toInt(), 31);
+        struct Expect {
+            QString who;
+            int correct, wrong, diff, rank;
+            QString chances;
+        };
+        const auto check = [&](const QJsonObject& weekJson, const QList<Expect>& expected) {
+            for (const Expect& e : expected) {
+                const QJsonObject s = sheetOf(weekJson, e.who);
+                QVERIFY2(!s.isEmpty(), qPrintable(e.who));
+                QCOMPARE(s.value(QStringLiteral("CorrectCount")).toInt(), e.correct);
+                QCOMPARE(s.value(QStringLiteral("WrongCount")).toInt(), e.wrong);
+                QCOMPARE(s.value(QStringLiteral("TieBreakerDiff")).toInt(), e.diff);
+                QCOMPARE(s.value(QStringLiteral("Rank")).toInt(), e.rank);
+                QCOMPARE(s.value(QStringLiteral("ChancesAre")).toString(), e.chances);
+            }
+        };
+        check(w5, {{ann, 2, 1, 9, 2, {}},
+                   {bob, 2, 1, 1, 1, QStringLiteral("Winner")},
+                   {cat, 0, 3, 19, 3, {}}});
+        if (QTest::currentTestFailed())
+            return;
+        QJsonObject rank = show({QStringLiteral("rank"), QStringLiteral("5")}, bob);
+        const QJsonArray rankRows = rank.value(QStringLiteral("Sheets")).toArray();
+        QCOMPARE(rankRows.size(), 3);
+        QCOMPARE(rankRows[0].toObject().value(QStringLiteral("FullName")).toString(),
+                 QStringLiteral("Smith,Bob"));
+        QCOMPARE(rankRows[2].toObject().value(QStringLiteral("FullName")).toString(),
+                 QStringLiteral("Jones,Cat"));
+        QCOMPARE(rank.value(QStringLiteral("TotalPlayers")).toInt(), 3);
+        QJsonObject year = show({QStringLiteral("yearrank"), QStringLiteral("5")});
+        QCOMPARE(
+            rowOf(year, QStringLiteral("YearSheets"), bob).value(QStringLiteral("Rank")).toInt(),
+            1);
+        QVERIFY(SameMoney(rowOf(year, QStringLiteral("YearSheets"), bob)
+                              .value(QStringLiteral("Account"))
+                              .toDouble(),
+                          15));
+
+        // The ranking report as a text file: the players in weekly rank order.
+        const QString rankFile = file(QStringLiteral("RANK01.TXT"));
+        r = gav({QStringLiteral("report"), QStringLiteral("rank"), QStringLiteral("--week"),
+                 QStringLiteral("5"), QStringLiteral("--out"), rankFile},
+                cat);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QFile report(rankFile);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(report.readAll());
+        const qsizetype b = text.indexOf(QStringLiteral("Smith,Bob"));
+        const qsizetype a = text.indexOf(QStringLiteral("Boss,Ann"));
+        const qsizetype c = text.indexOf(QStringLiteral("Jones,Cat"));
+        QVERIFY2(b >= 0 && b < a && a < c, qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("GAV 96")));
+        QVERIFY(text.contains(QStringLiteral("\r\n")));
+        // The other reports of the week: each a text file closed by the footer.
+        const struct {
+            const char* kind;
+            const char* contains;
+        } reports[] = {{"allpicks", "Jones,Cat"},
+                       {"blank", "Buffalo"},
+                       {"player", "Name:Bob Smith"},
+                       {"correction", "Chicago"},
+                       {"touchedbase", "Boss,Ann"}};
+        for (const auto& rep : reports) {
+            const QString out = file(QString::fromLatin1(rep.kind) + QStringLiteral(".TXT"));
+            r = gav({QStringLiteral("report"), QString::fromLatin1(rep.kind),
+                     QStringLiteral("--week"), QStringLiteral("5"), QStringLiteral("--player"),
+                     QString::number(m_members[bob].id), QStringLiteral("--out"), out},
+                    ann);
+            QVERIFY2(r.code == 0, qPrintable(QString::fromLatin1(rep.kind) + r.err));
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString body = QString::fromUtf8(f.readAll());
+            QVERIFY2(body.contains(QString::fromLatin1(rep.contains)), qPrintable(body));
+            QVERIFY2(body.trimmed().endsWith(QStringLiteral("GAV 96")) ||
+                         body.endsWith(QStringLiteral("\f")) ||
+                         body.endsWith(QStringLiteral("\f\r\n")),
+                     qPrintable(body.right(40)));
+        }
+        r = gav({QStringLiteral("report"), QStringLiteral("correction"), QStringLiteral("--week"),
+                 QStringLiteral("6"), QStringLiteral("--out"), file(QStringLiteral("C.TXT"))},
+                cat);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("Week #6 hasn't been corrected yet!")));
+        QVERIFY(!QFile::exists(file(QStringLiteral("C.TXT"))));
+
+        // Week 6 (BUF at MIA, CHI at DAL, PIT at SF): a partial save needs --yes; Touched Base
+        // is kept only from a manager.
+        r = save(bob, bob, 6, QStringLiteral("1:MIA,2:CHI"), -1, {QStringLiteral("--yes")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(
+            r.err.contains("All games have not been selected.  Do you wish to continue? [Yes]"));
+        r = save(bob, bob, 6, QStringLiteral("1:MIA,2:CHI,15:PIT"), 35,
+                 {QStringLiteral("--touched-base")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = save(ann, ann, 6, QStringLiteral("1:MIA,2:DAL,15:SF"), 40,
+                 {QStringLiteral("--touched-base")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = save(cat, cat, 6, QStringLiteral("1:BUF,2:CHI,15:PIT"), 45);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = week(ann, {QStringLiteral("lock"), QStringLiteral("6")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QJsonObject w6 = show({QStringLiteral("week"), QStringLiteral("6")});
+        QCOMPARE(w6.value(QStringLiteral("YearPot")).toDouble(), 12.0);
+        QCOMPARE(sheetOf(w6, ann).value(QStringLiteral("TouchedBase")).toBool(), true);
+        QCOMPARE(sheetOf(w6, bob).value(QStringLiteral("TouchedBase")).toBool(), false);
+
+        // Only the Monday night game open: no question, the week is Correcting, the chances say
+        // who can still win (Bob with PIT, Bob or Ann with SF on the tie-breaker).
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("6"), QStringLiteral("--results"),
+                       kData + "results6-monday-open.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("Do you wish")), qPrintable(r.err));
+        w6 = show({QStringLiteral("week"), QStringLiteral("6")});
+        QCOMPARE(w6.value(QStringLiteral("WeekStatus")).toInt(), 3);
+        check(w6, {{ann, 1, 1, 255, 2, QStringLiteral("SF 38 - *")},
+                   {bob, 2, 0, 255, 1, QStringLiteral("PIT, SF 0 - 37")},
+                   {cat, 1, 1, 255, 2, {}}});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(show({QStringLiteral("yearrank"), QStringLiteral("6")})
+                     .value(QStringLiteral("YearSheets"))
+                     .toArray()
+                     .size(),
+                 0);
+
+        // Week 5 corrected again with one result changed (PIT 17 + 2.5 beats DAL 14): the other
+        // results stay, Ann now wins the week and its pot.
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("5"), QStringLiteral("--results"),
+                       kData + "results5-again.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        w5 = show({QStringLiteral("week"), QStringLiteral("5")});
+        QCOMPARE(w5.value(QStringLiteral("WeekStatus")).toInt(), 4);
+        check(w5, {{ann, 3, 0, 9, 1, QStringLiteral("Winner")},
+                   {bob, 1, 2, 1, 2, {}},
+                   {cat, 1, 2, 19, 2, {}}});
+        if (QTest::currentTestFailed())
+            return;
+        year = show({QStringLiteral("yearrank"), QStringLiteral("5")});
+        QVERIFY(SameMoney(rowOf(year, QStringLiteral("YearSheets"), ann)
+                              .value(QStringLiteral("Account"))
+                              .toDouble(),
+                          15));
+        QVERIFY(SameMoney(rowOf(year, QStringLiteral("YearSheets"), bob)
+                              .value(QStringLiteral("Account"))
+                              .toDouble(),
+                          0));
+
+        // Week 6 finished: PIT wins on Monday night, total 41.
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("6"), QStringLiteral("--results"),
+                       kData + "results6.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        w6 = show({QStringLiteral("week"), QStringLiteral("6")});
+        QCOMPARE(w6.value(QStringLiteral("WeekStatus")).toInt(), 4);
+        check(w6, {{ann, 1, 2, 1, 3, {}},
+                   {bob, 3, 0, 6, 1, QStringLiteral("Winner")},
+                   {cat, 2, 1, 4, 2, {}}});
+        if (QTest::currentTestFailed())
+            return;
+        year = show({QStringLiteral("yearrank"), QStringLiteral("6")});
+        struct YearExpect {
+            QString who;
+            int rank, correct, wrong, weeks;
+            double avg, account;
+        };
+        const auto checkYear = [&](const QJsonObject& y, const QList<YearExpect>& expected) {
+            for (const YearExpect& e : expected) {
+                const QJsonObject s = rowOf(y, QStringLiteral("YearSheets"), e.who);
+                QVERIFY2(!s.isEmpty(), qPrintable(e.who));
+                QCOMPARE(s.value(QStringLiteral("Rank")).toInt(), e.rank);
+                QCOMPARE(s.value(QStringLiteral("CorrectCount")).toInt(), e.correct);
+                QCOMPARE(s.value(QStringLiteral("WrongCount")).toInt(), e.wrong);
+                QCOMPARE(s.value(QStringLiteral("WeeksPlayed")).toInt(), e.weeks);
+                QVERIFY2(SameMoney(s.value(QStringLiteral("TieBreakerAvg")).toDouble(), e.avg),
+                         qPrintable(e.who));
+                QVERIFY2(SameMoney(s.value(QStringLiteral("Account")).toDouble(), e.account),
+                         qPrintable(e.who));
+            }
+        };
+        checkYear(
+            year,
+            {{ann, 2, 4, 2, 2, 5.0, 15}, {bob, 1, 4, 2, 2, 3.5, 15}, {cat, 3, 3, 3, 2, 11.5, 0}});
+        if (QTest::currentTestFailed())
+            return;
+        const QJsonObject standings = show({QStringLiteral("standings"), QStringLiteral("6")});
+        QCOMPARE(
+            teamOf(standings, QStringLiteral("BUF")).value(QStringLiteral("Record")).toString(),
+            QStringLiteral("1-1"));
+        QCOMPARE(
+            teamOf(standings, QStringLiteral("BUF")).value(QStringLiteral("PointsFor")).toInt(),
+            34);
+        QCOMPARE(
+            teamOf(standings, QStringLiteral("BUF")).value(QStringLiteral("PointsAgainst")).toInt(),
+            40);
+        QCOMPARE(
+            teamOf(standings, QStringLiteral("PIT")).value(QStringLiteral("Record")).toString(),
+            QStringLiteral("2-0"));
+        QCOMPARE(
+            teamOf(standings, QStringLiteral("PIT")).value(QStringLiteral("PointsFor")).toInt(),
+            41);
+
+        // The last week: its correction pays out the yearly pot of 18 (60/30/10 %).
+        QVERIFY(save(ann, ann, 21, QStringLiteral("1:BUF,15:CHI"), 30).code == 0);
+        QVERIFY(save(bob, bob, 21, QStringLiteral("1:MIA,15:DAL"), 30).code == 0);
+        QVERIFY(save(cat, cat, 21, QStringLiteral("1:MIA,15:DAL"), 20).code == 0);
+        QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("21")}).code == 0);
+        QCOMPARE(show({QStringLiteral("week"), QStringLiteral("21")})
+                     .value(QStringLiteral("YearPot"))
+                     .toDouble(),
+                 18.0);
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("21"), QStringLiteral("--results"),
+                       kData + "results21.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        year = show({QStringLiteral("yearrank"), QStringLiteral("21")});
+        checkYear(year, {{ann, 1, 6, 2, 3, 10.0 / 3, 40.8},
+                         {bob, 2, 4, 4, 3, 7.0 / 3, 20.4},
+                         {cat, 3, 3, 5, 3, 11.0, 1.8}});
+        if (QTest::currentTestFailed())
+            return;
+        const QJsonObject winners = show({QStringLiteral("winners")}, cat);
+        const QJsonArray names = winners.value(QStringLiteral("Winners")).toArray();
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names[0].toObject().value(QStringLiteral("FirstName")).toString(),
+                 QStringLiteral("Ann"));
+        const QJsonArray paid = winners.value(QStringLiteral("YearWinners")).toArray();
+        QCOMPARE(paid.size(), 3);
+        const double prizes[] = {10.8, 5.4, 1.8};
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(paid[k].toObject().value(QStringLiteral("Rank")).toInt(), k + 1);
+            QVERIFY(SameMoney(paid[k].toObject().value(QStringLiteral("Account")).toDouble(),
+                              prizes[k]));
+        }
+        QCOMPARE(gav({QStringLiteral("check")}).code, 0);
+    }
+
+    // rules set goes through the rules window: its handlers adjust what is typed, and its OK
+    // recomputes the yearly totals when the preseason rule changes.
+    void rulesThroughTheRulesWindow() {
+        makePool();
+        const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob");
+        const auto rules = [&] {
+            return gav({QStringLiteral("rules"), QStringLiteral("show")}).json();
+        };
+        const auto set = [&](const QStringList& values) {
+            return gav(QStringList{QStringLiteral("rules"), QStringLiteral("set")} + values, ann);
+        };
+
+        // A contribution keeps the other one; the pot distribution always adds up to 100.
+        Run r = set({QStringLiteral("WeekPoolPoints=3")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QJsonObject now = rules();
+        QCOMPARE(now.value(QStringLiteral("WeekPoolPoints")).toDouble(), 3.0);
+        QCOMPARE(now.value(QStringLiteral("YearPoolPoints")).toDouble(), 2.0);
+        QCOMPARE(now.value(QStringLiteral("TotalPoints")).toDouble(), 5.0);
+        r = set({QStringLiteral("YearlyDist1st=50"), QStringLiteral("YearlyDist2nd=30"),
+                 QStringLiteral("YearlyDist3rd=20")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        now = rules();
+        QCOMPARE(now.value(QStringLiteral("YearlyDist1st")).toInt(), 50);
+        QCOMPARE(now.value(QStringLiteral("YearlyDist2nd")).toInt(), 30);
+        QCOMPARE(now.value(QStringLiteral("YearlyDist3rd")).toInt(), 20);
+        r = set({QStringLiteral("YearlyDist1st=60")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        now = rules();
+        QCOMPARE(now.value(QStringLiteral("YearlyDist2nd")).toInt(), 40);
+        QCOMPARE(now.value(QStringLiteral("YearlyDist3rd")).toInt(), 0);
+
+        // A corrected preseason week counts for the year only with the preseason rule.
+        QVERIFY(save(ann, ann, 1, QStringLiteral("1:MIA,15:DAL"), 30).code == 0);
+        // Cat's own sheet, so that she gets no quick picks.
+        QVERIFY(save(QStringLiteral("cat"), QStringLiteral("cat"), 1,
+                     QStringLiteral("1:BUF,15:CHI"), 30)
+                    .code == 0);
+        QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("1")}).code == 0);
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("1"), QStringLiteral("--results"),
+                       kData + "results1.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const auto annInWeek1 = [&] {
+            return rowOf(show({QStringLiteral("yearrank"), QStringLiteral("1")}),
+                         QStringLiteral("YearSheets"), ann);
+        };
+        QJsonObject y = annInWeek1();
+        QCOMPARE(y.value(QStringLiteral("CorrectCount")).toInt(), 0);
+        QCOMPARE(y.value(QStringLiteral("WeeksPlayed")).toInt(), 0);
+        QVERIFY(SameMoney(y.value(QStringLiteral("Account")).toDouble(), 6));  // the week's pot
+        r = set({QStringLiteral("Preseason=true")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(rules().value(QStringLiteral("Preseason")).toBool(), true);
+        y = annInWeek1();
+        QCOMPARE(y.value(QStringLiteral("CorrectCount")).toInt(), 2);
+        QCOMPARE(y.value(QStringLiteral("WeeksPlayed")).toInt(), 1);
+        r = set({QStringLiteral("Preseason=false")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(annInWeek1().value(QStringLiteral("CorrectCount")).toInt(), 0);
+
+        // Rating points need confidence ratings; turning them on puts their criterion first.
+        r = set({QStringLiteral("CRatings=1,2,3")});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("CRatings can only be set while ConRating is on.")));
+        QCOMPARE(rules().value(QStringLiteral("ConRatingRequired")).toInt(), 0);
+        r = set({QStringLiteral("ConRating=true"), QStringLiteral("CRatings=1,2,5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        now = rules();
+        QCOMPARE(now.value(QStringLiteral("ConRating")).toBool(), true);
+        QCOMPARE(now.value(QStringLiteral("ConRatingRequired")).toInt(), 3);
+        QCOMPARE(Codes(now.value(QStringLiteral("CRatings"))).mid(0, 4),
+                 (QList<int>{1, 2, 5, 255}));
+        QCOMPARE(now.value(QStringLiteral("MondayTieBreaker")).toBool(), false);
+        QCOMPARE(now.value(QStringLiteral("RankByConRatingPoints")).toInt(), 1);
+        QCOMPARE(now.value(QStringLiteral("RankTotalCorrect")).toInt(), 2);
+
+        // Ratings on a sheet: each from 1 to the week's number, each once, all of them or a Yes.
+        const QString picks = QStringLiteral("1:MIA,2:DAL,15:CHI");
+        const struct {
+            const char* ratings;
+            const char* message;
+        } refused[] = {
+            {"1:1,2:2,15:2", "Rating 2 is given to more than one game."},
+            {"1:4,2:2,15:1", "The rating of game 1 must be from 1 to 3."},
+            {"1:1,2:2",
+             "All Confidence Ratings have not been entered.  Do you wish to continue? [No]"},
+        };
+        for (const auto& c : refused) {
+            r = save(bob, bob, 5, picks, 30,
+                     {QStringLiteral("--ratings"), QString::fromLatin1(c.ratings)});
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.err.contains(QString::fromLatin1(c.message)), qPrintable(r.err));
+        }
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Sheet where WeekId=5")).toInt(), 0);
+        r = save(bob, bob, 5, picks, 30,
+                 {QStringLiteral("--ratings"), QStringLiteral("1:3,2:1,15:2")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(Codes(sheetOf(show({QStringLiteral("week"), QStringLiteral("5")}), bob)
+                           .value(QStringLiteral("CRatings"))),
+                 Cells(3, 1, 2));
+
+        // With the picked percentages shown, the lock stores those of the locked week.
+        QVERIFY(set({QStringLiteral("DisplayPercentage=true")}).code == 0);
+        r = save(QStringLiteral("cat"), QStringLiteral("cat"), 5,
+                 QStringLiteral("1:BUF,2:DAL,15:CHI"), 25,
+                 {QStringLiteral("--ratings"), QStringLiteral("1:1,2:2,15:3")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("5")}).code == 0);
+        const QJsonArray games = show({QStringLiteral("week"), QStringLiteral("5")})
+                                     .value(QStringLiteral("Games"))
+                                     .toArray();
+        QCOMPARE(games.size(), 3);
+        const int odds[3][2] = {{50, 50}, {100, 0}, {0, 100}};
+        for (int g = 0; g < 3; ++g) {
+            QCOMPARE(games[g].toObject().value(QStringLiteral("AwayOdds")).toInt(), odds[g][0]);
+            QCOMPARE(games[g].toObject().value(QStringLiteral("HomeOdds")).toInt(), odds[g][1]);
+        }
+    }
+
+    // Every refusal ends with status 2, its reason on stderr and the pool file as it was.
+    void refusals_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("csv");  // written to bad.csv, named by %CSV% in args
+        QTest::addColumn<QString>("message");
+        const QString csv = QStringLiteral("%CSV%");
+        QTest::newRow("a player who is no manager locks")
+            << "bob" << QStringList{"week", "lock", "6"} << QString()
+            << "Only a pool manager can lock a week.";
+        QTest::newRow("a save into a locked week")
+            << "bob" << QStringList{"sheet",        "save",  "--week",  "5",
+                                    "--player",     "%BOB%", "--picks", "1:MIA,2:DAL,15:CHI",
+                                    "--tiebreaker", "30"}
+            << QString() << "This week has been locked.  It is too late to save picks.";
+        QTest::newRow("a manager's save into a locked week")
+            << "ann" << QStringList{"sheet",        "save", "--week",  "5",
+                                    "--player",     "1",    "--picks", "1:MIA,2:DAL,15:CHI",
+                                    "--tiebreaker", "30"}
+            << QString() << "This week has been locked.  It is too late to save picks.";
+        QTest::newRow("another player's sheet")
+            << "bob" << QStringList{"sheet",        "save", "--week",  "6",
+                                    "--player",     "1",    "--picks", "1:MIA,2:DAL,15:PIT",
+                                    "--tiebreaker", "30"}
+            << QString() << "Only a pool manager can change another player's sheet.";
+        QTest::newRow("a team that does not play in the game")
+            << "bob" << QStringList{"sheet",        "save",  "--week",  "6",
+                                    "--player",     "%BOB%", "--picks", "1:DAL,2:CHI,15:PIT",
+                                    "--tiebreaker", "30"}
+            << QString() << "Team 4 does not play in game 1.";
+        QTest::newRow("a question answered No")
+            << "bob" << QStringList{"sheet",    "save",  "--week",  "6",
+                                    "--player", "%BOB%", "--picks", "1:MIA,2:CHI,15:PIT"}
+            << QString()
+            << "Monday night's total points have not been entered.  Do you wish to continue? [No]";
+        QTest::newRow("a spread that is no number")
+            << "ann" << QStringList{"week", "spreads", "6", "--file", csv}
+            << "GameId,Spread\n1,-3\n2,abc\n15,1\n"
+            << "bad.csv: line 3: Spread \"abc\" is not a number";
+        QTest::newRow("a spreads file without its header")
+            << "ann" << QStringList{"week", "spreads", "6", "--file", csv} << "1,-3\n"
+            << "bad.csv: line 1: the header must read \"GameId,Spread\"";
+        QTest::newRow("a result with an unknown mark")
+            << "ann" << QStringList{"week", "correct", "5", "--results", csv}
+            << "GameId,AwayScore,HomeScore,Mark\n1,20,24,\n2,17,14,\n15,10,21,draw\n"
+            << "bad.csv: line 4: Mark \"draw\"";
+        QTest::newRow("a result for a game the week does not have")
+            << "ann" << QStringList{"week", "correct", "5", "--results", csv}
+            << "GameId,AwayScore,HomeScore,Mark\n1,20,24,\n3,17,14,\n"
+            << "bad.csv: line 3: Week 1 has no game 3";
+        QTest::newRow("a result row with a field missing")
+            << "ann" << QStringList{"week", "correct", "5", "--results", csv}
+            << "GameId,AwayScore,HomeScore,Mark\n1,20,24\n"
+            << "bad.csv: line 2: 3 fields where 4 are needed";
+        QTest::newRow("a score of three digits")
+            << "ann" << QStringList{"week", "correct", "5", "--results", csv}
+            << "GameId,AwayScore,HomeScore,Mark\n1,20,124,\n"
+            << "bad.csv: line 2: HomeScore \"124\" is not a score";
+        QTest::newRow("a wrong password") << "wrong" << QStringList{"week", "lock", "6"}
+                                          << QString() << "Invalid Password. Try Again.";
+        QTest::newRow("a player who is no manager enters spreads")
+            << "bob" << QStringList{"week", "spreads", "6", "--file", csv}
+            << "GameId,Spread\n1,-3\n2,1\n15,1\n"
+            << "Only a pool manager can enter spreads.";
+        QTest::newRow("a player who is no manager corrects")
+            << "bob" << QStringList{"week", "correct", "5", "--results", csv}
+            << "GameId,AwayScore,HomeScore,Mark\n1,20,24,\n"
+            << "Only a pool manager can correct a week.";
+        QTest::newRow("a player who is no manager sets the rules")
+            << "bob" << QStringList{"rules", "set", "WeekPoolPoints=9"} << QString()
+            << "Only a pool manager can change the rules.";
+        QTest::newRow("a player who is no manager adds a player")
+            << "bob" << QStringList{"player", "add", "--first", "Eve"} << QString()
+            << "Only a pool manager can add players.";
+        QTest::newRow("nobody logged in unlocks")
+            << "" << QStringList{"week", "unlock", "5"} << QString()
+            << "Only a pool manager can unlock a week.";
+        QTest::newRow("correcting an open week")
+            << "ann" << QStringList{"week", "correct", "6", "--results", csv}
+            << "GameId,AwayScore,HomeScore,Mark\n1,20,24,\n"
+            << "Only a locked, correcting or finished week can be corrected.";
+        QTest::newRow("all picks of an open week")
+            << "ann" << QStringList{"report", "allpicks", "--week", "6", "--out", "%DIR%/A.TXT"}
+            << QString() << "Week #6 hasn't been locked yet!";
+        QTest::newRow("another player's sheet of an open week")
+            << "bob" << QStringList{"report",   "player", "--week", "6",
+                                    "--player", "1",      "--out",  "%DIR%/P.TXT"}
+            << QString() << "You may not print another player's sheet while the week is open.";
+        QTest::newRow("a player who is no manager backs up")
+            << "bob" << QStringList{"backup", "%DIR%/copy.mdb"} << QString()
+            << "Only a pool manager can back up the database.";
+        QTest::newRow("a restore from a file that is no pool")
+            << "ann" << QStringList{"restore", csv} << "GameId,Spread\n"
+            << "is not a sound GAV 96 pool database";
+    }
+    void refusals() {
+        QFETCH(QString, who);
+        QFETCH(QStringList, args);
+        QFETCH(QString, csv);
+        QFETCH(QString, message);
+        if (!m_refusalsReady) {
+            makePool();
+            // Week 5 locked with two sheets; Bob has a sheet for the open week 6.
+            QVERIFY(save(QStringLiteral("ann"), QStringLiteral("ann"), 5,
+                         QStringLiteral("1:BUF,2:PIT,15:CHI"), 40)
+                        .code == 0);
+            QVERIFY(save(QStringLiteral("bob"), QStringLiteral("bob"), 5,
+                         QStringLiteral("1:MIA,2:DAL,15:CHI"), 30)
+                        .code == 0);
+            QVERIFY(
+                week(QStringLiteral("ann"), {QStringLiteral("lock"), QStringLiteral("5")}).code ==
+                0);
+            QVERIFY(save(QStringLiteral("bob"), QStringLiteral("bob"), 6,
+                         QStringLiteral("1:MIA,2:CHI,15:PIT"), 30)
+                        .code == 0);
+            m_refusalsReady = true;
+        }
+        if (!csv.isEmpty())
+            writeFile(QStringLiteral("bad.csv"), csv);
+        for (QString& a : args) {
+            a.replace(QStringLiteral("%CSV%"), file(QStringLiteral("bad.csv")));
+            a.replace(QStringLiteral("%DIR%"), m_dir->path());
+            a.replace(QStringLiteral("%BOB%"),
+                      QString::number(m_members[QStringLiteral("bob")].id));
+        }
+        const QByteArray before = digest();
+        const Run r = gav(args, who);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(r.out.isEmpty(), r.out.constData());
+        QCOMPARE(digest(), before);
+        QVERIFY(!QFile::exists(poolFile() + QStringLiteral("-journal")));
+        QVERIFY(!QFile::exists(file(QStringLiteral("A.TXT"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("P.TXT"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("copy.mdb"))));
+    }
+
+    // A season file with a bad row creates no pool.
+    void initRefusesABadSeason_data() {
+        QTest::addColumn<QString>("teams");
+        QTest::addColumn<QString>("games");
+        QTest::addColumn<QString>("message");
+        QFile t(kData + "teams.csv"), g(kData + "games.csv");
+        QVERIFY(t.open(QIODevice::ReadOnly) && g.open(QIODevice::ReadOnly));
+        const QString teams = QString::fromUtf8(t.readAll());
+        const QString games = QString::fromUtf8(g.readAll());
+        QTest::newRow("a team in the wrong conference")
+            << QString(teams).replace(QStringLiteral("4,Dallas,Cowboys,DAL,4,2"),
+                                      QStringLiteral("4,Dallas,Cowboys,DAL,4,1"))
+            << games << "TEAMS.csv: line 5: DivisionId 4 belongs to ConferenceId 2, not 1";
+        QTest::newRow("a game of an unknown team")
+            << teams << games + QStringLiteral("7,1,1996-09-01 13:00,NYG,BUF\n")
+            << "GAMES.csv: line 12: AwayAbbrev \"NYG\" is not a team of TEAMS.csv";
+        QTest::newRow("a week whose game ids have a gap")
+            << teams << QString(games).replace(QStringLiteral("6,2,"), QStringLiteral("6,3,"))
+            << "GAMES.csv: week 6: a week of 3 games uses GameIds 1, 2 and 15";
+    }
+    void initRefusesABadSeason() {
+        QFETCH(QString, teams);
+        QFETCH(QString, games);
+        QFETCH(QString, message);
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_pool = m_dir->filePath(QStringLiteral("pool"));
+        m_members.clear();
+        writeFile(QStringLiteral("TEAMS.csv"), teams);
+        writeFile(QStringLiteral("GAMES.csv"), games);
+        const Run r = gav({QStringLiteral("init"), QStringLiteral("--teams"),
+                           file(QStringLiteral("TEAMS.csv")), QStringLiteral("--games"),
+                           file(QStringLiteral("GAMES.csv"))});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(poolFile()));
+        // The bundled season, and a second init refused.
+        QCOMPARE(gav({QStringLiteral("init")}).code, 0);
+        const QByteArray made = digest();
+        const Run again = gav({QStringLiteral("init")});
+        QCOMPARE(again.code, 2);
+        QVERIFY(again.err.contains(QStringLiteral("already exists")));
+        QCOMPARE(digest(), made);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Team")).toInt(), 30);
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("unknown global option") << QStringList{"--bogus", "check"};
+        QTest::newRow("show week without a week") << QStringList{"show", "week"};
+        QTest::newRow("show week 22") << QStringList{"show", "week", "22"};
+        QTest::newRow("sheet save without a player")
+            << QStringList{"sheet", "save", "--week", "5", "--picks", "1:BUF"};
+        QTest::newRow("picks without a colon")
+            << QStringList{"sheet", "save", "--week", "5", "--player", "1", "--picks", "1-BUF"};
+        QTest::newRow("a game named twice") << QStringList{
+            "sheet", "save", "--week", "5", "--player", "1", "--picks", "1:BUF,1:MIA"};
+        QTest::newRow("a tie-breaker of three digits")
+            << QStringList{"sheet",   "save",  "--week",       "5",  "--player", "1",
+                           "--picks", "1:BUF", "--tiebreaker", "100"};
+        QTest::newRow("an unknown rule") << QStringList{"rules", "set", "Foo=1"};
+        QTest::newRow("a rule without a value") << QStringList{"rules", "set", "ConRating"};
+        QTest::newRow("a flag that is no flag") << QStringList{"rules", "set", "Spread=maybe"};
+        QTest::newRow("a report without --as")
+            << QStringList{"report", "rank", "--week", "5", "--out", "x.txt"};
+        QTest::newRow("an unknown report")
+            << QStringList{"report", "ranking", "--week", "5", "--out", "x.txt"};
+        QTest::newRow("init with only teams") << QStringList{"init", "--teams", "t.csv"};
+        QTest::newRow("backup without a file") << QStringList{"backup"};
+        QTest::newRow("week lock without a week") << QStringList{"week", "lock"};
+    }
+    // A usage error touches nothing: not even a missing pool folder is created.
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString pool = dir.filePath(QStringLiteral("nothing-here"));
+        if (!m_dir)
+            m_dir = std::make_unique<QTemporaryDir>();
+        const Run r = gav(args, {}, {}, pool);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("usage: gavctl")));
+        QVERIFY(!QFileInfo::exists(pool));
+    }
+
+    // The first player of a new pool is player 1 and a manager; nobody else may add players
+    // without logging in as one.
+    void firstPlayer() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_pool = m_dir->filePath(QStringLiteral("pool"));
+        m_members.clear();
+        QCOMPARE(gav({QStringLiteral("init")}).code, 0);
+        Run r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                     QStringLiteral("Zed")});
+        QCOMPARE(r.code, 2);  // no password: no terminal and no GAV_NEW_PASSWORD
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Player")).toInt(), 0);
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Zed"), QStringLiteral("--phone"), QStringLiteral("123")},
+                {}, QStringLiteral("zpw"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QByteArray("1"));
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Yan")},
+                {}, QStringLiteral("ypw"));
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("Only a pool manager can add players.")));
+        const QJsonArray players =
+            show({QStringLiteral("players")}, {}).value(QStringLiteral("Players")).toArray();
+        QCOMPARE(players.size(), 1);
+        const QJsonObject zed = players[0].toObject();
+        QCOMPARE(zed.value(QStringLiteral("PlayerId")).toInt(), 1);
+        QCOMPARE(zed.value(QStringLiteral("Manager")).toBool(), true);
+        QCOMPARE(zed.value(QStringLiteral("Phone")).toString(), QStringLiteral("123"));
+        QVERIFY(!zed.contains(QStringLiteral("Password")));
+        // The password is stored as a hash, and it lets him in.
+        const QString stored = scalar(QStringLiteral("select Password from Player")).toString();
+        QVERIFY(!stored.contains(QStringLiteral("ZPW")) && !stored.contains(QStringLiteral("zpw")));
+        m_members[QStringLiteral("zed")] = {1, QStringLiteral("ZPW")};  // any letter case
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Yan"), QStringLiteral("--manager")},
+                QStringLiteral("zed"), QStringLiteral("ypw"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("select Manager from Player where FirstName='Yan'")).toInt(),
+                 -1);
+    }
+
+    // Backup and restore as the manager: the restored file replaces the pool, the previous one
+    // stays beside it.
+    void backupAndRestore() {
+        makePool();
+        const QString copy = file(QStringLiteral("gavbak.mdb"));
+        Run r = gav({QStringLiteral("backup"), copy}, QStringLiteral("ann"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("Database backup successful.")));
+        QVERIFY(QFile::exists(copy));
+        // A second backup onto the same file asks first.
+        r = gav({QStringLiteral("backup"), copy}, QStringLiteral("ann"));
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("Do you want to replace it? [No]")));
+
+        QVERIFY(save(QStringLiteral("ann"), QStringLiteral("ann"), 5,
+                     QStringLiteral("1:BUF,2:PIT,15:CHI"), 40)
+                    .code == 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Sheet")).toInt(), 1);
+        r = gav({QStringLiteral("restore"), copy}, QStringLiteral("bob"));
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("Only a pool manager can restore the database.")));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Sheet")).toInt(), 1);
+        r = gav({QStringLiteral("restore"), copy}, QStringLiteral("ann"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Sheet")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Player")).toInt(), 4);
+        const QStringList kept = QDir(m_pool).entryList({QStringLiteral("GAV.MDB.previous-*")});
+        QCOMPARE(kept.size(), 1);
+
+        // check and repair on a sound file: nothing changes.
+        r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QByteArray("ok"));
+        const QByteArray sound = digest();
+        r = gav({QStringLiteral("repair")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(digest(), sound);
+    }
+
+    // A file that is no database: check fails, repair refuses to touch it.
+    void checkADamagedFile() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_pool = m_dir->filePath(QStringLiteral("pool"));
+        QVERIFY(QDir().mkpath(m_pool));
+        QFile f(poolFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        const QByteArray before = digest();
+        Run r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("Error ")));
+        r = gav({QStringLiteral("repair")});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(digest(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGavctl)
+#include "tst_gavctl.moc"
