@@ -1,0 +1,315 @@
+#include "Backup.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+
+#include "app/Prompts.h"
+#include "app/Settings.h"
+#include "model/CPlayer.h"
+#include "model/Pool.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+const QString kBackupFailed =
+    QStringLiteral("Unable to backup database at this time. Shutdown GAV and try again.");
+const QString kRestoreFailed =
+    QStringLiteral("Unable to restore database at this time. GAV96 will be shutdown.");
+
+// A raw connection that closes itself.
+class RawDb {
+  public:
+    RawDb(const QString& path, int flags) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) !=
+            SQLITE_OK) {
+            m_error =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~RawDb() { sqlite3_close(m_db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    sqlite3* get() const { return m_db; }
+    const QString& error() const { return m_error; }
+
+  private:
+    sqlite3* m_db = nullptr;
+    QString m_error;
+};
+
+std::filesystem::path FsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Flushes a file's contents to the disk, so that a rename never exposes a half-written file.
+bool SyncFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    return ::fsync(f.handle()) == 0;
+}
+
+// Renames from over to in one step (to is replaced when it exists).
+bool ReplaceFile(const QString& from, const QString& to, QString* why) {
+    std::error_code ec;
+    std::filesystem::rename(FsPath(from), FsPath(to), ec);
+    if (ec && why)
+        *why = QString::fromStdString(ec.message());
+    return !ec;
+}
+
+// "ok", or what the full integrity check of a raw connection reports.
+QString IntegrityOf(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(20)", -1, &st, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    QStringList lines;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE)
+        lines << QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Copies a file's bytes into an open file.
+bool CopyInto(const QString& from, QFile& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return false;
+        if (to.write(chunk) != chunk.size())
+            return false;
+    }
+    return to.flush() && ::fsync(to.handle()) == 0;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
+    QString reason;
+    const auto fail = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!source)
+        return fail(QStringLiteral("the database is not open"));
+    const QFileInfo info(target);
+    if (!info.absoluteDir().exists())
+        return fail(QStringLiteral("the folder does not exist"));
+
+    QTemporaryFile copy(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!copy.open())
+        return fail(copy.errorString());
+    const QString copyPath = copy.fileName();
+    copy.close();
+    {
+        RawDb dest(copyPath, SQLITE_OPEN_READWRITE);
+        if (!dest.get())
+            return fail(dest.error());
+        sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
+        if (!backup)
+            return fail(QString::fromUtf8(sqlite3_errmsg(dest.get())));
+        // All pages in one step: one read transaction on the source, hence one committed state.
+        // A writer holding its lock makes the step busy; it is tried again for a while.
+        QDeadlineTimer deadline(qMax(10000, 5 * BusyTimeoutSetting()));
+        int rc;
+        while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (deadline.hasExpired())
+                break;
+            sqlite3_sleep(5);
+        }
+        const int finish = sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE || finish != SQLITE_OK)
+            return fail(QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finish)));
+        const QString integrity = IntegrityOf(dest.get());
+        if (integrity != QLatin1String("ok"))
+            return fail(integrity);
+    }
+    if (!SyncFile(copyPath))
+        return fail(QStringLiteral("the copy could not be written to the disk"));
+    const char* sourceFile = sqlite3_db_filename(source, "main");
+    const QString permissionsOf =
+        info.exists() ? target : (sourceFile ? QFile::decodeName(sourceFile) : QString());
+    if (!permissionsOf.isEmpty() && QFileInfo::exists(permissionsOf))
+        QFile::setPermissions(copyPath, QFile::permissions(permissionsOf));
+    if (!ReplaceFile(copyPath, target, &reason))
+        return fail(reason);
+    copy.setAutoRemove(false);
+    return true;
+}
+
+CDBUtil::CDBUtil(CDatabase* db, QString poolPath, const CPlayer* loggedIn)
+    : m_db(db), m_poolPath(std::move(poolPath)), m_loggedIn(loggedIn) {}
+
+CDBUtil::CDBUtil(Pool& pool)
+    : CDBUtil(&pool.Database,
+              pool.Database.IsOpen() ? pool.Database.Path() : Pool::PoolFilePath(pool.Folder),
+              pool.Player.get()) {}
+
+void CDBUtil::FormLoad() {
+    m_Shutdown = false;
+    m_Restored = false;
+    if (Action != StartupRestore && !(m_loggedIn && m_loggedIn->Manager())) {
+        prompts().Message(Action == Backup
+                              ? QStringLiteral("Only a pool manager can back up the database.")
+                              : QStringLiteral("Only a pool manager can restore the database."));
+        return;
+    }
+    try {
+        Prompts::FileDialog dialog;
+        dialog.title = Action == Backup ? QStringLiteral("Backup Database To File")
+                                        : QStringLiteral("Restore Database From File");
+        dialog.fileName = QStringLiteral("gavbak.mdb");
+        dialog.filter = QStringLiteral("(*.MDB) (*.mdb)");
+        dialog.save = Action == Backup;
+        const std::optional<QString> chosen = prompts().ChooseFile(dialog);
+        if (!chosen || chosen->isEmpty())
+            return;
+        if (Action == Backup)
+            backup(*chosen);
+        else
+            restore(*chosen);
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+void CDBUtil::backup(const QString& target) {
+    const QFileInfo info(target);
+    if (!info.absoluteDir().exists()) {
+        prompts().Message(
+            QStringLiteral(
+                "The folder %1 does not exist. Please choose a file in an existing folder.")
+                .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return;
+    }
+    if (info.exists()) {
+        if (SameFile(target, m_poolPath)) {
+            prompts().Message(kBackupFailed);
+            return;
+        }
+        if (prompts().Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                              Prompts::Buttons::YesNo, Prompts::Icon::Exclamation,
+                              Prompts::Answer::No) != Prompts::Answer::Yes)
+            return;
+    }
+    bool ok;
+    if (m_db && m_db->IsOpen()) {
+        ok = BackupDatabase(m_db->Handle(), target);
+    } else {
+        RawDb source(m_poolPath, SQLITE_OPEN_READONLY);
+        ok = BackupDatabase(source.get(), target);
+    }
+    prompts().Message(ok ? QStringLiteral("Database backup successful.") : kBackupFailed);
+}
+
+void CDBUtil::refuse(const QString& chosen, const QString& why) {
+    prompts().Message(
+        QStringLiteral(
+            "%1 is not a sound GAV 96 pool database (%2). The database was not restored.")
+            .arg(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()), why));
+}
+
+void CDBUtil::restore(const QString& chosen) {
+    QString why;
+    if (!CDatabase::IsPoolFile(chosen, &why)) {
+        refuse(chosen, why);
+        return;
+    }
+    const auto failed = [this] {
+        prompts().Message(kRestoreFailed);
+        m_Shutdown = true;
+    };
+    // The chosen file is copied into the pool folder, and it is this copy that is checked and
+    // then renamed over the pool file: what is checked is what goes in.
+    const QFileInfo pool(m_poolPath);
+    QTemporaryFile copy(
+        pool.absoluteDir().filePath(pool.fileName() + QStringLiteral(".restore-XXXXXX")));
+    if (!copy.open() || !CopyInto(chosen, copy)) {
+        failed();
+        return;
+    }
+    copy.close();
+    try {
+        CDatabase check;
+        check.Open(copy.fileName());
+        const QString integrity = check.IntegrityCheck();
+        if (integrity != QLatin1String("ok")) {
+            refuse(chosen, integrity);
+            return;
+        }
+    } catch (const GavError& e) {
+        refuse(chosen, e.description());
+        return;
+    }
+
+    if (m_db)
+        m_db->Close();
+    if (pool.exists()) {
+        // The previous pool file stays beside the new one, with its journal if it has one (a
+        // journal left beside the new file would be played into it).
+        const QString previous =
+            m_poolPath + QStringLiteral(".previous-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        QFile::remove(previous);
+        std::error_code ec;
+        std::filesystem::create_hard_link(FsPath(m_poolPath), FsPath(previous), ec);
+        if (ec && !QFile::copy(m_poolPath, previous)) {
+            failed();
+            return;
+        }
+        const QString journal = m_poolPath + QStringLiteral("-journal");
+        if (QFileInfo::exists(journal) &&
+            !ReplaceFile(journal, previous + QStringLiteral("-journal"), nullptr)) {
+            failed();
+            return;
+        }
+        QFile::setPermissions(copy.fileName(), QFile::permissions(m_poolPath));
+    }
+    if (!ReplaceFile(copy.fileName(), m_poolPath, nullptr)) {
+        failed();
+        return;
+    }
+    copy.setAutoRemove(false);
+    m_Restored = true;
+    if (Action == Restore) {
+        prompts().Message(QStringLiteral("Database sucessfully restored. GAV96 will be shutdown."));
+        m_Shutdown = true;
+    }
+}
+
+std::function<bool()> StartupRestore(const QString& poolPath) {
+    return [poolPath] {
+        if (prompts().Message(QStringLiteral("Could not repair database.  Do you wish to restore?"),
+                              Prompts::Buttons::YesNo) != Prompts::Answer::Yes)
+            return false;
+        CDBUtil util(nullptr, poolPath, nullptr);
+        util.Action = CDBUtil::StartupRestore;
+        util.FormLoad();
+        return util.Restored() && !util.Shutdown();
+    };
+}

@@ -1,0 +1,144 @@
+#include "Login.h"
+
+#include <QUuid>
+
+#include "app/Prompts.h"
+#include "app/Settings.h"
+#include "model/CPlayer.h"
+#include "model/CPlayerList.h"
+#include "model/Password.h"
+#include "model/Pool.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+namespace {
+
+// A hash no typed text matches: checked in place of a missing or empty one, so that a try costs
+// the same whether or not the player has a usable password.
+const QString& DummyHash() {
+    static const QString hash = HashPassword(QUuid::createUuid().toString());
+    return hash;
+}
+
+}  // namespace
+
+bool IsManager(const Pool& pool) {
+    return pool.Player && pool.Player->Manager();
+}
+
+bool RequireManager(const Pool& pool, const QString& message) {
+    if (IsManager(pool))
+        return true;
+    prompts().Message(message);
+    return false;
+}
+
+qint32 PlayerIdByName(const CPlayerList& players, const QString& first, const QString& last) {
+    for (const auto& p : players)
+        if (p->FirstName() == first && p->LastName() == last)
+            return p->PlayerId();
+    return 0;
+}
+
+qint32 LastPlayerId(const CPlayerList& players) {
+    const QString first = ReadSetting(QStringLiteral("FirstName"));
+    const QString last = ReadSetting(QStringLiteral("LastName"));
+    return PlayerIdByName(players, first, last);
+}
+
+namespace MasterPassword {
+
+QString Hash(CDatabase& db) {
+    QString hash = db.Setting(kSettingName);
+    if (hash.isEmpty()) {
+        hash = HashPassword(kDefault);
+        try {
+            db.SetSetting(kSettingName, hash);
+        } catch (const GavError&) {
+            // Not stored this time (another copy holds the write lock, a read-only file): the
+            // default applies all the same, and a later login stores it.
+        }
+    }
+    return hash;
+}
+
+bool Check(CDatabase& db, const QString& clear) {
+    return CheckPassword(clear, Hash(db));
+}
+
+bool Change(Pool& pool, const QString& newPassword, const QString& verify) {
+    if (!RequireManager(pool,
+                        QStringLiteral("Only a pool manager can change the master password.")))
+        return false;
+    if (newPassword.isEmpty()) {
+        prompts().Message(QStringLiteral("The master password cannot be empty."));
+        return false;
+    }
+    if (newPassword.toUpper() != verify.toUpper()) {
+        prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
+        return false;
+    }
+    try {
+        pool.Database.SetSetting(kSettingName, HashPassword(newPassword));
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+    prompts().Message(QStringLiteral("The master password has been changed."));
+    return true;
+}
+
+}  // namespace MasterPassword
+
+CLogin::CLogin(Pool& pool) : m_pool(pool) {}
+
+void CLogin::LoadPlayerNames() {
+    m_PlayerNames = m_pool.PlayerList.ComboLoad();
+    m_SelectedPlayerId = LastPlayerId(m_pool.PlayerList);
+    try {
+        DummyHash();  // made now, so that the first try costs no more than the others
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+}
+
+CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
+    if (playerId == 0) {
+        prompts().Message(QStringLiteral("Please select player."));
+        return Result::NoPlayerSelected;
+    }
+    const QString typed = password.left(kPasswordLength);
+    const auto player = m_pool.PlayerList.ItemById(playerId);
+    // Both checks always run, each one hash verification, whoever the player is.
+    bool own = false;
+    bool master = false;
+    // A missing or malformed hash is checked as the dummy: a quick refusal would tell it apart.
+    const bool usable = player && player->PasswordHash().startsWith(QLatin1String("$argon2id$"));
+    try {
+        own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash());
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+    try {
+        master = MasterPassword::Check(m_pool.Database, typed);
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+    const bool accepted = player && ((usable && own) || (player->Manager() && master));
+    if (!accepted) {
+        prompts().Message(QStringLiteral("Invalid Password. Try Again."));
+        return Result::InvalidPassword;
+    }
+    if (player->PlayerId() == 1)
+        player->Manager(true);  // the pool's first player is always a manager
+    m_pool.Player = player;
+    WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), player->FirstName());
+    WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), player->LastName());
+    m_LoggedIn = true;
+    return Result::LoggedIn;
+}
+
+void CLogin::ChooseNewPlayer() {
+    m_NewPlayer = true;
+    m_LoggedIn = true;
+}

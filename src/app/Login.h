@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "model/ComboEntry.h"
+
+class CDatabase;
+class CPlayer;
+class CPlayerList;
+class Pool;
+
+// True when the logged-in player of pool is a pool manager (false when nobody is logged in).
+bool IsManager(const Pool& pool);
+// Manager-only operations start with this: when the logged-in player is not a manager, message
+// is shown (OK) and the result is false.
+bool RequireManager(const Pool& pool, const QString& message);
+
+// The PlayerId of the first player of the list, by position, whose FirstName and LastName equal
+// first and last exactly (letter case matters); 0 when none does.
+qint32 PlayerIdByName(const CPlayerList& players, const QString& first, const QString& last);
+
+// The PlayerId of the player who logged in last: the names kept in section "user" of the
+// settings file, looked up with PlayerIdByName; 0 when that player no longer exists.
+qint32 LastPlayerId(const CPlayerList& players);
+
+// The master password: lets any pool manager log in under his own name. It is a pool setting,
+// kept hashed like the players' passwords; while the pool has none, kDefault applies (hashed and
+// stored the first time it is needed).
+namespace MasterPassword {
+inline const QString kSettingName = QStringLiteral("MasterPasswordHash");
+inline const QString kDefault = QStringLiteral("WOMBAT");
+
+// The stored hash of the master password (stores the default's hash when there is none yet).
+// Raises GavError on an engine error.
+QString Hash(CDatabase& db);
+// True when clear (any letter case) is the master password. Raises GavError on an engine error.
+bool Check(CDatabase& db, const QString& clear);
+// Sets a new master password; managers only. The two texts must agree (letter case ignored) and
+// must not be empty. Messages tell why a change is refused; errors are shown. True when stored.
+bool Change(Pool& pool, const QString& newPassword, const QString& verify);
+}  // namespace MasterPassword
+
+// The login window without its widgets: the player list it offers, the player preselected, and
+// what OK and New Player do. The window shows PlayerNames(), selects SelectedPlayerId(), calls
+// Ok() with the selection and the typed password, and closes when LoggedIn() becomes true.
+class CLogin {
+  public:
+    static constexpr int kHelpContextId = 41005;
+    static constexpr int kPasswordLength = 10;  // the password box holds at most this many
+
+    enum class Result { NoPlayerSelected, InvalidPassword, LoggedIn };
+
+    explicit CLogin(Pool& pool);
+
+    // Fills the player list and preselects the player who logged in last (0: nobody).
+    void LoadPlayerNames();
+    const ComboEntries& PlayerNames() const { return m_PlayerNames; }
+    qint32 SelectedPlayerId() const { return m_SelectedPlayerId; }
+
+    // OK with the player selected (0: none) and the password typed. On success the player is the
+    // pool's logged-in player (player 1 always as a manager) and his names are written to the
+    // settings file. A wrong password is reported and may be retried without limit; every try
+    // costs the same password checks, whether the player exists or not.
+    Result Ok(qint32 playerId, const QString& password);
+
+    // New Player: the user registers himself (start-up then opens the player window).
+    void ChooseNewPlayer();
+
+    bool NewPlayer() const { return m_NewPlayer; }
+    bool LoggedIn() const { return m_LoggedIn; }
+
+  private:
+    Pool& m_pool;
+    ComboEntries m_PlayerNames;
+    qint32 m_SelectedPlayerId = 0;
+    bool m_NewPlayer = false;
+    bool m_LoggedIn = false;
+};

@@ -1,0 +1,286 @@
+#include "PlayerForm.h"
+
+#include "app/Login.h"
+#include "app/Prompts.h"
+#include "app/Random.h"
+#include "model/CPlayer.h"
+#include "model/CPlayerList.h"
+#include "model/Password.h"
+#include "model/Pool.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+CPlayerForm::CPlayerForm(Pool& pool) : m_pool(pool) {}
+
+int CPlayerForm::MaxLength(Field field) {
+    switch (field) {
+        case Field::FirstName:
+        case Field::LastName:
+            return 20;
+        case Field::Password:
+        case Field::VerPwd:
+            return 10;
+        case Field::PhoneExt:
+            return 15;
+        case Field::Email:
+            return 30;
+        case Field::None:
+            break;
+    }
+    return 0;
+}
+
+void CPlayerForm::Display() {
+    const auto& loggedIn = m_pool.Player;
+    const bool managerLoggedIn = IsManager(m_pool);
+    m_TextEnabled = true;
+    m_ManagerEnabled = true;
+    m_Fields = Fields();
+    if (m_Player) {
+        m_Fields.LastName = m_Player->LastName();
+        m_Fields.FirstName = m_Player->FirstName();
+        m_Fields.PhoneExt = m_Player->Phone();
+        m_Fields.Email = m_Player->Email();
+        m_Fields.QuikPick = m_Player->QuikPik();
+        m_Fields.Manager = m_Player->Manager();
+        const bool self = loggedIn && loggedIn->PlayerId() == m_Player->PlayerId();
+        if (!self && !managerLoggedIn)
+            m_TextEnabled = false;  // the window only shows the player
+        if (m_Player->PlayerId() == 1) {
+            m_Fields.Manager = true;  // the pool's first player is always a manager
+            m_ManagerEnabled = false;
+        }
+    }
+    if (loggedIn ? !managerLoggedIn : !AddPlayer)
+        m_ManagerEnabled = false;
+    m_Focus = Field::FirstName;
+    m_Changed = false;
+    NameChanged = false;
+}
+
+QString CPlayerForm::Caption() const {
+    return m_Player ? QStringLiteral("Player Information") : QStringLiteral("New Player");
+}
+
+void CPlayerForm::SetText(Field field, const QString& text) {
+    const QString value = text.left(MaxLength(field));
+    QString* box = nullptr;
+    switch (field) {
+        case Field::FirstName:
+            box = &m_Fields.FirstName;
+            break;
+        case Field::LastName:
+            box = &m_Fields.LastName;
+            break;
+        case Field::Password:
+            box = &m_Fields.Password;
+            break;
+        case Field::VerPwd:
+            box = &m_Fields.VerPwd;
+            break;
+        case Field::PhoneExt:
+            box = &m_Fields.PhoneExt;
+            break;
+        case Field::Email:
+            box = &m_Fields.Email;
+            break;
+        case Field::None:
+            return;
+    }
+    if (*box == value)
+        return;
+    *box = value;
+    if (field == Field::FirstName || field == Field::LastName)
+        NameChanged = true;
+    if (field != Field::Email)
+        m_Changed = true;
+}
+
+void CPlayerForm::SetQuikPick(bool checked) {
+    m_Fields.QuikPick = checked;
+    m_Changed = true;
+}
+
+void CPlayerForm::SetManager(bool checked) {
+    if (m_ManagerEnabled)
+        m_Fields.Manager = checked;
+}
+
+bool CPlayerForm::Valid() {
+    if (m_Fields.FirstName.isEmpty()) {
+        prompts().Message(QStringLiteral("First name required"));
+        m_Focus = Field::FirstName;
+        return false;
+    }
+    if (m_Fields.Password.toUpper() != m_Fields.VerPwd.toUpper()) {
+        prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
+        m_Fields.Password.clear();
+        m_Fields.VerPwd.clear();
+        m_Focus = Field::Password;
+        return false;
+    }
+    if ((AddPlayer || NewPlayer) &&
+        m_pool.PlayerList.PlayerExist(m_Fields.LastName.trimmed(), m_Fields.FirstName.trimmed())) {
+        prompts().Message(
+            QStringLiteral("Player with this name already exists. Please enter different name."));
+        m_Focus = Field::LastName;
+        return false;
+    }
+    return true;
+}
+
+void CPlayerForm::PlayerFromFields(CPlayer& player) const {
+    player.LastName(m_Fields.LastName.trimmed());
+    player.FirstName(m_Fields.FirstName.trimmed());
+    // A new player always gets a hash, of the empty password when none was typed, so that he
+    // can log in with what he typed.
+    if (!m_Fields.Password.isEmpty() || player.PasswordHash().isEmpty())
+        player.PasswordHash(HashPassword(m_Fields.Password));
+    player.Phone(m_Fields.PhoneExt.trimmed());
+    player.Email(m_Fields.Email.trimmed());
+    player.QuikPik(m_Fields.QuikPick);
+    if (m_ManagerEnabled)
+        player.Manager(m_Fields.Manager);
+    if (player.PlayerId() == 1)
+        player.Manager(true);
+}
+
+bool CPlayerForm::mayEdit() const {
+    if (AddPlayer || (!m_Player && !NewPlayer)) {
+        if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can add players.")))
+            return false;
+    }
+    if (m_Player) {
+        const bool self = m_pool.Player && m_pool.Player->PlayerId() == m_Player->PlayerId();
+        if (!self &&
+            !RequireManager(
+                m_pool, QStringLiteral("Only a pool manager can change another player's details.")))
+            return false;
+    }
+    return true;
+}
+
+bool CPlayerForm::SavePlayer() {
+    if (!mayEdit() || !Valid())
+        return false;
+    const bool isNew = !m_Player;
+    // The player in memory changes only once his row is stored.
+    auto player = std::make_shared<CPlayer>(isNew ? CPlayer() : *m_Player);
+    try {
+        if (isNew)
+            player->PlayerId(NewPlayerId(m_pool.Database));
+        PlayerFromFields(*player);
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+    if (!player->Save(m_pool.Database))
+        return false;
+    if (isNew) {
+        m_Player = player;
+        m_pool.PlayerList.Add(m_Player);
+    } else {
+        *m_Player = *player;
+    }
+    if (NewPlayer)
+        m_pool.Player = m_Player;  // a player who registers himself is logged in as that player
+    m_Changed = false;
+    PlayersAdded = true;
+    return true;
+}
+
+CPlayerForm::OkResult CPlayerForm::Ok() {
+    if (!SavePlayer())
+        return OkResult::StayOpen;
+    if (AddPlayer && prompts().Message(QStringLiteral("Add Another Player?"),
+                                       Prompts::Buttons::YesNo) == Prompts::Answer::Yes) {
+        ClearFields();
+        m_Player.reset();
+        return OkResult::NextPlayer;
+    }
+    m_Saved = true;
+    return OkResult::Close;
+}
+
+void CPlayerForm::ClearFields() {
+    m_Fields = Fields();
+    m_Focus = Field::FirstName;
+}
+
+bool CPlayerForm::QueryClose() {
+    if (m_Saved || !m_Changed)
+        return true;
+    switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
+                              Prompts::Buttons::YesNoCancel)) {
+        case Prompts::Answer::Yes:
+            return SavePlayer();
+        case Prompts::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+qint32 NewPlayerId(CDatabase& db) {
+    for (;;) {
+        const auto id = static_cast<qint32>(32766 * Rng().Rnd() + 2);
+        const CRecordset rs = db.OpenRecordset(
+            QStringLiteral("select PlayerId from Player where PlayerId = :pPlayerId"),
+            dbOpenSnapshot, {Param::I32(QStringLiteral("pPlayerId"), id)});
+        if (rs.Eof())
+            return id;
+    }
+}
+
+bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill) {
+    if (!RequireManager(pool, QStringLiteral("Only a pool manager can add players.")))
+        return false;
+    CPlayerForm form(pool);
+    form.AddPlayer = true;
+    form.Display();
+    while (fill(form)) {
+        if (form.Ok() == CPlayerForm::OkResult::Close)
+            break;
+    }
+    return form.PlayersAdded;
+}
+
+bool ConfirmDeletePlayer(const QString& name) {
+    return prompts().Message(
+               QStringLiteral("Are you sure you wish to delete ") + name + QLatin1Char('?'),
+               Prompts::Buttons::YesNo, Prompts::Icon::Exclamation,
+               Prompts::Answer::No) == Prompts::Answer::Yes;
+}
+
+bool DeletePlayer(Pool& pool, qint32 playerId) {
+    if (!RequireManager(pool, QStringLiteral("Only a pool manager can delete players.")))
+        return false;
+    if (pool.Player->PlayerId() == playerId) {
+        prompts().Message(QStringLiteral("You cannot delete yourself."));
+        return false;
+    }
+    try {
+        CTransaction trans(pool.Database);
+        const Params id{Param::I32(QStringLiteral("pPlayerId"), playerId)};
+        pool.Database.Execute(QStringLiteral("delete from Player where PlayerId = :pPlayerId"), id);
+        pool.Database.Execute(QStringLiteral("delete from Sheet where PlayerId = :pPlayerId"), id);
+        pool.Database.Execute(QStringLiteral("delete from YearWinner where PlayerId = :pPlayerId"),
+                              id);
+        pool.Database.Execute(QStringLiteral("delete from YearSheet where PlayerId = :pPlayerId"),
+                              id);
+        trans.Commit();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+int RemovePlayerEntry(ComboEntries& entries, int index) {
+    if (index < 0 || index >= entries.size())
+        return -1;
+    entries.removeAt(index);
+    if (entries.isEmpty())
+        return -1;
+    return index < entries.size() ? index : static_cast<int>(entries.size()) - 1;
+}

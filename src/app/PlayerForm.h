@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "model/ComboEntry.h"
+
+class CDatabase;
+class CPlayer;
+class Pool;
+
+// The player window without its widgets: the fields it shows, what may be edited, the checks
+// and the save. Used to register a new player (from the login window or at the first start), to
+// add players as the manager, and to view or change a player's details.
+//
+// The caller sets m_Player (nothing for a new player), AddPlayer or NewPlayer, then Display();
+// the window copies Fields() into its boxes, forwards every edit (SetText, SetQuikPick,
+// SetManager) and calls Ok() for its OK button and QueryClose() when it is closed. Passwords are
+// kept only as hashes: for an existing player both password boxes start empty, and empty boxes
+// keep his stored password.
+class CPlayerForm {
+  public:
+    enum class Field { None, FirstName, LastName, Password, VerPwd, PhoneExt, Email };
+    struct Fields {
+        QString FirstName;
+        QString LastName;
+        QString Password;
+        QString VerPwd;
+        QString PhoneExt;
+        QString Email;
+        bool Manager = false;
+        bool QuikPick = false;
+    };
+    enum class OkResult {
+        StayOpen,    // not saved: the window stays open (the cursor goes to Focus())
+        NextPlayer,  // saved, and another player is to be added: the fields are empty again
+        Close        // saved: the window closes and Saved() is true
+    };
+
+    explicit CPlayerForm(Pool& pool);
+
+    // Inputs, set before Display.
+    std::shared_ptr<CPlayer> m_Player;  // the player shown; nothing for a new player
+    bool AddPlayer = false;             // the manager is adding players
+    bool NewPlayer = false;             // a player registers himself from the login window
+    // Results.
+    bool PlayersAdded = false;  // at least one player was stored
+    bool NameChanged = false;   // the first or last name was edited
+
+    // The most characters each box takes.
+    static int MaxLength(Field field);
+
+    // Fills the fields from m_Player and works out what may be edited.
+    void Display();
+    QString Caption() const;
+    const Fields& fields() const { return m_Fields; }
+    bool TextEnabled() const { return m_TextEnabled; }  // the six text boxes
+    bool QuikPickEnabled() const { return m_TextEnabled; }
+    bool OkEnabled() const { return m_TextEnabled; }
+    bool ManagerEnabled() const { return m_ManagerEnabled; }
+    // The box that takes the cursor after Display, a refused check or ClearFields.
+    Field Focus() const { return m_Focus; }
+    bool Changed() const { return m_Changed; }
+    // The result of the window: closed with OK after a successful save.
+    bool Saved() const { return m_Saved; }
+
+    // Edits, as the boxes report them (texts are cut to the box's length).
+    void SetText(Field field, const QString& text);
+    void SetQuikPick(bool checked);
+    void SetManager(bool checked);
+
+    // Checks the fields; a failed check is reported and false.
+    bool Valid();
+    // Copies the fields into player: names, phone and e-mail trimmed; the password hashed (empty
+    // boxes keep a stored password); the manager flag only where it may be changed.
+    void PlayerFromFields(CPlayer& player) const;
+    // Checks and stores the player (a new one under a free id, added to the pool's player list).
+    bool SavePlayer();
+    // The OK button.
+    OkResult Ok();
+    // Empties every field for the next player.
+    void ClearFields();
+    // The window is being closed: asks about unsaved changes. True when it may close.
+    bool QueryClose();
+
+  private:
+    bool mayEdit() const;
+
+    Pool& m_pool;
+    Fields m_Fields;
+    bool m_TextEnabled = true;
+    bool m_ManagerEnabled = true;
+    bool m_Changed = false;
+    bool m_Saved = false;
+    Field m_Focus = Field::FirstName;
+};
+
+// A free PlayerId from 2 to 32767, drawn from the process-wide random source until the pool has
+// no player of that id. Raises GavError on an engine error.
+qint32 NewPlayerId(CDatabase& db);
+
+// Adds players as the manager: fill puts the next player's details into the form's fields and
+// returns false to stop; each is checked and stored, and "Add Another Player?" decides whether
+// another follows. A refused check hands the same form back to fill. True when a player was
+// stored.
+bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill);
+
+// Asks "Are you sure you wish to delete <name>?" (No is the default). True for Yes.
+bool ConfirmDeletePlayer(const QString& name);
+
+// Deletes a player and his sheets, year sheets and yearly winnings in one transaction; managers
+// only, and never the logged-in player himself. The lists in memory stay as they are. Errors
+// are shown and leave the database as it was; the result is then false.
+bool DeletePlayer(Pool& pool, qint32 playerId);
+
+// Removes the entry at index from a player list and gives the index to select next: the entry
+// now at the same place, or the one before it when the last was removed; -1 when none is left.
+int RemovePlayerEntry(ComboEntries& entries, int index);
