@@ -10,9 +10,33 @@
 //       The same with a read transaction (BEGIN, then a read): other copies may write rows, but
 //       their COMMIT has to wait until this reader is gone.
 //   write-sheets <poolfile> <transactions> <rows>
-//       Writes Sheet rows of week 1 for players 1, 2, 3, ..., each transaction adding <rows>
-//       rows (with a short pause after each row, so that other copies meet open transactions);
+//       Writes Sheet rows of week 1 for players 1, 2, 3, ... (each with 1000 characters of
+//       ChancesAre, and with a page cache so small that a transaction's pages go into the file
+//       before it commits), each transaction adding <rows> rows (with a short pause after each
+//       row and a longer one after each transaction, in which readers get their turn);
 //       prints "writing" after the first commit and "done <total rows>" at the end; exits 0.
+//
+// Commands that run the program's own workflows (questions are answered Yes, a lock conflict's
+// Retry/Cancel with Retry; every message goes to standard error as "message: <text>"):
+//   save-sheets <poolfile> <week> <first-player> <players> <saves> <seed> <busy-ms>
+//       Saves <saves> pick sheets through the pick sheet's save path, each as the player whose
+//       sheet it is, cycling through players <first-player> .. <first-player>+<players>-1. Every
+//       sheet picks a team in every game and guesses the Monday night total, except about one
+//       in twenty, which is blank (removing the stored sheet). The database waits <busy-ms> for
+//       another copy's lock before the save's own retries take over. One line per save:
+//       "stored <player> <picks as hex> <tie-breaker>", "refused <player>" or
+//       "failed <player> <last message>"; at the end "retries <pauses> <questions>" and
+//       "done"; exits 0.
+//   lock <poolfile> <week> <seed> [busy-ms]
+//       Logs in as player 1 (a manager), seeds the random source, prints "start" and locks the
+//       week as the lock window does; prints "locked <players> <quick picks>" and exits 0, or
+//       "not locked" and exits 3.
+//   correct <poolfile> <week> <busy-ms> <result>...
+//       Logs in as player 1, opens the correction window's state for the week, enters the
+//       results and presses OK. A result is "G=away", "G=home", "G=tie", "G=none" (no result),
+//       "G=<away score>-<home score>" (the scores box by box, then leaving the box) or
+//       "total=N". Prints "start" before OK, then "corrected <status>" and exits 0, or
+//       "not corrected" and exits 3.
 
 #include <poll.h>
 #include <sqlite3.h>
@@ -26,6 +50,25 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <memory>
+#include <random>
+
+#include "admin/CorrectWeek.h"
+#include "admin/LockWeek.h"
+#include "admin/WeekData.h"
+#include "app/Prompts.h"
+#include "app/Random.h"
+#include "app/SheetSave.h"
+#include "model/CSheet.h"
+#include "model/CWeek.h"
+#include "model/Picks.h"
+#include "model/Pool.h"
+#include "store/CDatabase.h"
+#include "store/GavError.h"
 
 namespace {
 
@@ -132,10 +175,14 @@ int writeSheets(const Args& args) {
         return fail("cannot open " + args[0] + ": " + why);
     }
     sqlite3_busy_timeout(db, 30000);
+    // A small page cache spills a transaction's pages into the file before it commits: the file
+    // then holds uncommitted pages for a while, as with any large transaction.
+    sqlite3_exec(db, "PRAGMA cache_size = 8", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings) "
-                           "VALUES (?, 1, '---------------', '---------------')",
+                           "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, ChancesAre) "
+                           "VALUES (?, 1, '---------------', '---------------', "
+                           "printf('%.1000c', '*'))",
                            -1, &insert, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -171,6 +218,7 @@ int writeSheets(const Args& args) {
             std::printf("writing\n");
             std::fflush(stdout);
         }
+        usleep(5000);  // a breath between transactions, in which readers get their turn
     }
     sqlite3_finalize(insert);
     sqlite3_close(db);
@@ -181,11 +229,236 @@ int writeSheets(const Args& args) {
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The program's own workflows on a pool file.
+
+// Answers like a user who wants the work done: Yes to questions, Retry to a lock conflict.
+class HelperPrompts final : public Prompts {
+  public:
+    Answer Message(const QString& text, Buttons buttons, Icon, Answer, const QString&) override {
+        last = text;
+        std::fprintf(stderr, "message: %s\n", qPrintable(QString(text).replace('\n', ' ')));
+        std::fflush(stderr);
+        switch (buttons) {
+            case Buttons::Ok:
+                return Answer::Ok;
+            case Buttons::YesNo:
+            case Buttons::YesNoCancel:
+                return Answer::Yes;
+            case Buttons::RetryCancel:
+                ++retryQuestions;
+                return Answer::Retry;
+        }
+        return Answer::None;
+    }
+    std::optional<QString> ChooseFile(const FileDialog&) override { return std::nullopt; }
+    std::optional<PrintSetup> ChoosePrinter(const PrintSetup&) override { return std::nullopt; }
+    void WaitShow(const QString&, const QString&, const QString&) override {}
+    void WaitUpdate(int, const QString&) override {}
+    void WaitClose() override {}
+
+    QString last;
+    int retryQuestions = 0;
+};
+
+// One copy of the program on a pool file, logged in as a player.
+struct ProgramCopy {
+    int argc = 1;
+    char name[16] = "gav_testhelper";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    HelperPrompts answers;
+    Pool pool;
+    CWeek* week = nullptr;
+
+    ProgramCopy() { SetPrompts(&answers); }
+    ~ProgramCopy() { SetPrompts(nullptr); }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    // Opens the pool, loads it, logs in as playerId and finds the week; an empty text when done.
+    std::string open(const std::string& path, long busyMs, qint32 playerId, long weekId) {
+        const QString file = QString::fromStdString(path);
+        try {
+            pool.Database.Open(file, static_cast<int>(busyMs));
+        } catch (const GavError& e) {
+            return "cannot open " + path + ": " + e.description().toStdString();
+        }
+        pool.Folder = QFileInfo(file).absolutePath();
+        if (!pool.Load())
+            return "cannot load the pool: " + answers.last.toStdString();
+        pool.Player = pool.PlayerList.ItemById(playerId);
+        if (!pool.Player)
+            return "no player " + std::to_string(playerId);
+        week = pool.WeekList.ItemById(weekId).get();
+        if (!week)
+            return "no week " + std::to_string(weekId);
+        return {};
+    }
+};
+
+std::string hexOf(const QString& codes) {
+    std::string out;
+    char buf[3];
+    for (const QChar c : codes) {
+        std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned>(c.unicode()) & 0xff);
+        out += buf;
+    }
+    return out;
+}
+
+int saveSheets(const Args& args) {
+    if (args.size() != 7)
+        return fail(
+            "usage: save-sheets <poolfile> <week> <first-player> <players> <saves> "
+            "<seed> <busy-ms>");
+    const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
+    const long first = std::strtol(args[2].c_str(), nullptr, 10);
+    const long players = std::strtol(args[3].c_str(), nullptr, 10);
+    const long saves = std::strtol(args[4].c_str(), nullptr, 10);
+    const unsigned long seed = std::strtoul(args[5].c_str(), nullptr, 10);
+    const long busyMs = std::strtol(args[6].c_str(), nullptr, 10);
+    if (players <= 0)
+        return fail("save-sheets needs at least one player");
+
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], busyMs, static_cast<qint32>(first), weekId);
+    if (!why.empty())
+        return fail(why);
+    if (!EnsureWeekGames(copy.pool, *copy.week))
+        return fail("cannot load the games: " + copy.answers.last.toStdString());
+    Rng().Seed(static_cast<quint32>(seed));
+    std::mt19937 gen(static_cast<std::mt19937::result_type>(seed));
+    long pauses = 0;
+    CSheet::SetRetryObserver([&pauses](int) { ++pauses; });
+
+    for (long i = 0; i < saves; ++i) {
+        const qint32 playerId = static_cast<qint32>(first + i % players);
+        copy.pool.Player = copy.pool.PlayerList.ItemById(playerId);
+        if (!copy.pool.Player)
+            return fail("no player " + std::to_string(playerId));
+        CSheet entered;
+        if (gen() % 20 != 0) {
+            for (const CGameList::Ptr& game : copy.week->m_GameList)
+                entered.PicksTeamIdSet(game->GameId(), gen() % 2 ? game->HomeId() : game->AwayId());
+            entered.TieBreakerPoints(static_cast<qint16>(gen() % 100));
+        }
+        copy.answers.last.clear();
+        switch (SaveSheet(copy.pool, *copy.week, playerId, entered)) {
+            case SheetSaveResult::Saved:
+                std::printf("stored %d %s %d\n", playerId, hexOf(entered.picks()).c_str(),
+                            entered.TieBreakerPoints());
+                break;
+            case SheetSaveResult::Refused:
+                std::printf("refused %d\n", playerId);
+                break;
+            default:
+                std::printf("failed %d %s\n", playerId,
+                            qPrintable(copy.answers.last.replace('\n', ' ')));
+                break;
+        }
+        std::fflush(stdout);
+    }
+    CSheet::SetRetryObserver({});
+    std::printf("retries %ld %d\ndone\n", pauses, copy.answers.retryQuestions);
+    std::fflush(stdout);
+    return 0;
+}
+
+int lockWeek(const Args& args) {
+    if (args.size() != 3 && args.size() != 4)
+        return fail("usage: lock <poolfile> <week> <seed> [busy-ms]");
+    const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
+    const unsigned long seed = std::strtoul(args[2].c_str(), nullptr, 10);
+    const long busyMs = args.size() == 4 ? std::strtol(args[3].c_str(), nullptr, 10)
+                                         : CDatabase::kDefaultBusyTimeoutMs;
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], busyMs, 1, weekId);
+    if (!why.empty())
+        return fail(why);
+    Rng().Seed(static_cast<quint32>(seed));
+    std::printf("start\n");
+    std::fflush(stdout);
+    CLockWeek form(copy.pool);
+    if (!form.Load(*copy.week) || !form.Lock()) {
+        std::printf("not locked\n");
+        std::fflush(stdout);
+        return 3;
+    }
+    std::printf("locked %d %d\n", form.PlayerCount(), form.QuikPickCount());
+    std::fflush(stdout);
+    return 0;
+}
+
+int correctWeek(const Args& args) {
+    if (args.size() < 3)
+        return fail("usage: correct <poolfile> <week> <busy-ms> <result>...");
+    const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
+    const long busyMs = std::strtol(args[2].c_str(), nullptr, 10);
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], busyMs, 1, weekId);
+    if (!why.empty())
+        return fail(why);
+    CCorrectionForm form(copy.pool);
+    if (!form.Load(*copy.week))
+        return fail("cannot load the correction sheet: " + copy.answers.last.toStdString());
+    using Side = CCorrectionForm::Side;
+    for (size_t i = 3; i < args.size(); ++i) {
+        const QString result = QString::fromStdString(args[i]);
+        const QString key = result.section(QLatin1Char('='), 0, 0);
+        const QString value = result.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("total")) {
+            form.SetTotal(value);
+            continue;
+        }
+        bool ok = false;
+        const int row = key.toInt(&ok);
+        if (!ok || row < 1 || row > CCorrectionForm::kRows || value.isEmpty())
+            return fail("bad result: " + args[i]);
+        const auto& r = form.row(row);
+        if (value == QLatin1String("away")) {
+            if (!r.AwayMarked)
+                form.ClickTeam(row, Side::Away);
+        } else if (value == QLatin1String("home")) {
+            if (!r.HomeMarked)
+                form.ClickTeam(row, Side::Home);
+        } else if (value == QLatin1String("tie")) {
+            form.SetTie(row, true);
+        } else if (value == QLatin1String("none")) {
+            if (r.AwayMarked)
+                form.ClickTeam(row, Side::Away);
+            if (r.HomeMarked)
+                form.ClickTeam(row, Side::Home);
+            form.SetTie(row, false);
+        } else if (value.contains(QLatin1Char('-'))) {
+            form.SetScore(row, Side::Away, value.section(QLatin1Char('-'), 0, 0));
+            form.SetScore(row, Side::Home, value.section(QLatin1Char('-'), 1));
+            form.LeaveScore(row);
+        } else {
+            return fail("bad result: " + args[i]);
+        }
+    }
+    std::printf("start\n");
+    std::fflush(stdout);
+    if (!form.Ok()) {
+        std::printf("not corrected\n");
+        std::fflush(stdout);
+        return 3;
+    }
+    std::printf("corrected %d\n", copy.week->WeekStatus());
+    std::fflush(stdout);
+    return 0;
+}
+
 const std::map<std::string, std::function<int(const Args&)>>& commands() {
     static const std::map<std::string, std::function<int(const Args&)>> table = {
         {"hold-lock", holdLock},
         {"hold-read", holdRead},
         {"write-sheets", writeSheets},
+        // The program's own workflows.
+        {"save-sheets", saveSheets},
+        {"lock", lockWeek},
+        {"correct", correctWeek},
     };
     return table;
 }
