@@ -18,6 +18,7 @@
 #include "model/Pool.h"
 #include "store/CDatabase.h"
 #include "store/GavError.h"
+#include "store/RawDb.h"
 
 namespace {
 
@@ -26,28 +27,6 @@ const QString kBackupFailed =
 const QString kRestoreFailed =
     QStringLiteral("Unable to restore database at this time. GAV96 will be shutdown.");
 
-// A raw connection that closes itself.
-class RawDb {
-  public:
-    RawDb(const QString& path, int flags) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) !=
-            SQLITE_OK) {
-            m_error =
-                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-    sqlite3* get() const { return m_db; }
-    const QString& error() const { return m_error; }
-
-  private:
-    sqlite3* m_db = nullptr;
-    QString m_error;
-};
 
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());

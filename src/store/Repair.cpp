@@ -12,30 +12,10 @@
 
 #include "CDatabase.h"
 #include "GavError.h"
+#include "RawDb.h"
 #include "Schema.h"
 
 namespace {
-
-// A raw connection that closes itself.
-class RawDb {
-  public:
-    RawDb(const QString& path, int flags) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) !=
-            SQLITE_OK) {
-            m_error =
-                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-    sqlite3* get() const { return m_db; }
-    const QString& error() const { return m_error; }
-
-  private:
-    sqlite3* m_db = nullptr;
-    QString m_error;
-};
 
 // Reads the pool header marks straight from the file: the SQLite magic and our application id.
 bool hasPoolHeader(const QString& path, QString* why) {

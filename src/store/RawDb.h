@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QString>
+
+// A connection through the sqlite3 API directly, closed with the object: for the work Qt SQL
+// does not reach (online backup, salvaging a damaged file).
+class RawDb {
+  public:
+    RawDb(const QString& path, int flags) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) !=
+            SQLITE_OK) {
+            m_error =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~RawDb() { sqlite3_close(m_db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    sqlite3* get() const { return m_db; }
+    const QString& error() const { return m_error; }
+
+  private:
+    sqlite3* m_db = nullptr;
+    QString m_error;
+};
