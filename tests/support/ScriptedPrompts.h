@@ -39,10 +39,8 @@ class ScriptedPrompts : public Prompts {
         return *this;
     }
     ScriptedPrompts& expectPrinter(const std::optional<PrintSetup>& setup) {
-        Step s;
-        s.answer = setup ? Answer::Ok : Answer::Cancel;
-        s.printSetup = setup;
-        m_script.push_back(s);
+        m_script.push_back(
+            {QString(), setup ? Answer::Ok : Answer::Cancel, std::nullopt, setup});
         return *this;
     }
     // Messages whose text contains one of these are accepted with OK without a script step.
@@ -71,11 +69,12 @@ class ScriptedPrompts : public Prompts {
             m_failures << QStringLiteral("unexpected file dialog: ") + dialog.title;
             return std::nullopt;
         }
-        Step s = m_script.front();
+        const bool cancelled = m_script.front().answer == Answer::Cancel;
+        const QString file = m_script.front().file.value_or(QString());
         m_script.pop_front();
-        if (s.answer == Answer::Cancel)
+        if (cancelled)
             return std::nullopt;
-        return s.file;
+        return file;
     }
     std::optional<PrintSetup> ChoosePrinter(const PrintSetup& initial) override {
         m_records.push_back({QStringLiteral("[printer]"), Buttons::Ok, Icon::None, Answer::None,
@@ -85,9 +84,13 @@ class ScriptedPrompts : public Prompts {
             m_failures << QStringLiteral("unexpected print dialog");
             return std::nullopt;
         }
-        Step s = m_script.front();
+        if (!m_script.front().printSetup) {
+            m_script.pop_front();
+            return std::nullopt;
+        }
+        const PrintSetup setup = *m_script.front().printSetup;
         m_script.pop_front();
-        return s.printSetup;
+        return setup;
     }
     void WaitShow(const QString& m1, const QString& m2, const QString& m3) override {
         m_waitLines = {m1, m2, m3};
