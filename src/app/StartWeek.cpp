@@ -49,8 +49,18 @@ qint16 StartWeekId(Pool& pool) {
                        pool.WeekList.count());
 }
 
-bool IsNewPool(const Pool& pool) {
-    return pool.PlayerList.count() == 0;
+bool IsNewPool(Pool& pool) {
+    if (pool.PlayerList.count() != 0)
+        return false;
+    // An empty list may only mean that a player row could not be read: the pool is new only
+    // when the table itself is empty, or anybody could register over player 1.
+    try {
+        return pool.Database.OpenRecordset(QStringLiteral("select count(*) from Player"))
+                   .Int32(0) == 0;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
 }
 
 bool RegisterFirstPlayer(Pool& pool, const StartUpForms& forms) {

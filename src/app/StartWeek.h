@@ -16,7 +16,7 @@ qint16 StartWeekId(CDatabase& db, qint32 playerId, int weekCount);
 qint16 StartWeekId(Pool& pool);
 
 // A new pool is one without players.
-bool IsNewPool(const Pool& pool);
+bool IsNewPool(Pool& pool);
 
 // The windows start-up shows to find out who plays. Each runs its window modally on the state
 // it is given; the GUI shows FLogin, FPlayer and FRules, the command line asks on its terminal.

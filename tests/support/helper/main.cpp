@@ -18,12 +18,13 @@
 //
 // Commands that run the program's own workflows (questions are answered Yes, a lock conflict's
 // Retry/Cancel with Retry; every message goes to standard error as "message: <text>"):
-//   save-sheets <poolfile> <week> <first-player> <players> <saves> <seed> <busy-ms>
+//   save-sheets <poolfile> <week> <first-player> <players> <saves> <seed> <busy-ms> [pause-ms]
 //       Saves <saves> pick sheets through the pick sheet's save path, each as the player whose
 //       sheet it is, cycling through players <first-player> .. <first-player>+<players>-1. Every
 //       sheet picks a team in every game and guesses the Monday night total, except about one
 //       in twenty, which is blank (removing the stored sheet). The database waits <busy-ms> for
-//       another copy's lock before the save's own retries take over. One line per save:
+//       another copy's lock before the save's own retries take over; <pause-ms> (default 0) is
+//       the user's pause between two saves. One line per save:
 //       "stored <player> <picks as hex> <tie-breaker>", "refused <player>" or
 //       "failed <player> <last message>"; at the end "retries <pauses> <questions>" and
 //       "done"; exits 0.
@@ -308,16 +309,17 @@ std::string hexOf(const QString& codes) {
 }
 
 int saveSheets(const Args& args) {
-    if (args.size() != 7)
+    if (args.size() != 7 && args.size() != 8)
         return fail(
             "usage: save-sheets <poolfile> <week> <first-player> <players> <saves> "
-            "<seed> <busy-ms>");
+            "<seed> <busy-ms> [pause-ms]");
     const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
     const long first = std::strtol(args[2].c_str(), nullptr, 10);
     const long players = std::strtol(args[3].c_str(), nullptr, 10);
     const long saves = std::strtol(args[4].c_str(), nullptr, 10);
     const unsigned long seed = std::strtoul(args[5].c_str(), nullptr, 10);
     const long busyMs = std::strtol(args[6].c_str(), nullptr, 10);
+    const long pauseMs = args.size() == 8 ? std::strtol(args[7].c_str(), nullptr, 10) : 0;
     if (players <= 0)
         return fail("save-sheets needs at least one player");
 
@@ -358,6 +360,8 @@ int saveSheets(const Args& args) {
                 break;
         }
         std::fflush(stdout);
+        if (pauseMs > 0)
+            poll(nullptr, 0, static_cast<int>(pauseMs));
     }
     CSheet::SetRetryObserver({});
     std::printf("retries %ld %d\ndone\n", pauses, copy.answers.retryQuestions);
