@@ -5,6 +5,16 @@
 #include "store/CDatabase.h"
 #include "store/GavError.h"
 
+namespace {
+
+// The pool's own file unreadable as a pool (a damaged page, or a damaged header that no longer
+// says what the file is): worth a repair, then a restore.
+bool Unreadable(const GavError& e) {
+    return e.number() == Err::Damaged || e.number() == Err::NotPoolDatabase;
+}
+
+}  // namespace
+
 bool OpenPoolDatabase(CDatabase& db, const QString& path,
                       const std::function<bool()>& offerRestore) {
     const int timeout = BusyTimeoutSetting();
@@ -12,7 +22,7 @@ bool OpenPoolDatabase(CDatabase& db, const QString& path,
         db.Open(path, timeout);
         return true;
     } catch (const GavError& e) {
-        if (e.number() != Err::Damaged) {
+        if (!Unreadable(e)) {
             ShowError(e);
             return false;
         }
@@ -24,7 +34,7 @@ bool OpenPoolDatabase(CDatabase& db, const QString& path,
         db.Open(path, timeout);
         return true;
     } catch (const GavError& e) {
-        if (e.number() != Err::Damaged) {
+        if (!Unreadable(e)) {
             ShowError(e);
             return false;
         }

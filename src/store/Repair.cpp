@@ -12,6 +12,7 @@
 
 #include "CDatabase.h"
 #include "GavError.h"
+#include "PageSalvage.h"
 #include "RawDb.h"
 #include "Schema.h"
 
@@ -104,68 +105,26 @@ int copyTable(sqlite3* from, sqlite3* to, const QString& table, int* lost) {
         ++*lost;
         return 0;
     }
+    // Rows the table's b-tree still leads to, up to the first page that can't be read; the
+    // leaf-page salvage afterwards picks up the rows beyond it.
     sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
-    sqlite3_int64 maxRowId = last;
-    {
-        sqlite3_stmt* max = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table).toUtf8();
-        if (sqlite3_prepare_v2(from, sql.constData(), -1, &max, nullptr) == SQLITE_OK &&
-            sqlite3_step(max) == SQLITE_ROW)
-            maxRowId = sqlite3_column_int64(max, 0);
-        else
-            maxRowId = sqlite3_int64(1) << 22;  // the right edge is damaged: probe far enough
-        sqlite3_finalize(max);
-    }
-    sqlite3_stmt* probe = nullptr;
-    const QByteArray probeSql =
-        QStringLiteral("SELECT rowid FROM \"%1\" WHERE rowid = ?").arg(table).toUtf8();
-    sqlite3_prepare_v2(from, probeSql.constData(), -1, &probe, nullptr);
     int copied = 0;
-    for (;;) {
-        sqlite3_reset(read);
-        sqlite3_bind_int64(read, 1, last);
-        int rc;
-        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-            if (!plausible(read, columns, last, maxRowId)) {
-                ++*lost;
-                continue;
-            }
-            sqlite3_reset(write);
-            for (int i = 0; i < columns; ++i)
-                sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
-            if (sqlite3_step(write) == SQLITE_DONE)
-                ++copied;
-            last = sqlite3_column_int64(read, 0);
+    sqlite3_bind_int64(read, 1, last);
+    int rc;
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        if (!plausible(read, columns, last, std::numeric_limits<sqlite3_int64>::max())) {
+            ++*lost;
+            continue;
         }
-        if (rc == SQLITE_DONE || !probe)
-            break;
-        // A damaged page: look up the rowids after the last good one until a lookup works again;
-        // the first such rowid lies on the next readable page.
-        ++*lost;
-        if (last == std::numeric_limits<sqlite3_int64>::min())
-            last = 0;
-        bool found = false;
-        for (sqlite3_int64 r = last + 1; r <= maxRowId; ++r) {
-            sqlite3_reset(probe);
-            sqlite3_bind_int64(probe, 1, r);
-            int prc = sqlite3_step(probe);
-            if (prc == SQLITE_ROW || prc == SQLITE_DONE) {
-                last = r - 1;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            break;
-        // The scan from here may fail at once again (a lookup can pass where a scan cannot):
-        // make sure the next round starts further on.
-        sqlite3_reset(read);
-        sqlite3_bind_int64(read, 1, last);
-        int first = sqlite3_step(read);
-        if (first != SQLITE_ROW && first != SQLITE_DONE)
-            last += 1;
+        sqlite3_reset(write);
+        for (int i = 0; i < columns; ++i)
+            sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+        if (sqlite3_step(write) == SQLITE_DONE)
+            ++copied;
+        last = sqlite3_column_int64(read, 0);
     }
-    sqlite3_finalize(probe);
+    if (rc != SQLITE_DONE)
+        ++*lost;
     sqlite3_finalize(read);
     sqlite3_finalize(write);
     return copied;
@@ -239,6 +198,25 @@ QString CDatabase::Repair(const QString& path) {
             if (table == QLatin1String("QueryDef"))
                 continue;  // the fresh file has the current ones
             copyTable(from.get(), to.get(), table, &lost);
+        }
+        SalvageLeafPages(path, to.get());
+        // Without its teams, weeks and rules the file is no pool any more: say so, so that a
+        // backup can be restored, rather than swap in an empty pool.
+        for (const char* table : {"Team", "Week", "Rules"}) {
+            sqlite3_stmt* count = nullptr;
+            const QByteArray sql = QByteArray("SELECT count(*) FROM ") + table;
+            const bool empty =
+                sqlite3_prepare_v2(to.get(), sql.constData(), -1, &count, nullptr) != SQLITE_OK ||
+                sqlite3_step(count) != SQLITE_ROW || sqlite3_column_int64(count, 0) == 0;
+            sqlite3_finalize(count);
+            if (empty) {
+                sqlite3_exec(to.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+                QFile::remove(fresh);
+                throw GavError(
+                    Err::Damaged,
+                    QStringLiteral("The database can't be repaired: the table %1 is lost.")
+                        .arg(QLatin1String(table)));
+            }
         }
         if (sqlite3_exec(to.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             QString e = QString::fromUtf8(sqlite3_errmsg(to.get()));

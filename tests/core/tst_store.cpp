@@ -374,6 +374,33 @@ class TestStore : public QObject {
         QVERIFY(!m_db.QueryDefs("SheetListGet").Name().isEmpty());
     }
 
+    // With the page of the table definitions damaged no b-tree can be found; the rows still come
+    // back from the table leaf pages, each into the table whose columns it fits.
+    void damagedSchemaPageKeepsEveryRow() {
+        m_db.BeginTrans();
+        for (int p = 1; p <= 500; ++p)
+            addSheet(m_db, p, 1, blank(), p);
+        m_db.CommitTrans();
+        m_db.Close();
+        {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(100);
+            f.write(QByteArray(400, '\x5a'));
+        }
+        QVERIFY_THROWS_EXCEPTION(GavError, m_db.Open(m_path));
+        CDatabase::Repair(m_path);
+        m_db.Open(m_path);
+        QCOMPARE(m_db.OpenRecordset("select count(*) from Sheet where PlayerId = Rank").Int32(0),
+                 500);
+        QCOMPARE(m_db.OpenRecordset("TeamListGet").RecordCount(), 4);
+        QCOMPARE(m_db.OpenRecordset("WeekListGet").RecordCount(), 21);
+        QCOMPARE(m_db.OpenRecordset("GameListGet", dbOpenSnapshot, {Param::I16("pWeekId", 1)})
+                     .RecordCount(),
+                 2);
+        QCOMPARE(m_db.OpenRecordset("select count(*) from Rules").Int32(0), 1);
+    }
+
     void foreignFilesAreRefusedAndLeftAlone_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("sqlite");
