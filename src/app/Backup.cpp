@@ -27,7 +27,6 @@ const QString kBackupFailed =
 const QString kRestoreFailed =
     QStringLiteral("Unable to restore database at this time. GAV96 will be shutdown.");
 
-
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }

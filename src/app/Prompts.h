@@ -22,8 +22,8 @@ class Prompts {
     };
 
     struct PrintSetup {
-        QString printerName;  // empty: the system's default printer
-        QString outputFile;   // non-empty: print to this PDF file
+        QString printerName;       // empty: the system's default printer
+        QString outputFile;        // non-empty: print to this PDF file
         bool printToFile = false;  // "Print to file": the report goes to a text file instead
         int copies = 1;
         bool landscape = false;

@@ -21,7 +21,8 @@ struct Param {
     QString text;
 
     QVariant bound() const {
-        if (kind != Kind::Text) return QVariant(value);
+        if (kind != Kind::Text)
+            return QVariant(value);
         return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
     }
 

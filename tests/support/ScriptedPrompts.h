@@ -39,8 +39,7 @@ class ScriptedPrompts : public Prompts {
         return *this;
     }
     ScriptedPrompts& expectPrinter(const std::optional<PrintSetup>& setup) {
-        m_script.push_back(
-            {QString(), setup ? Answer::Ok : Answer::Cancel, std::nullopt, setup});
+        m_script.push_back({QString(), setup ? Answer::Ok : Answer::Cancel, std::nullopt, setup});
         return *this;
     }
     // Messages whose text contains one of these are accepted with OK without a script step.
