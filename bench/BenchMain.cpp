@@ -1,0 +1,265 @@
+// gav_bench: the season benchmarks. Usage:
+//   gav_bench [--players N,N,...] [--iterations=K] [Google Benchmark flags]
+// Prints one tab-separated line per operation and size (operation, players, seconds,
+// baseline_seconds, ratio) after a header; progress goes to stderr. The scenario files are built
+// in a temporary folder, or kept in $GAV_BENCH_DIR when it is set.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "Bench.h"
+#include "model/Pool.h"
+
+namespace Bench {
+
+Workspace& Workspace::instance() {
+    static Workspace workspace;
+    return workspace;
+}
+
+Workspace::Workspace() {
+    // GAV_BENCH_DIR keeps the scenario files for later runs (profiling); remove the folder after
+    // a change to the scenario.
+    const QString kept = qEnvironmentVariable("GAV_BENCH_DIR");
+    if (!kept.isEmpty()) {
+        if (!QDir().mkpath(kept))
+            throw std::runtime_error("cannot create GAV_BENCH_DIR");
+        m_root = QDir(kept).absolutePath();
+        return;
+    }
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/gav_bench-XXXXXX"));
+    if (!dir.isValid())
+        throw std::runtime_error("no scratch folder");
+    m_root = dir.path();
+}
+
+QString Workspace::scenario(int players, Scenario::State state) {
+    const QString path = QStringLiteral("%1/scenario-%2-%3.mdb")
+                             .arg(m_root)
+                             .arg(players)
+                             .arg(static_cast<int>(state));
+    if (!QFile::exists(path)) {
+        std::fprintf(stderr, "gav_bench: building the season for %d players (state %d)\n", players,
+                     static_cast<int>(state));
+        const QString building = path + QStringLiteral(".tmp");
+        Scenario::Build(building, players, state);
+        QFile::rename(building, path);
+    }
+    return path;
+}
+
+QString Workspace::freshPool(int players, Scenario::State state) {
+    const QString source = scenario(players, state);
+    const QString folder = m_root + QStringLiteral("/pool");
+    QDir().mkpath(folder);
+    const QString target = Pool::PoolFilePath(folder);
+    QFile::remove(target);
+    QFile::remove(target + QStringLiteral("-journal"));
+    if (!QFile::copy(source, target))
+        throw std::runtime_error("cannot copy the scenario file");
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return folder;
+}
+
+QString Workspace::scratchFile(const QString& name) const {
+    return m_root + QLatin1Char('/') + name;
+}
+
+Prompts::Answer QuietPrompts::Message(const QString& text, Buttons buttons, Icon, Answer,
+                                      const QString&) {
+    m_messages << text;
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+QuietPrompts& Quiet() {
+    static QuietPrompts prompts;
+    return prompts;
+}
+
+std::unique_ptr<Pool> OpenPool(const QString& folder) {
+    auto pool = std::make_unique<Pool>();
+    pool->Open(folder);
+    if (!pool->Load())
+        throw std::runtime_error("the pool did not load");
+    pool->Player = pool->PlayerList.ItemById(Scenario::kManagerId);
+    return pool;
+}
+
+bool Check(benchmark::State& state, bool ok, const char* what) {
+    if (ok && Quiet().messages().isEmpty())
+        return true;
+    const std::string why =
+        std::string(what) + (Quiet().messages().isEmpty()
+                                 ? std::string(" failed")
+                                 : ": " + Quiet().messages().first().toStdString());
+    state.SkipWithError(why.c_str());
+    Quiet().clear();
+    return false;
+}
+
+}  // namespace Bench
+
+namespace {
+
+// Collects the runs and prints the table at the end: operation, players, the median seconds of
+// the operation and of its baseline, and their ratio.
+class TableReporter : public benchmark::BenchmarkReporter {
+  public:
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // Names are "<operation>/<players>".
+            std::string name = run.run_name.function_name;
+            const auto slash = name.rfind('/');
+            const int players = std::stoi(name.substr(slash + 1));
+            name = name.substr(0, slash);
+            Row& row = m_rows[{orderOf(name), players}];
+            row.name = name;
+            const auto seconds = run.counters.find("seconds");
+            const auto baseline = run.counters.find("baseline_seconds");
+            if (run.error_occurred || seconds == run.counters.end() ||
+                baseline == run.counters.end()) {
+                std::fprintf(stderr, "gav_bench: %s/%d: %s\n", name.c_str(), players,
+                             run.error_occurred ? run.error_message.c_str() : "no result");
+                row.seconds = row.baseline = kError;
+                continue;
+            }
+            row.seconds = seconds->second.value;
+            row.baseline = baseline->second.value;
+            std::fprintf(stderr, "gav_bench: %-18s %6d  %.4f s  (baseline %.4f s)\n", name.c_str(),
+                         players, row.seconds, row.baseline);
+        }
+    }
+
+    void Finalize() override {
+        std::printf("operation\tplayers\tseconds\tbaseline_seconds\tratio\n");
+        for (const auto& [key, row] : m_rows) {
+            auto text = [](double v) {
+                return v == kError ? std::string("error") : format("%.4f", v);
+            };
+            const std::string ratio = row.seconds > 0 && row.baseline > 0
+                                          ? format("%.1f", row.seconds / row.baseline)
+                                          : std::string("-");
+            std::printf("%s\t%d\t%s\t%s\t%s\n", row.name.c_str(), key.second,
+                        text(row.seconds).c_str(), text(row.baseline).c_str(), ratio.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    // Seconds; kError when the run failed.
+    static constexpr double kError = -1;
+    struct Row {
+        std::string name;
+        double seconds = kError;
+        double baseline = kError;
+    };
+
+    static std::string format(const char* f, double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, f, v);
+        return buffer;
+    }
+
+    int orderOf(const std::string& name) {
+        const auto it = m_order.find(name);
+        if (it != m_order.end())
+            return it->second;
+        const int order = static_cast<int>(m_order.size());
+        m_order.emplace(name, order);
+        return order;
+    }
+
+    std::map<std::string, int> m_order;
+    std::map<std::pair<int, int>, Row> m_rows;
+};
+
+// Iterations per size: enough to steady the small sizes, few enough that 10,000 players run in
+// minutes.
+benchmark::IterationCount iterationsFor(int players) {
+    if (players <= 100)
+        return 11;
+    if (players <= 1000)
+        return 7;
+    return 5;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<int> sizes{100, 1000, 10000};
+    benchmark::IterationCount iterations = 0;  // 0: by size
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string list;
+        if (arg.rfind("--iterations=", 0) == 0) {
+            // For profiling runs: this many iterations of every benchmark.
+            iterations = std::max(1, std::atoi(arg.c_str() + std::strlen("--iterations=")));
+            continue;
+        }
+        if (arg == "--players" && i + 1 < argc)
+            list = argv[++i];
+        else if (arg.rfind("--players=", 0) == 0)
+            list = arg.substr(std::strlen("--players="));
+        else {
+            args.push_back(argv[i]);
+            continue;
+        }
+        sizes.clear();
+        for (const QString& n : QString::fromStdString(list).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int value = n.trimmed().toInt(&ok);
+            if (!ok || value < 10 || value > 30000) {
+                std::fprintf(stderr, "gav_bench: --players takes sizes from 10 to 30000: %s\n",
+                             list.c_str());
+                return 2;
+            }
+            sizes.push_back(value);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+
+    SetPrompts(&Bench::Quiet());
+    const std::vector<Bench::Operation> operations = Bench::Operations();
+    for (const int n : sizes) {
+        for (const Bench::Operation& op : operations) {
+            const QString name = QStringLiteral("%1/%2").arg(QLatin1String(op.name)).arg(n);
+            benchmark::RegisterBenchmark(name.toStdString().c_str(),
+                                         [run = op.run, n](benchmark::State& s) { run(s, n); })
+                ->UseManualTime()
+                ->Iterations(iterations ? iterations : iterationsFor(n))
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    TableReporter reporter;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gav_bench: %s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,500 @@
+// The measured operations and their raw-SQLite baselines.
+//
+// Every operation starts from a fresh copy of its scenario file (or, for the ones that only read,
+// from fresh in-memory lists) and only the operation itself is timed. Each baseline does, with
+// plain prepared statements in one sqlite3 transaction on a copy of the same file, the writes (or
+// reads) of the same rows as its operation: the cost of the rows themselves. The two run in turns
+// within one benchmark, so that both meet the same load.
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+
+#include "Bench.h"
+#include "admin/CorrectWeek.h"
+#include "admin/LockWeek.h"
+#include "admin/WeekData.h"
+#include "engine/WeekRanking.h"
+#include "model/Pool.h"
+#include "reports/ListReports.h"
+#include "reports/RecordingPrinter.h"
+#include "reports/TextReport.h"
+#include "store/GavError.h"
+
+namespace Bench {
+
+namespace {
+
+using Scenario::SheetRow;
+using Scenario::State;
+using Scenario::YearSheetRow;
+
+// One iteration of an operation: sets up (untimed), times the operation and checks it; gives its
+// seconds, or nothing once it has ended the benchmark with an error. `first` is set on the first
+// iteration, which checks the result more closely.
+using Step = std::function<std::optional<double>(bool first)>;
+// One iteration of the baseline: gives its seconds.
+using BaselineStep = std::function<double()>;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs the operation and its baseline side by side, one of each per iteration (in turns, the
+// baseline first and then the operation first), so that both meet the same load of a shared
+// machine. The medians go to the counters "seconds" and "baseline_seconds": other work shows up
+// as single slow iterations, which the median leaves out. An exception ends the benchmark with
+// its text.
+void measure(benchmark::State& state, const Step& op, const BaselineStep& baseline) {
+    try {
+        Quiet().clear();
+        std::vector<double> ops, baselines;
+        for (auto _ : state) {
+            const bool baselineFirst = ops.size() % 2 == 0;
+            if (baselineFirst)
+                baselines.push_back(baseline());
+            const std::optional<double> seconds = op(ops.empty());
+            if (!seconds)
+                return;
+            if (!baselineFirst)
+                baselines.push_back(baseline());
+            ops.push_back(*seconds);
+            state.SetIterationTime(*seconds);
+        }
+        if (!ops.empty()) {
+            state.counters["seconds"] = median(ops);
+            state.counters["baseline_seconds"] = median(baselines);
+        }
+    } catch (const GavError& e) {
+        state.SkipWithError(
+            ("error " + std::to_string(e.number()) + ": " + e.description().toStdString()).c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+qint64 countOf(Pool& pool, const QString& sql) {
+    CRecordset rs = pool.Database.OpenRecordset(sql);
+    return rs.Eof() ? -1 : rs.Value(0).toLongLong();
+}
+
+bool expect(benchmark::State& state, qint64 got, qint64 wanted, const char* what) {
+    if (got == wanted)
+        return true;
+    state.SkipWithError(
+        (std::string(what) + ": " + std::to_string(got) + " instead of " + std::to_string(wanted))
+            .c_str());
+    return false;
+}
+
+CWeek& weekOf(Pool& pool, int weekId) {
+    const CWeekList::Ptr week = pool.WeekList.ItemById(weekId);
+    if (!week)
+        throw std::runtime_error("week missing");
+    return *week;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw SQLite
+
+// Loads the schema, as the program's open connection already has, before the clock starts.
+const char* const kWarmUp = "SELECT count(*) FROM sqlite_master";
+
+// Writes the rows in one transaction with prepared statements; gives the seconds it took.
+double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
+                const std::vector<SheetRow>& sheetInserts,
+                const std::vector<YearSheetRow>& yearUpdates,
+                const std::vector<YearSheetRow>& yearInserts) {
+    Scenario::Db db(path);
+    sqlite3* h = db.handle();
+    db.exec(kWarmUp);
+    const Stopwatch watch;
+    db.exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* updateSheet = db.prepare(
+        "UPDATE Sheet SET Picks = ?3, CRatings = ?4, TouchedBase = ?5, TieBreakerPoints = ?6, "
+        "TieBreakerDiff = ?7, Rank = ?8, RatingPoints = ?9, CorrectCount = ?10, "
+        "WrongCount = ?11, ChancesAre = ?12 WHERE PlayerId = ?1 AND WeekId = ?2");
+    sqlite3_stmt* insertSheet = db.prepare(
+        "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, "
+        "TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    sqlite3_stmt* updateYear = db.prepare(
+        "UPDATE YearSheet SET TieBreakerDiff = ?3, Rank = ?4, Account = ?5, RatingPoints = ?6, "
+        "CorrectCount = ?7, WrongCount = ?8, WeeksPlayed = ?9 WHERE PlayerId = ?1 AND WeekId = ?2");
+    sqlite3_stmt* insertYear = db.prepare(
+        "INSERT INTO YearSheet (PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, "
+        "CorrectCount, WrongCount, WeeksPlayed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    for (const SheetRow& s : sheetUpdates) {
+        Scenario::BindSheet(updateSheet, s);
+        Scenario::StepDone(h, updateSheet);
+    }
+    for (const SheetRow& s : sheetInserts) {
+        Scenario::BindSheet(insertSheet, s);
+        Scenario::StepDone(h, insertSheet);
+    }
+    for (const YearSheetRow& y : yearUpdates) {
+        Scenario::BindYearSheet(updateYear, y);
+        Scenario::StepDone(h, updateYear);
+    }
+    for (const YearSheetRow& y : yearInserts) {
+        Scenario::BindYearSheet(insertYear, y);
+        Scenario::StepDone(h, insertYear);
+    }
+    for (sqlite3_stmt* st : {updateSheet, insertSheet, updateYear, insertYear})
+        sqlite3_finalize(st);
+    db.exec("COMMIT");
+    return watch.seconds();
+}
+
+// Reads every column of every row of the queries (each with its week bound to parameter 1 when
+// it has one); gives the seconds it took.
+double rawRead(const QString& path, const std::vector<std::pair<const char*, int>>& queries) {
+    Scenario::Db db(path);
+    sqlite3* h = db.handle();
+    db.exec(kWarmUp);
+    const Stopwatch watch;
+    qint64 checksum = 0;
+    for (const auto& [sql, weekId] : queries) {
+        sqlite3_stmt* st = db.prepare(sql);
+        if (sqlite3_bind_parameter_count(st) > 0)
+            sqlite3_bind_int(st, 1, weekId);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(st);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        checksum += sqlite3_column_int64(st, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        checksum += static_cast<qint64>(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_TEXT:
+                        checksum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(h));
+    }
+    benchmark::DoNotOptimize(checksum);
+    return watch.seconds();
+}
+
+const char* const kSheetsOfWeek =
+    "SELECT PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, TieBreakerDiff, "
+    "Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet WHERE WeekId = ? "
+    "ORDER BY Rank, PlayerId";
+const char* const kYearSheetsOfWeek =
+    "SELECT PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, CorrectCount, "
+    "WrongCount, WeeksPlayed FROM YearSheet WHERE WeekId = ? ORDER BY PlayerId";
+
+std::vector<SheetRow> randomSheets(int players, int weekId, bool quikPik, bool others) {
+    std::mt19937 gen(static_cast<unsigned>(99 + weekId));
+    std::vector<SheetRow> rows;
+    for (int p = 1; p <= players; ++p) {
+        const bool isQuikPik = p % Scenario::kQuikPikEvery == 0;
+        if ((isQuikPik && quikPik) || (!isQuikPik && others)) {
+            SheetRow s = Scenario::RandomSheet(p, weekId, gen);
+            s.rank = p;
+            s.correct = 9;
+            s.wrong = 5;
+            s.ratingPoints = 70;
+            s.tieBreakerDiff = 7;
+            rows.push_back(std::move(s));
+        }
+    }
+    return rows;
+}
+
+std::vector<YearSheetRow> yearSheets(int players, int firstWeek, int lastWeek) {
+    std::vector<YearSheetRow> rows;
+    for (int w = firstWeek; w <= lastWeek; ++w)
+        for (int p = 1; p <= players; ++p)
+            rows.push_back({p, w, 40, p, 12.5, 500, 80, 40, w - 4});
+    return rows;
+}
+
+// A baseline that writes rows (made once, outside the clock) into a fresh copy of a scenario
+// file.
+template <typename Rows>
+BaselineStep writeBaseline(int players, State scenario, Rows rows) {
+    auto made = std::make_shared<decltype(rows())>(rows());
+    return [=] {
+        const auto& [sheetUpdates, sheetInserts, yearUpdates, yearInserts] = *made;
+        const QString folder = Workspace::instance().freshPool(players, scenario);
+        return rawWrite(Pool::PoolFilePath(folder), sheetUpdates, sheetInserts, yearUpdates,
+                        yearInserts);
+    };
+}
+
+BaselineStep readBaseline(int players, State scenario,
+                          std::vector<std::pair<const char*, int>> queries) {
+    return [=] { return rawRead(Workspace::instance().scenario(players, scenario), queries); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+// The result of a step that checked what it did: its seconds, or nothing after an error.
+std::optional<double> checked(bool ok, double seconds) {
+    return ok ? std::optional<double>(seconds) : std::nullopt;
+}
+
+Step lockWeek(benchmark::State& state, int players) {
+    return [&state, players](bool first) -> std::optional<double> {
+        auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekOpen));
+        CWeek& week = weekOf(*pool, Scenario::kLockWeek);
+        CLockWeek lock(*pool);
+        if (!Check(state, lock.Load(week), "CLockWeek::Load"))
+            return std::nullopt;
+        const Stopwatch watch;
+        const bool locked = lock.Lock();
+        const double seconds = watch.seconds();
+        if (!Check(state, locked, "CLockWeek::Lock"))
+            return std::nullopt;
+        return checked(!first || expect(state,
+                                        countOf(*pool, QStringLiteral("select count(*) from Sheet "
+                                                                      "where WeekId = 10")),
+                                        players, "sheets after the lock"),
+                       seconds);
+    };
+}
+
+// Enters the scenario's scores of every game of the week in the correction window.
+void enterScores(CCorrectionForm& form, int weekId) {
+    const Scenario::WeekResult r = Scenario::ResultOf(weekId);
+    for (const Scenario::Game& g : Scenario::Games()[static_cast<size_t>(weekId)]) {
+        form.SetScore(g.gameId, CCorrectionForm::Side::Away,
+                      QString::number(r.awayScore[static_cast<size_t>(g.gameId)]));
+        form.SetScore(g.gameId, CCorrectionForm::Side::Home,
+                      QString::number(r.homeScore[static_cast<size_t>(g.gameId)]));
+        form.LeaveScore(g.gameId);
+    }
+}
+
+Step correctWeek(benchmark::State& state, int players) {
+    return [&state, players](bool first) -> std::optional<double> {
+        auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekLocked));
+        CWeek& week = weekOf(*pool, Scenario::kLockWeek);
+        CCorrectionForm form(*pool);
+        if (!Check(state, form.Load(week), "CCorrectionForm::Load"))
+            return std::nullopt;
+        enterScores(form, Scenario::kLockWeek);
+        const Stopwatch watch;
+        const bool corrected = form.CorrectWeek();
+        const double seconds = watch.seconds();
+        if (!Check(state, corrected, "CCorrectionForm::CorrectWeek"))
+            return std::nullopt;
+        return checked(
+            !first || expect(state,
+                             countOf(*pool, QStringLiteral("select count(*) from YearSheet where "
+                                                           "WeekId = 10 and WeeksPlayed > 0")),
+                             players, "year sheets after the correction"),
+            seconds);
+    };
+}
+
+Step recorrectWeek(benchmark::State& state, int players) {
+    return [&state, players](bool first) -> std::optional<double> {
+        auto pool = OpenPool(Workspace::instance().freshPool(players, State::SeasonFinished));
+        CWeek& week = weekOf(*pool, Scenario::kRecorrectWeek);
+        CCorrectionForm form(*pool);
+        if (!Check(state, form.Load(week), "CCorrectionForm::Load"))
+            return std::nullopt;
+        // The manager changes the result of the first game.
+        form.ClickTeam(
+            1, form.row(1).AwayMarked ? CCorrectionForm::Side::Home : CCorrectionForm::Side::Away);
+        const Stopwatch watch;
+        const bool corrected = form.CorrectWeek();
+        const double seconds = watch.seconds();
+        if (!Check(state, corrected, "CCorrectionForm::CorrectWeek"))
+            return std::nullopt;
+        return checked(
+            !first ||
+                expect(state, countOf(*pool, QStringLiteral("select count(*) from YearWinner")) > 0,
+                       true, "year winners after the correction"),
+            seconds);
+    };
+}
+
+// The pool of the finished season, for the operations that only read it: opened once per
+// benchmark, on its own copy of the scenario file.
+class ReadPool {
+  public:
+    explicit ReadPool(int players) : m_players(players) {}
+    Pool& get() {
+        if (!m_pool)
+            m_pool = OpenPool(Workspace::instance().freshPool(m_players, State::SeasonFinished));
+        return *m_pool;
+    }
+
+  private:
+    int m_players;
+    std::unique_ptr<Pool> m_pool;
+};
+
+Step loadSortSheets(benchmark::State& state, int players) {
+    auto shared = std::make_shared<ReadPool>(players);
+    return [&state, players, shared](bool first) -> std::optional<double> {
+        Pool& pool = shared->get();
+        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        week.m_SheetList = CSheetList();
+        const Stopwatch watch;
+        const bool fetched =
+            week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
+        const double seconds = watch.seconds();
+        if (!Check(state, fetched, "CSheetList::Fetch"))
+            return std::nullopt;
+        return checked(!first || expect(state, week.m_SheetList.count(), players, "sheets loaded"),
+                       seconds);
+    };
+}
+
+Step allPicksReport(benchmark::State& state, int players) {
+    auto shared = std::make_shared<ReadPool>(players);
+    return [&state, players, shared](bool first) -> std::optional<double> {
+        Pool& pool = shared->get();
+        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
+            return std::nullopt;
+        week.m_SheetList = CSheetList();
+        RecordingPrinter printer;
+        ReportState reportState;
+        ReportOutput out(printer, reportState);
+        TextReport file;
+        file.open(Workspace::instance().scratchFile(QStringLiteral("ALLPIX.TXT")));
+        const Stopwatch watch;
+        const bool written = AllPicksReport(out, ReportInputs::Of(pool), week, &file, 1);
+        const double seconds = watch.seconds();
+        if (!Check(state, written, "AllPicksReport"))
+            return std::nullopt;
+        return checked(
+            !first || expect(state, week.m_SheetList.count(), players, "sheets reported"), seconds);
+    };
+}
+
+Step rankingReport(benchmark::State& state, int players) {
+    auto shared = std::make_shared<ReadPool>(players);
+    return [&state, players, shared](bool first) -> std::optional<double> {
+        Pool& pool = shared->get();
+        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
+            return std::nullopt;
+        week.m_SheetList = CSheetList();
+        week.m_YearSheetList = CYearSheetList();
+        RecordingPrinter printer;
+        ReportState reportState;
+        ReportOutput out(printer, reportState);
+        TextReport file;
+        file.open(Workspace::instance().scratchFile(QStringLiteral("RANK.TXT")));
+        // As the Reports window prepares it: the week's sheets and year sheets, the sheets in
+        // weekly rank order.
+        const Stopwatch watch;
+        bool written = week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
+                       week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
+        written = written && RankReport(out, ReportInputs::Of(pool), week, &file, 1);
+        const double seconds = watch.seconds();
+        if (!Check(state, written, "RankReport"))
+            return std::nullopt;
+        return checked(
+            !first || expect(state, week.m_YearSheetList.count(), players, "year sheets"), seconds);
+    };
+}
+
+Step openPool(benchmark::State& state, int players) {
+    return [&state, players](bool first) -> std::optional<double> {
+        const QString folder = Workspace::instance().freshPool(players, State::SeasonFinished);
+        Pool pool;
+        pool.Open(folder);
+        const Stopwatch watch;
+        const bool loaded = pool.Load();
+        const double seconds = watch.seconds();
+        if (!Check(state, loaded, "Pool::Load"))
+            return std::nullopt;
+        return checked(!first || expect(state, pool.PlayerList.count(), players, "players loaded"),
+                       seconds);
+    };
+}
+
+}  // namespace
+
+std::vector<Operation> Operations() {
+    using Rows = std::tuple<std::vector<SheetRow>, std::vector<SheetRow>, std::vector<YearSheetRow>,
+                            std::vector<YearSheetRow>>;
+    using Scenario::kLockWeek;
+    using Scenario::kRecorrectWeek;
+    return {
+        {"lock_week",
+         [](benchmark::State& s, int n) {
+             // The saved sheets are written again, the quick-pick sheets added.
+             measure(s, lockWeek(s, n), writeBaseline(n, State::LockWeekOpen, [n] {
+                         return Rows{randomSheets(n, kLockWeek, false, true),
+                                     randomSheets(n, kLockWeek, true, false),
+                                     {},
+                                     {}};
+                     }));
+         }},
+        {"correct_week",
+         [](benchmark::State& s, int n) {
+             // Every sheet of the week written again, a year sheet added per player.
+             measure(s, correctWeek(s, n), writeBaseline(n, State::LockWeekLocked, [n] {
+                         return Rows{randomSheets(n, kLockWeek, true, true),
+                                     {},
+                                     {},
+                                     yearSheets(n, kLockWeek, kLockWeek)};
+                     }));
+         }},
+        {"recorrect_week5",
+         [](benchmark::State& s, int n) {
+             // Week 5's sheets and the year sheets of weeks 5 to 21 written again.
+             measure(s, recorrectWeek(s, n), writeBaseline(n, State::SeasonFinished, [n] {
+                         return Rows{randomSheets(n, kRecorrectWeek, true, true),
+                                     {},
+                                     yearSheets(n, kRecorrectWeek, Scenario::kWeekCount),
+                                     {}};
+                     }));
+         }},
+        {"load_sort_sheets",
+         [](benchmark::State& s, int n) {
+             measure(s, loadSortSheets(s, n),
+                     readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, kLockWeek}}));
+         }},
+        {"all_picks_report",
+         [](benchmark::State& s, int n) {
+             measure(s, allPicksReport(s, n),
+                     readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, kLockWeek}}));
+         }},
+        {"ranking_report",
+         [](benchmark::State& s, int n) {
+             measure(s, rankingReport(s, n),
+                     readBaseline(n, State::SeasonFinished,
+                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+         }},
+        {"open_pool",
+         [](benchmark::State& s, int n) {
+             // Players, rules, weeks (with their correction sheets) and teams.
+             measure(s, openPool(s, n),
+                     readBaseline(n, State::SeasonFinished,
+                                  {{"SELECT * FROM Player ORDER BY PlayerId", 0},
+                                   {"SELECT * FROM Rules", 0},
+                                   {"SELECT * FROM Week ORDER BY WeekId", 0},
+                                   {"SELECT * FROM CorrectionSheet ORDER BY WeekId", 0},
+                                   {"SELECT * FROM Team ORDER BY TeamId", 0}}));
+         }},
+    };
+}
+
+}  // namespace Bench
