@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
 #include <limits>
@@ -175,6 +174,7 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
                        QStringLiteral("Couldn't open '%1': %2").arg(path, e.text()));
     }
     m_path = path;
+    m_handle = Handle();
     try {
         // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
         Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -220,12 +220,13 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
 void CDatabase::Close() {
     if (!m_db.isValid())
         return;
-    if (m_depth > 0 && m_db.isOpen()) {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("ROLLBACK"));
-    }
-    m_depth = 0;
+    for (sqlite3_stmt* st : std::as_const(m_cache))
+        sqlite3_finalize(st);
     m_cache.clear();
+    if (m_depth > 0 && m_handle)
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_depth = 0;
+    m_handle = nullptr;
     m_queryDefs.clear();
     m_db.close();
     m_db = QSqlDatabase();
@@ -246,32 +247,120 @@ sqlite3* CDatabase::Handle() const {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-void CDatabase::raise(const QSqlError& error, const QString& context) {
-    const int code = error.nativeErrorCode().toInt();
-    const int number = mapSqliteCode(code, error.text());
-    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+void CDatabase::raise(int code, const QString& text) {
+    const int number = mapSqliteCode(code, text);
     if (number == Err::RowLocked)
         throw GavError(number, ErrorDescription(Err::RowLocked));
     if (number == Err::Damaged)
         throw GavError(number, ErrorDescription(Err::Damaged) + QStringLiteral(" (") + text +
                                    QLatin1Char(')'));
-    if (!context.isEmpty())
-        text = context + QStringLiteral(": ") + text;
     throw GavError(number, text);
 }
 
-QSqlQuery& CDatabase::prepared(const QString& sql) {
-    if (!IsOpen())
+void CDatabase::raiseLast() {
+    raise(sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+}
+
+// Statements are prepared once per SQL text and kept for the life of the connection: the pool's
+// work is the same few statements run many times. Qt SQL opens the connection; the statements
+// run on its sqlite3 handle directly, which spares a conversion per value and per parameter.
+sqlite3_stmt* CDatabase::prepared(const QString& sql) {
+    if (!m_handle)
         throw GavError(Err::Engine, QStringLiteral("The database is not open."));
-    auto it = m_cache.find(sql);
-    if (it == m_cache.end()) {
-        auto q = std::make_shared<QSqlQuery>(m_db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql))
-            raise(q->lastError());
-        it = m_cache.insert(sql, q);
+    auto it = m_cache.constFind(sql);
+    if (it != m_cache.constEnd()) {
+        sqlite3_reset(it.value());
+        sqlite3_clear_bindings(it.value());
+        return it.value();
     }
-    return *it.value();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &st,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        raiseLast();
+    }
+    m_cache.insert(sql, st);
+    return st;
+}
+
+namespace {
+
+void bindVariant(sqlite3_stmt* st, int index, const QVariant& v) {
+    if (v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            sqlite3_bind_int(st, index, v.toBool() ? -1 : 0);
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            sqlite3_bind_int64(st, index, v.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, index, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, index, b.constData(), static_cast<int>(b.size()),
+                              SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, index, t.constData(), static_cast<int>(t.size()),
+                              SQLITE_TRANSIENT);
+            return;
+        }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT:
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                  sqlite3_column_bytes(st, i)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                       sqlite3_column_bytes(st, i)));
+        default:
+            return QVariant();
+    }
+}
+
+}  // namespace
+
+void CDatabase::bind(sqlite3_stmt* st, const Params& params) {
+    for (const Param& p : params) {
+        const QByteArray name = ":" + p.name.toUtf8();
+        const int index = sqlite3_bind_parameter_index(st, name.constData());
+        if (index == 0)
+            throw GavError(
+                Err::ItemNotFound,
+                QStringLiteral("Item not found in this collection: parameter '%1'.").arg(p.name));
+        if (p.kind == Param::Kind::Text)
+            bindVariant(st, index,
+                        p.text.isNull() ? QVariant(QStringLiteral("")) : QVariant(p.text));
+        else
+            sqlite3_bind_int64(st, index, p.value);
+    }
 }
 
 CQueryDef CDatabase::QueryDefs(const QString& name) {
@@ -312,43 +401,43 @@ CRecordset CDatabase::OpenRecordset(const QString& nameOrSql, RecordsetType type
 
 void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
                      bool updatable) {
-    QSqlQuery& q = prepared(sql);
-    for (const Param& p : params)
-        q.bindValue(QLatin1Char(':') + p.name, p.bound());
-    if (!q.exec()) {
-        QSqlError e = q.lastError();
-        q.finish();
-        raise(e);
-    }
-    const QSqlRecord record = q.record();
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    const int n = sqlite3_column_count(st);
     int rowIdCol = -1;
     rs = CRecordset();
-    for (int i = 0; i < record.count(); ++i) {
-        if (record.fieldName(i) == QLatin1String(kRowIdColumn)) {
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        if (name == QLatin1String(kRowIdColumn)) {
             rowIdCol = i;
             continue;
         }
-        rs.m_index.insert(record.fieldName(i).toLower(), static_cast<int>(rs.m_columns.size()));
-        rs.m_columns << record.fieldName(i);
+        const int pos = static_cast<int>(rs.m_columns.size());
+        rs.m_index.insert(name.toLower(), pos);
+        rs.m_exact.insert(name, pos);
+        rs.m_columns << name;
     }
     if (updatable && rowIdCol < 0)
         throw GavError(Err::ReadOnly, QStringLiteral("The query result is not updatable."));
-    const int n = record.count();
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             if (i == rowIdCol)
-                rs.m_rowIds.push_back(q.value(i).toLongLong());
+                rs.m_rowIds.push_back(sqlite3_column_int64(st, i));
             else
-                row.push_back(q.value(i));
+                row.push_back(columnValue(st, i));
         }
         rs.m_rows.push_back(std::move(row));
     }
-    QSqlError e = q.lastError();
-    q.finish();  // releases the read lock at once
-    if (e.isValid() && e.type() != QSqlError::NoError)
-        raise(e);
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(m_handle);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(st);
+        raise(code, text);
+    }
+    sqlite3_reset(st);  // releases the read lock at once
     if (updatable) {
         rs.m_db = this;
         rs.m_table = table;
@@ -356,68 +445,77 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
     }
 }
 
+void CDatabase::step(sqlite3_stmt* st) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(m_handle);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(st);
+        raise(code, text);
+    }
+    sqlite3_reset(st);
+}
+
 void CDatabase::WriteRow(CRecordset& rs, bool insert) {
-    QStringList columns;
-    std::vector<QVariant> values;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-        if (!rs.m_dirty[i])
-            continue;
-        columns << rs.m_columns[i];
-        values.push_back(storable(rs.m_buffer[i]));
-    }
-    QString sql;
-    if (insert) {
-        if (columns.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(rs.m_table);
+    // The statement depends on the table, the kind of write and which columns were set.
+    QString key = rs.m_table + (insert ? QLatin1Char('+') : QLatin1Char('='));
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        key += rs.m_dirty[i] ? QLatin1Char('1') : QLatin1Char('0');
+    auto cached = m_writeSql.constFind(key);
+    if (cached == m_writeSql.constEnd()) {
+        QStringList columns;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            if (rs.m_dirty[i])
+                columns << rs.m_columns[i];
+        QString sql;
+        if (insert) {
+            if (columns.isEmpty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(rs.m_table);
+            } else {
+                QStringList marks;
+                for (int i = 0; i < columns.size(); ++i)
+                    marks << QStringLiteral("?");
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(rs.m_table, columns.join(QLatin1Char(',')),
+                               marks.join(QLatin1Char(',')));
+            }
         } else {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            sql =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(rs.m_table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            QStringList sets;
+            for (const QString& c : columns)
+                sets << c + QStringLiteral("=?");
+            sql = columns.isEmpty() ? QString()
+                                    : QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                          .arg(rs.m_table, sets.join(QLatin1Char(',')));
         }
-    } else {
-        if (columns.isEmpty())
-            return;
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << c + QStringLiteral("=?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                  .arg(rs.m_table, sets.join(QLatin1Char(',')));
+        cached = m_writeSql.insert(key, sql);
     }
-    QSqlQuery& q = prepared(sql);
-    int i = 0;
-    for (const QVariant& v : values)
-        q.bindValue(i++, v);
+    if (cached.value().isEmpty())
+        return;  // an edit that changed nothing
+    sqlite3_stmt* st = prepared(cached.value());
+    int index = 1;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (rs.m_dirty[i])
+            bindVariant(st, index++, storable(rs.m_buffer[i]));
     if (!insert)
-        q.bindValue(i, rs.m_rowIds[rs.m_pos]);
-    if (!q.exec()) {
-        QSqlError e = q.lastError();
-        q.finish();
-        raise(e);
-    }
+        sqlite3_bind_int64(st, index, rs.m_rowIds[rs.m_pos]);
+    step(st);
     if (insert) {
         rs.m_rows.push_back(rs.m_buffer);
-        rs.m_rowIds.push_back(q.lastInsertId().toLongLong());
+        rs.m_rowIds.push_back(sqlite3_last_insert_rowid(m_handle));
         rs.m_deleted.push_back(false);
     } else {
         rs.m_rows[rs.m_pos] = rs.m_buffer;
     }
-    q.finish();
 }
 
 void CDatabase::DeleteRow(CRecordset& rs) {
     if (rs.m_deleted[rs.m_pos])
         throw GavError(Err::RowDeleted);
-    QSqlQuery& q = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(rs.m_table));
-    q.bindValue(0, rs.m_rowIds[rs.m_pos]);
-    if (!q.exec()) {
-        QSqlError e = q.lastError();
-        q.finish();
-        raise(e);
-    }
-    q.finish();
+    sqlite3_stmt* st = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(rs.m_table));
+    sqlite3_bind_int64(st, 1, rs.m_rowIds[rs.m_pos]);
+    step(st);
     rs.m_deleted[rs.m_pos] = true;
 }
 
@@ -425,19 +523,10 @@ int CDatabase::Execute(const QString& sql, const Params& params) {
     for (const Param& p : params)
         if (!fitsKind(p.kind, p.value))
             throw GavError(Err::Overflow);
-    QSqlQuery& q = prepared(sql);
-    for (const Param& p : params)
-        q.bindValue(QLatin1Char(':') + p.name, p.bound());
-    if (!q.exec()) {
-        QSqlError e = q.lastError();
-        q.finish();
-        raise(e);
-    }
-    int affected = q.numRowsAffected();
-    while (q.next()) {
-    }
-    q.finish();
-    return affected;
+    sqlite3_stmt* st = prepared(sql);
+    bind(st, params);
+    step(st);
+    return sqlite3_changes(m_handle);
 }
 
 void CDatabase::BeginTrans() {
@@ -464,9 +553,7 @@ void CDatabase::Rollback() {
         return;
     --m_depth;
     if (m_depth == 0) {
-        QSqlQuery& q = prepared(QStringLiteral("ROLLBACK"));
-        q.exec();
-        q.finish();
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         Execute(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
         Execute(QStringLiteral("RELEASE sp%1").arg(m_depth));

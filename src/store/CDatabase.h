@@ -11,6 +11,7 @@
 #include "CRecordset.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A typed query parameter. 16-bit and 32-bit values outside their range raise error 6.
 struct Param {
@@ -121,13 +122,18 @@ class CDatabase {
 
   private:
     void open(const QString& path, int busyTimeoutMs, bool create);
-    class QSqlQuery& prepared(const QString& sql);
-    [[noreturn]] void raise(const class QSqlError& error, const QString& context = {});
+    sqlite3_stmt* prepared(const QString& sql);
+    void bind(sqlite3_stmt* st, const Params& params);
+    void step(sqlite3_stmt* st);
+    [[noreturn]] void raise(int sqliteCode, const QString& text);
+    [[noreturn]] void raiseLast();
     QString m_connection;
     QSqlDatabase m_db;
     QString m_path;
     int m_depth = 0;
-    QHash<QString, std::shared_ptr<class QSqlQuery>> m_cache;  // prepared statements by SQL text
+    sqlite3* m_handle = nullptr;
+    QHash<QString, sqlite3_stmt*> m_cache;  // prepared statements by SQL text
+    QHash<QString, QString> m_writeSql;     // row-write statements by table and columns set
     QHash<QString, CQueryDef> m_queryDefs;
 };
 

@@ -12,6 +12,9 @@ void CRecordset::MoveNext() {
 }
 
 int CRecordset::FieldIndex(const QString& name) const {
+    auto exact = m_exact.constFind(name);
+    if (exact != m_exact.constEnd())
+        return exact.value();
     return m_index.value(name.toLower(), -1);
 }
 

@@ -69,6 +69,7 @@ class CRecordset {
 
     QStringList m_columns;
     QHash<QString, int> m_index;  // lower-cased column name -> position
+    QHash<QString, int> m_exact;  // column name as the query spells it -> position
     std::vector<std::vector<QVariant>> m_rows;
     std::vector<qint64> m_rowIds;  // rowid per row, for updatable results
     std::vector<bool> m_deleted;   // rows deleted through this result
