@@ -1,5 +1,6 @@
 #include "CSheetList.h"
 
+#include "Picks.h"
 #include "store/CDatabase.h"
 #include "store/GavError.h"
 
@@ -32,9 +33,56 @@ bool CSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
 }
 
 bool CSheetList::Save(CDatabase& db, qint16 iWeekId) {
-    bool all = true;
-    for (const Ptr& sheet : *this)
-        if (!sheet->Save(db, iWeekId))
-            all = false;
-    return all;
+    if (db.TransactionDepth() == 0) {
+        // On its own, each sheet is saved with the lock retry of a single save.
+        bool all = true;
+        for (const Ptr& sheet : *this)
+            if (!sheet->Save(db, iWeekId))
+                all = false;
+        return all;
+    }
+    // Inside a workflow's transaction the write lock is already held: one statement per sheet,
+    // with the same effect as each sheet's own save (a blank sheet's row removed, any other
+    // sheet's row written or added).
+    try {
+        CTransaction t(db);
+        const Param week = Param::I16(QStringLiteral("pWeekId"), iWeekId);
+        for (const Ptr& sheet : *this) {
+            const Param player = Param::I32(QStringLiteral("pPlayerId"), sheet->PlayerId());
+            // A blank sheet's row is removed; with no row to remove it is stored, as a single
+            // save does.
+            if (sheet->picks() == Picks::Blank() &&
+                db.Execute(QStringLiteral("DELETE FROM Sheet WHERE WeekId = :pWeekId AND "
+                                          "PlayerId = :pPlayerId"),
+                           {week, player}) > 0)
+                continue;
+            db.Execute(
+                QStringLiteral(
+                    "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, "
+                    "TieBreakerPoints, TieBreakerDiff, Rank, RatingPoints, CorrectCount, "
+                    "WrongCount, ChancesAre) VALUES (:pPlayerId, :pWeekId, :pPicks, :pRatings, "
+                    ":pTouched, :pPoints, :pDiff, :pRank, :pRatingPoints, :pCorrect, :pWrong, "
+                    ":pChances) ON CONFLICT (WeekId, PlayerId) DO UPDATE SET Picks = "
+                    "excluded.Picks, CRatings = excluded.CRatings, TouchedBase = "
+                    "excluded.TouchedBase, TieBreakerPoints = excluded.TieBreakerPoints, "
+                    "TieBreakerDiff = excluded.TieBreakerDiff, Rank = excluded.Rank, "
+                    "RatingPoints = excluded.RatingPoints, CorrectCount = excluded.CorrectCount, "
+                    "WrongCount = excluded.WrongCount, ChancesAre = excluded.ChancesAre"),
+                {player, week, Param::T(QStringLiteral("pPicks"), sheet->picks()),
+                 Param::T(QStringLiteral("pRatings"), sheet->CRatings()),
+                 Param::B(QStringLiteral("pTouched"), sheet->TouchedBase()),
+                 Param::I16(QStringLiteral("pPoints"), sheet->TieBreakerPoints()),
+                 Param::I16(QStringLiteral("pDiff"), sheet->TieBreakerDiff()),
+                 Param::I16(QStringLiteral("pRank"), sheet->Rank()),
+                 Param::I32(QStringLiteral("pRatingPoints"), sheet->RatingPoints()),
+                 Param::I16(QStringLiteral("pCorrect"), sheet->CorrectCount()),
+                 Param::I16(QStringLiteral("pWrong"), sheet->WrongCount()),
+                 Param::T(QStringLiteral("pChances"), sheet->ChancesAre())});
+        }
+        t.Commit();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
 }

@@ -402,6 +402,57 @@ class TestSheets : public QObject {
         QCOMPARE(back.count(), 3);
         QCOMPARE(back.Item(QStringLiteral("9"))->PicksTeamIdGet(1), QStringLiteral("2"));
     }
+
+    // A list saved inside a workflow's transaction writes each row as the single saves would:
+    // an existing row edited, a new one added, a blank sheet's row removed, a blank sheet
+    // without a row stored.
+    void sheetListSaveInsideATransactionMatchesSingleSaves() {
+        const auto run = [this](bool inTransaction) {
+            m_pool = std::make_unique<PoolFixture>();
+            insertSheet(1, Picks::Blank(), Picks::Blank());
+            insertSheet(2, Picks::Blank(), Picks::Blank());
+            CSheetList list;
+            for (qint32 id : {1, 2, 3, 4}) {
+                auto s = std::make_shared<CSheet>();
+                s->PlayerId(id);
+                if (id == 1 || id == 3) {
+                    s->PicksTeamIdSet(1, 2);
+                    s->CRatingsRatingSet(1, 1);
+                    s->TieBreakerPoints(40 + id);
+                    s->TieBreakerDiff(3);
+                    s->Rank(static_cast<qint16>(id));
+                    s->RatingPoints(7);
+                    s->CorrectCount(1);
+                    s->TouchedBase(true);
+                    s->ChancesAre(QStringLiteral("Winner"));
+                }
+                list.Add(s);
+            }
+            if (inTransaction)
+                db().BeginTrans();
+            const bool saved = list.Save(db(), kWeek);
+            if (inTransaction)
+                db().CommitTrans();
+            QStringList rows;
+            CRecordset rs =
+                db().OpenRecordset(QStringLiteral("select * from Sheet order by WeekId, PlayerId"));
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList row;
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    row << (rs.IsNull(i) ? QStringLiteral("~") : rs.Value(i).toString());
+                rows << row.join(QLatin1Char('|'));
+            }
+            return std::make_pair(saved, rows);
+        };
+        ScriptedPrompts prompts;
+        const auto single = run(false);
+        const auto bulk = run(true);
+        VERIFY_PROMPTS(prompts);
+        QVERIFY(single.first);
+        QVERIFY(bulk.first);
+        QCOMPARE(single.second.size(), 3);  // players 1, 3 and the blank sheet of 4
+        QCOMPARE(bulk.second, single.second);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSheets)
