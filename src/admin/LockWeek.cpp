@@ -165,8 +165,13 @@ bool CLockWeek::lock() {
     const qint32 g = games.count();
     const qint16 q = week.ConRatingRequired();
 
-    // Complete the saved sheets.
+    // Complete the saved sheets. The sheets that change, and the new quick-pick sheets, are
+    // written together at the end, inside the lock's transaction.
+    CSheetList changed;
     for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+        const bool complete = sheet->PicksCount() == g &&
+                              sheet->TieBreakerPoints() != Picks::kEmpty &&
+                              !(rules.ConRating() && sheet->CRatingsCount() < q);
         if (sheet->PicksCount() != g) {
             const auto player = m_pool.PlayerList.ItemById(sheet->PlayerId());
             prompts().WaitUpdate(1, player
@@ -187,8 +192,8 @@ bool CLockWeek::lock() {
                 rate(cell);
             rate(kMondayGameId);
         }
-        if (!sheet->Save(db, w))
-            return false;
+        if (!complete)
+            changed.Add(sheet);
     }
 
     // A full sheet for every quick-pick player without one.
@@ -200,9 +205,10 @@ bool CLockWeek::lock() {
         if (!week.m_SheetList.Add(sheet))
             return false;
         MakeQuickPicks(*sheet, week, rules);
-        if (!sheet->Save(db, w))
-            return false;
+        changed.Add(sheet);
     }
+    if (!changed.Save(db, w))
+        return false;
 
     trans.Commit();
     db.Idle();
