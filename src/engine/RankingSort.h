@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QVariant>
+#include <algorithm>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 // The partition sort and the ranking rule shared by the weekly sheets and the year sheets. A list
@@ -48,9 +51,29 @@ std::vector<QVariant> ValuesOf(const Item& item, const QList<qint16>& fields, co
 // Sorts positions lLowerBound..lUpperBound of list by the sort fields. The pivot is the record at
 // the middle position (halves to even); its values are taken before anything moves, and the scans
 // stop before the pivot position instead of comparing the pivot with itself.
-template <typename List, typename Fields>
-void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
-          const Fields& f) {
+// The field values of every item in the range, read once before a sort: reading a value can
+// be costly (a player's full name) and the sort compares each item many times.
+template <typename Item>
+using ValueCache = std::unordered_map<const Item*, std::vector<QVariant>>;
+
+template <typename Item, typename Fields>
+qint16 CompareCached(const Item& item, const QList<qint16>& fields,
+                     const std::vector<QVariant>& values, bool bDesc, const Fields& f,
+                     const ValueCache<Item>& cache) {
+    const std::vector<QVariant>& mine = cache.at(&item);
+    qint16 result = 3;
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const size_t n = static_cast<size_t>(k);
+        result = CompareResult(mine[n], values[n], f.Ascending(fields[k]), bDesc);
+        if (result != 3)
+            break;
+    }
+    return result;
+}
+
+template <typename List, typename Fields, typename Item>
+void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
+               const Fields& f, const ValueCache<Item>& cache) {
     qint32 L = lLowerBound;
     const qint32 U = lUpperBound;
     // The second partition is handled by the loop (the same order as a second recursive call),
@@ -59,12 +82,12 @@ void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16
         qint32 i = L;
         qint32 j = U;
         const qint32 m = PivotPosition(L, U);
-        const std::vector<QVariant> pivot = ValuesOf(*list.Item(m), fields, f);
+        const std::vector<QVariant> pivot = cache.at(list.Item(m).get());
         while (i <= j) {
             while (i < U) {
                 if (i == m)
                     break;
-                if (CompareWith(*list.Item(i), fields, pivot, false, f) == 1)
+                if (CompareCached(*list.Item(i), fields, pivot, false, f, cache) == 1)
                     ++i;
                 else
                     break;
@@ -72,7 +95,7 @@ void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16
             while (j > L) {
                 if (j == m)
                     break;
-                if (CompareWith(*list.Item(j), fields, pivot, true, f) == 1)
+                if (CompareCached(*list.Item(j), fields, pivot, true, f, cache) == 1)
                     --j;
                 else
                     break;
@@ -85,7 +108,7 @@ void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16
             }
         }
         if (L < j)
-            Sort(list, L, j, fields, f);
+            SortRange(list, L, j, fields, f, cache);
         if (i < U)
             L = i;
         else
@@ -93,10 +116,18 @@ void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16
     }
 }
 
-// Sets Rank on positions 1..count of a list sorted by the ranking fields: every record equal to the
-// first on all fields gets rank 1; the first that differs gets rank 2; from then on a record whose
-// first-field value is worse than the current group's starts a new group ranked by its position,
-// and any other shares the group's rank.
+template <typename List, typename Fields>
+void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
+          const Fields& f) {
+    using Item = typename std::remove_cv_t<typename List::Ptr::element_type>;
+    ValueCache<Item> cache;
+    for (qint32 p = std::max(lLowerBound, 1); p <= std::min(lUpperBound, list.count()); ++p) {
+        const auto item = list.Item(p);
+        cache.emplace(item.get(), ValuesOf(*item, fields, f));
+    }
+    SortRange(list, lLowerBound, lUpperBound, fields, f, cache);
+}
+
 template <typename List, typename Fields>
 void Rank(List& list, qint32 count, const QList<qint16>& fields, const Fields& f) {
     if (count < 1)

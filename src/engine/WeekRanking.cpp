@@ -20,6 +20,7 @@ struct SheetFields {
     qint16 Compare(const CSheet& s, qint16 iField, const QVariant& v, bool bDesc) const {
         return MemberCompare(s, iField, v, bDesc, players);
     }
+    bool Ascending(qint16 iField) const { return ascendingField(iField); }
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ struct YearFields {
     qint16 Compare(const CYearSheet& s, qint16 iField, const QVariant& v, bool bDesc) const {
         return MemberCompare(s, iField, v, bDesc, players);
     }
+    bool Ascending(qint16 iField) const { return ascendingField(iField); }
 };
 
 QList<qint16> yearRankFields(const CRules& rules) {
