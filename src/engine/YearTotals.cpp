@@ -126,45 +126,27 @@ class Carry {
     QHash<qint32, CYearSheet> m_totals;
 };
 
-void writeYearSheet(CRecordset& rs, qint16 iWeekId, const CYearSheet& s) {
-    rs.SetValue(QStringLiteral("WeekId"), iWeekId);
-    rs.SetValue(QStringLiteral("PlayerId"), s.PlayerId());
-    rs.SetValue(QStringLiteral("TieBreakerDiff"), s.TieBreakerDiff());
-    rs.SetValue(QStringLiteral("Rank"), s.Rank());
-    rs.SetValue(QStringLiteral("Account"), s.Account());
-    rs.SetValue(QStringLiteral("RatingPoints"), s.RatingPoints());
-    rs.SetValue(QStringLiteral("CorrectCount"), s.CorrectCount());
-    rs.SetValue(QStringLiteral("WrongCount"), s.WrongCount());
-    rs.SetValue(QStringLiteral("WeeksPlayed"), s.WeeksPlayed());
-    rs.Update();
-}
-
-// Stores the week's year sheets as each sheet's save does (the player's row of the week edited,
-// or added when he has none), with the week's rows read once for update instead of once per
-// player. Errors are raised (GavError).
+// Stores the week's year sheets as each sheet's save does: the player's row of the week
+// written, or added when he has none; one statement per sheet. Errors are raised (GavError).
 void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
-    CRecordset rs =
-        db.OpenRecordset(QStringLiteral("select * from YearSheet where WeekId = :pWeekId"),
-                         dbOpenDynaset, {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-    QSet<qint32> stored;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (rs.IsNull(QStringLiteral("PlayerId")))
-            continue;
-        const CYearSheetList::Ptr sheet = list.ItemById(rs.Int32(QStringLiteral("PlayerId")));
-        if (!sheet)
-            continue;
-        rs.Edit();
-        writeYearSheet(rs, iWeekId, *sheet);
-        stored.insert(sheet->PlayerId());
-    }
-    for (const CYearSheetList::Ptr& sheet : list) {
-        if (stored.contains(sheet->PlayerId()))
-            continue;
-        rs.AddNew();
-        writeYearSheet(rs, iWeekId, *sheet);
-    }
-    rs.Close();
-    db.Idle();
+    const QString sql = QStringLiteral(
+        "INSERT INTO YearSheet (PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, "
+        "CorrectCount, WrongCount, WeeksPlayed) VALUES (:pPlayerId, :pWeekId, :pDiff, :pRank, "
+        ":pAccount, :pRatingPoints, :pCorrect, :pWrong, :pWeeks) ON CONFLICT (WeekId, PlayerId) "
+        "DO UPDATE SET TieBreakerDiff = excluded.TieBreakerDiff, Rank = excluded.Rank, "
+        "Account = excluded.Account, RatingPoints = excluded.RatingPoints, "
+        "CorrectCount = excluded.CorrectCount, WrongCount = excluded.WrongCount, "
+        "WeeksPlayed = excluded.WeeksPlayed");
+    const Param week = Param::I16(QStringLiteral("pWeekId"), iWeekId);
+    for (const CYearSheetList::Ptr& s : list)
+        db.Execute(sql, {Param::I32(QStringLiteral("pPlayerId"), s->PlayerId()), week,
+                         Param::I16(QStringLiteral("pDiff"), s->TieBreakerDiff()),
+                         Param::I16(QStringLiteral("pRank"), s->Rank()),
+                         Param::D(QStringLiteral("pAccount"), s->Account()),
+                         Param::I32(QStringLiteral("pRatingPoints"), s->RatingPoints()),
+                         Param::I16(QStringLiteral("pCorrect"), s->CorrectCount()),
+                         Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
+                         Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())});
 }
 
 bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,

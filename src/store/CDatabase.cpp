@@ -66,6 +66,7 @@ bool fitsKind(Param::Kind kind, qint64 v) {
                    v <= std::numeric_limits<qint32>::max();
         case Param::Kind::Bool:
         case Param::Kind::Text:
+        case Param::Kind::Double:
             return true;
     }
     return false;
@@ -94,7 +95,7 @@ void CQueryDef::SetParam(const QString& name, Param::Kind kind, qint64 value) {
             return;
         }
     }
-    m_params.push_back({name, declared, value, {}});
+    m_params.push_back({name, declared, value, {}, 0});
 }
 
 CRecordset CQueryDef::OpenRecordset(RecordsetType type) {
@@ -355,9 +356,8 @@ void CDatabase::bind(sqlite3_stmt* st, const Params& params) {
             throw GavError(
                 Err::ItemNotFound,
                 QStringLiteral("Item not found in this collection: parameter '%1'.").arg(p.name));
-        if (p.kind == Param::Kind::Text)
-            bindVariant(st, index,
-                        p.text.isNull() ? QVariant(QStringLiteral("")) : QVariant(p.text));
+        if (p.kind == Param::Kind::Text || p.kind == Param::Kind::Double)
+            bindVariant(st, index, p.bound());
         else
             sqlite3_bind_int64(st, index, p.value);
     }

@@ -15,22 +15,26 @@ struct sqlite3_stmt;
 
 // A typed query parameter. 16-bit and 32-bit values outside their range raise error 6.
 struct Param {
-    enum class Kind { Int16, Int32, Bool, Text };
+    enum class Kind { Int16, Int32, Bool, Text, Double };
     QString name;
     Kind kind = Kind::Int16;
     qint64 value = 0;
     QString text;
+    double real = 0;
 
     QVariant bound() const {
+        if (kind == Kind::Double)
+            return QVariant(real);
         if (kind != Kind::Text)
             return QVariant(value);
         return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
     }
 
-    static Param I16(const QString& n, qint64 v) { return {n, Kind::Int16, v, {}}; }
-    static Param I32(const QString& n, qint64 v) { return {n, Kind::Int32, v, {}}; }
-    static Param B(const QString& n, bool v) { return {n, Kind::Bool, v ? -1 : 0, {}}; }
-    static Param T(const QString& n, const QString& v) { return {n, Kind::Text, 0, v}; }
+    static Param I16(const QString& n, qint64 v) { return {n, Kind::Int16, v, {}, 0}; }
+    static Param I32(const QString& n, qint64 v) { return {n, Kind::Int32, v, {}, 0}; }
+    static Param B(const QString& n, bool v) { return {n, Kind::Bool, v ? -1 : 0, {}, 0}; }
+    static Param T(const QString& n, const QString& v) { return {n, Kind::Text, 0, v, 0}; }
+    static Param D(const QString& n, double v) { return {n, Kind::Double, 0, {}, v}; }
 };
 using Params = std::vector<Param>;
 
