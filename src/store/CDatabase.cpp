@@ -435,6 +435,10 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
         const int code = sqlite3_extended_errcode(m_handle);
         const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(st);
+        if (mapSqliteCode(code, text) == Err::RowLocked)
+            throw GavError(Err::RowLocked,
+                           QStringLiteral("Couldn't read; the pool is locked by another user "
+                                          "for the moment."));
         raise(code, text);
     }
     sqlite3_reset(st);  // releases the read lock at once
