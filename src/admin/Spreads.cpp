@@ -13,7 +13,6 @@
 #include "store/GavError.h"
 
 namespace {
-constexpr qint16 kMondayGameId = 15;
 constexpr int kSignedDecimal = 2;
 }  // namespace
 
@@ -59,22 +58,9 @@ void CollectSpreads(CGameList& games, const SpreadBoxes& boxes) {
 
 bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId) {
     try {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
-                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        CTransaction trans(db);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const qint16 gameId = rs.Int16(QStringLiteral("GameId"));
-            const CGameList::Ptr game =
-                gameId == kMondayGameId ? games.Item(games.count()) : games.Item(int{gameId});
-            if (!game)
-                throw GavError(Err::SubscriptRange);
-            rs.Edit();
-            rs.SetValue(QStringLiteral("Spread"), game->Spread());
-            rs.Update();
-        }
-        trans.Commit();
-        db.Idle();
-        rs.Close();
+        games.WriteBack(db, iWeekId, [](CRecordset& row, const CGame& game) {
+            row.SetValue(QStringLiteral("Spread"), game.Spread());
+        });
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -78,22 +78,10 @@ void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
 
 bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
     try {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
-                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        CTransaction trans(db);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const qint16 gameId = rs.Int16(QStringLiteral("GameId"));
-            const CGameList::Ptr game =
-                gameId == kMondayGameId ? games.Item(games.count()) : games.Item(int{gameId});
-            if (!game)
-                throw GavError(Err::SubscriptRange);
-            rs.Edit();
-            rs.SetValue(QStringLiteral("AwayOdds"), game->AwayOdds());
-            rs.SetValue(QStringLiteral("HomeOdds"), game->HomeOdds());
-            rs.Update();
-        }
-        trans.Commit();
-        rs.Close();
+        games.WriteBack(db, iWeekId, [](CRecordset& row, const CGame& game) {
+            row.SetValue(QStringLiteral("AwayOdds"), game.AwayOdds());
+            row.SetValue(QStringLiteral("HomeOdds"), game.HomeOdds());
+        });
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -1,6 +1,7 @@
 #include "CGameList.h"
 
 #include "store/CDatabase.h"
+#include "store/GavError.h"
 
 bool CGameList::Fetch(CDatabase& db, qint16 iWeekId) {
     try {
@@ -17,4 +18,22 @@ bool CGameList::Fetch(CDatabase& db, qint16 iWeekId) {
         ShowError(e);
         return false;
     }
+}
+
+void CGameList::WriteBack(CDatabase& db, qint16 iWeekId, const RowWriter& write) const {
+    constexpr qint16 kMondayGameId = 15;
+    CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
+                                     {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+    CTransaction trans(db);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint16 gameId = rs.Int16(QStringLiteral("GameId"));
+        const Ptr game = gameId == kMondayGameId ? Item(count()) : Item(int{gameId});
+        if (!game)
+            throw GavError(Err::SubscriptRange);
+        rs.Edit();
+        write(rs, *game);
+        rs.Update();
+    }
+    trans.Commit();
+    db.Idle();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include "CCollection.h"
 #include "CGame.h"
 
 class CDatabase;
+class CRecordset;
 
 // The games of one week, keyed by GameId, in ascending GameId.
 class CGameList : public CCollection<CGame> {
@@ -14,4 +17,11 @@ class CGameList : public CCollection<CGame> {
     // Adds the week's games from "GameListGet" to the list (callers start from an empty list).
     // An error is shown and gives false.
     bool Fetch(CDatabase& db, qint16 iWeekId);
+
+    // Writes values of the games back to the week's stored rows ("GameListGet" for update), in
+    // one transaction: the row of game g takes the g-th game of the list, the Monday night game
+    // (15) the last one; write sets the row's columns from the game. A stored row without its
+    // game is error 9. Errors are raised (GavError).
+    using RowWriter = std::function<void(CRecordset& row, const CGame& game)>;
+    void WriteBack(CDatabase& db, qint16 iWeekId, const RowWriter& write) const;
 };
