@@ -1,35 +1,13 @@
 #include "CYearSheetList.h"
 
 #include "CPlayerList.h"
+#include "WeekRows.h"
 #include "store/CDatabase.h"
 #include "store/GavError.h"
 
-namespace {
-constexpr qint16 kFinished = 4;
-}
-
 bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
-    if (m_loaded)
-        return true;
-    try {
-        RemoveAll();
-        CRecordset rs = db.OpenRecordset(QStringLiteral("YearSheetListGet"), dbOpenSnapshot,
-                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        db.Idle();
-        while (!rs.Eof()) {
-            auto sheet = std::make_shared<CYearSheet>();
-            sheet->FetchMembers(rs);
-            Add(sheet);
-            rs.MoveNext();
-        }
-        rs.Close();
-        if (iWeekStatus == kFinished)
-            m_loaded = true;
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+    return FetchWeekRows<CYearSheet>(*this, m_loaded, db, QStringLiteral("YearSheetListGet"),
+                                     iWeekId, iWeekStatus);
 }
 
 void CYearSheetList::FetchByPlayer(CDatabase& db, qint16 iWeekId, const CPlayerList& players) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "store/CDatabase.h"
+#include "store/GavError.h"
+
+// Fills a week's list (sheets, year sheets) from one of the week queries: the list is emptied and
+// gets one item per row, each read by its FetchMembers. A finished week's list is read once: its
+// loaded flag is set and later calls keep what they have. An error is shown and gives false.
+template <typename Item, typename List>
+bool FetchWeekRows(List& list, bool& loaded, CDatabase& db, const QString& query, qint16 iWeekId,
+                   qint16 iWeekStatus) {
+    constexpr qint16 kFinished = 4;
+    if (loaded)
+        return true;
+    try {
+        list.RemoveAll();
+        CRecordset rs = db.OpenRecordset(query, dbOpenSnapshot,
+                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+        db.Idle();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            auto item = std::make_shared<Item>();
+            item->FetchMembers(rs);
+            list.Add(item);
+        }
+        loaded = iWeekStatus == kFinished;
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
