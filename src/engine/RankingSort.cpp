@@ -31,6 +31,31 @@ int CompareValues(const QVariant& a, const QVariant& b) {
     return threeWay(a.toLongLong(), b.toLongLong());
 }
 
+SortKey KeyOf(const QVariant& v) {
+    SortKey key;
+    if (!v.isValid())
+        return key;
+    if (isText(v)) {
+        key.kind = SortKey::Kind::Text;
+        key.text = v.toString();
+        return key;
+    }
+    key.kind = SortKey::Kind::Number;
+    key.number = v.toDouble();
+    key.text = v.toString();  // for the (unused) case of a number compared with a text
+    return key;
+}
+
+int CompareKeys(const SortKey& a, const SortKey& b) {
+    if (a.kind == SortKey::Kind::Null && b.kind == SortKey::Kind::Null)
+        return 0;
+    if (a.kind == SortKey::Kind::Text || b.kind == SortKey::Kind::Text) {
+        const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return threeWay(a.number, b.number);
+}
+
 qint16 CompareResult(const QVariant& v, const QVariant& vCompareValue, bool ascending, bool bDesc) {
     if (bDesc)
         ascending = !ascending;

@@ -51,24 +51,36 @@ std::vector<QVariant> ValuesOf(const Item& item, const QList<qint16>& fields, co
 // Sorts positions lLowerBound..lUpperBound of list by the sort fields. The pivot is the record at
 // the middle position (halves to even); its values are taken before anything moves, and the scans
 // stop before the pivot position instead of comparing the pivot with itself.
+// A field value as the sort compares it, taken out of its QVariant once: texts compare as
+// texts, numbers (whole or not) by value, Null as nothing (against a number it counts as 0).
+struct SortKey {
+    enum class Kind { Null, Number, Text } kind = Kind::Null;
+    double number = 0;
+    QString text;
+};
+SortKey KeyOf(const QVariant& v);
+// The same order as CompareValues on the values the keys came from.
+int CompareKeys(const SortKey& a, const SortKey& b);
+
 // The field values of every item in the range, read once before a sort: reading a value can
 // be costly (a player's full name) and the sort compares each item many times.
 template <typename Item>
-using ValueCache = std::unordered_map<const Item*, std::vector<QVariant>>;
+using ValueCache = std::unordered_map<const Item*, std::vector<SortKey>>;
 
 template <typename Item, typename Fields>
 qint16 CompareCached(const Item& item, const QList<qint16>& fields,
-                     const std::vector<QVariant>& values, bool bDesc, const Fields& f,
+                     const std::vector<SortKey>& values, bool bDesc, const Fields& f,
                      const ValueCache<Item>& cache) {
-    const std::vector<QVariant>& mine = cache.at(&item);
-    qint16 result = 3;
+    const std::vector<SortKey>& mine = cache.at(&item);
     for (qsizetype k = 0; k < fields.size(); ++k) {
         const size_t n = static_cast<size_t>(k);
-        result = CompareResult(mine[n], values[n], f.Ascending(fields[k]), bDesc);
-        if (result != 3)
-            break;
+        const int c = CompareKeys(mine[n], values[n]);
+        if (c == 0)
+            continue;
+        const bool ascending = f.Ascending(fields[k]) != bDesc;
+        return ascending ? (c < 0 ? 1 : 2) : (c > 0 ? 1 : 2);
     }
-    return result;
+    return 3;
 }
 
 template <typename List, typename Fields, typename Item>
@@ -82,7 +94,7 @@ void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<q
         qint32 i = L;
         qint32 j = U;
         const qint32 m = PivotPosition(L, U);
-        const std::vector<QVariant> pivot = cache.at(list.Item(m).get());
+        const std::vector<SortKey> pivot = cache.at(list.Item(m).get());
         while (i <= j) {
             while (i < U) {
                 if (i == m)
@@ -123,7 +135,11 @@ void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16
     ValueCache<Item> cache;
     for (qint32 p = std::max(lLowerBound, 1); p <= std::min(lUpperBound, list.count()); ++p) {
         const auto item = list.Item(p);
-        cache.emplace(item.get(), ValuesOf(*item, fields, f));
+        std::vector<SortKey> keys;
+        keys.reserve(static_cast<size_t>(fields.size()));
+        for (qint16 field : fields)
+            keys.push_back(KeyOf(f.Get(*item, field)));
+        cache.emplace(item.get(), std::move(keys));
     }
     SortRange(list, lLowerBound, lUpperBound, fields, f, cache);
 }

@@ -179,6 +179,10 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
     try {
         // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
         Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // A large write (a correction of a big pool) stays in memory until it commits instead of
+        // spilling to the file early, which would shut the other copies' reads out until then.
+        Execute(QStringLiteral("PRAGMA cache_size=-65536"));
+        Execute(QStringLiteral("PRAGMA cache_spill=OFF"));
         if (create) {
             Schema::Install(*this);
         } else {
@@ -419,26 +423,35 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
     }
     if (updatable && rowIdCol < 0)
         throw GavError(Err::ReadOnly, QStringLiteral("The query result is not updatable."));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            if (i == rowIdCol)
-                rs.m_rowIds.push_back(sqlite3_column_int64(st, i));
-            else
-                row.push_back(columnValue(st, i));
+    // A read outside a transaction holds no lock, so when other copies keep the file busy past
+    // the busy timeout (each committing in turn) it is simply tried again, a few times, before
+    // the lock is reported.
+    constexpr int kReadTries = 4;
+    for (int attempt = 1;; ++attempt) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::vector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                if (i == rowIdCol)
+                    rs.m_rowIds.push_back(sqlite3_column_int64(st, i));
+                else
+                    row.push_back(columnValue(st, i));
+            }
+            rs.m_rows.push_back(std::move(row));
         }
-        rs.m_rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) {
+        if (rc == SQLITE_DONE)
+            break;
         const int code = sqlite3_extended_errcode(m_handle);
         const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(st);
-        if (mapSqliteCode(code, text) == Err::RowLocked)
+        if (mapSqliteCode(code, text) == Err::RowLocked) {
+            if (m_depth == 0 && attempt < kReadTries && rs.m_rows.empty())
+                continue;
             throw GavError(Err::RowLocked,
                            QStringLiteral("Couldn't read; the pool is locked by another user "
                                           "for the moment."));
+        }
         raise(code, text);
     }
     sqlite3_reset(st);  // releases the read lock at once
