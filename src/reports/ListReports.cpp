@@ -509,20 +509,30 @@ QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams) {
 }
 
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
-    const QString blank(2, QLatin1Char(' '));
-    QString line = QStringLiteral("|");
+    // Built in place: the report writes one such line per player.
+    QString line;
+    line.reserve(1 + 5 * games.count());
+    line += QLatin1Char('|');
     for (const CGameList::Ptr& game : games) {
         const int pick = Picks::Code(sheet.picks(), game->GameId());
-        QString mark = QStringLiteral("x");
+        QChar mark[2] = {QLatin1Char('x'), QLatin1Char(' ')};
         if (rules.ConRating()) {
             const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-            mark = rating == Picks::kEmpty ? QStringLiteral("1")
-                                           : QString::number(Picks::Code(rules.CRatings(), rating));
+            const QString text = rating == Picks::kEmpty
+                                     ? QStringLiteral("1")
+                                     : QString::number(Picks::Code(rules.CRatings(), rating));
+            mark[0] = text.at(0);
+            mark[1] = text.size() > 1 ? text.at(1) : QLatin1Char(' ');
         }
-        mark = mark.leftJustified(2, QLatin1Char(' '), true);
         const bool away = pick == game->AwayId();
         const bool home = !away && pick == game->HomeId();
-        line += (away ? mark : blank) + (home ? mark : blank) + QLatin1Char('|');
+        for (bool marked : {away, home}) {
+            if (marked)
+                line.append(mark, 2);
+            else
+                line.append(QLatin1String("  "));
+        }
+        line += QLatin1Char('|');
     }
     return line;
 }
