@@ -228,6 +228,7 @@ void CDatabase::Close() {
     for (sqlite3_stmt* st : std::as_const(m_cache))
         sqlite3_finalize(st);
     m_cache.clear();
+    m_paramIndex.clear();
     if (m_depth > 0 && m_handle)
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_depth = 0;
@@ -353,13 +354,25 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
 }  // namespace
 
 void CDatabase::bind(sqlite3_stmt* st, const Params& params) {
-    for (const Param& p : params) {
-        const QByteArray name = ":" + p.name.toUtf8();
-        const int index = sqlite3_bind_parameter_index(st, name.constData());
-        if (index == 0)
-            throw GavError(
-                Err::ItemNotFound,
-                QStringLiteral("Item not found in this collection: parameter '%1'.").arg(p.name));
+    // A call site passes its parameters in the same order every time: the index found for the
+    // k-th name is kept with the statement, so a repeated statement looks nothing up.
+    std::vector<std::pair<QString, int>>& known = m_paramIndex[st];
+    for (size_t k = 0; k < params.size(); ++k) {
+        const Param& p = params[k];
+        int index;
+        if (k < known.size() && known[k].first == p.name) {
+            index = known[k].second;
+        } else {
+            const QByteArray name = ":" + p.name.toUtf8();
+            index = sqlite3_bind_parameter_index(st, name.constData());
+            if (index == 0)
+                throw GavError(Err::ItemNotFound,
+                               QStringLiteral("Item not found in this collection: parameter '%1'.")
+                                   .arg(p.name));
+            if (known.size() <= k)
+                known.resize(k + 1);
+            known[k] = {p.name, index};
+        }
         if (p.kind == Param::Kind::Text || p.kind == Param::Kind::Double)
             bindVariant(st, index, p.bound());
         else

@@ -137,7 +137,8 @@ class CDatabase {
     int m_depth = 0;
     sqlite3* m_handle = nullptr;
     QHash<QString, sqlite3_stmt*> m_cache;  // prepared statements by SQL text
-    QHash<QString, QString> m_writeSql;     // row-write statements by table and columns set
+    QHash<sqlite3_stmt*, std::vector<std::pair<QString, int>>> m_paramIndex;  // see bind()
+    QHash<QString, QString> m_writeSql;  // row-write statements by table and columns set
     QHash<QString, CQueryDef> m_queryDefs;
 };
 
