@@ -40,6 +40,16 @@ CWeek* CliSession::Week(qint16 iWeekId) {
     return pool.WeekList.ItemById(iWeekId).get();
 }
 
+CWeek* CliSession::OpenWeek(qint16 iWeekId, int& exitStatus) {
+    exitStatus = Exit::Refused;
+    if (!OpenAndLogin())
+        return nullptr;
+    CWeek* week = Week(iWeekId);
+    if (!week)
+        exitStatus = Fail(QStringLiteral("The pool has no week %1.").arg(iWeekId));
+    return week;
+}
+
 int Fail(const QString& message, int status) {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     return status;

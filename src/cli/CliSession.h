@@ -43,6 +43,9 @@ class CliSession {
 
     // The week with that id of the loaded pool; null when there is none.
     CWeek* Week(qint16 iWeekId);
+    // OpenAndLogin, then the week with that id. Null when one of these failed (the reason has
+    // been shown); exitStatus then holds the command's exit status.
+    CWeek* OpenWeek(qint16 iWeekId, int& exitStatus);
 };
 
 // Prints a message to stderr and gives the exit status.

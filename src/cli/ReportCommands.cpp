@@ -42,11 +42,10 @@ int CmdReport(CliSession& s, const QStringList& args) {
     // Reports are printed by a logged-in player: what he may see decides what is printed.
     if (!s.AsPlayer)
         return UsageError(QStringLiteral("report needs --as PLAYER_ID"));
-    if (!s.OpenAndLogin())
-        return Exit::Refused;
-    CWeek* week = s.Week(*weekId);
+    int status;
+    CWeek* week = s.OpenWeek(*weekId, status);
     if (!week)
-        return Fail(QStringLiteral("The pool has no week %1.").arg(*weekId));
+        return status;
     week->FetchWeekStatus(s.pool.Database);
 
     // The print dialog answers "Print to file", the file dialog with FILE. The printer is only

@@ -110,11 +110,10 @@ int SheetSave(CliSession& s, const QStringList& args) {
         ratingValues[game] = *r;
     }
 
-    if (!s.OpenAndLogin())
-        return Exit::Refused;
-    CWeek* week = s.Week(*weekId);
+    int status;
+    CWeek* week = s.OpenWeek(*weekId, status);
     if (!week)
-        return Fail(QStringLiteral("The pool has no week %1.").arg(*weekId));
+        return status;
     // The sheet as the pick sheet window collects it: a frame per picked team, the rating and
     // tie-breaker boxes, the Touched Base box.
     CSheet entered;
@@ -142,11 +141,10 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
         return Exit::Usage;
     if (!parser.isSet(QStringLiteral("file")))
         return UsageError(QStringLiteral("week spreads needs --file SPREADS.csv"));
-    if (!s.OpenAndLogin())
-        return Exit::Refused;
-    CWeek* week = s.Week(*weekId);
+    int status;
+    CWeek* week = s.OpenWeek(*weekId, status);
     if (!week)
-        return Fail(QStringLiteral("The pool has no week %1.").arg(*weekId));
+        return status;
     week->FetchWeekStatus(s.pool.Database);
     CSpreadsForm form(s.pool);
     if (!form.Load(*week))
@@ -222,11 +220,10 @@ int WeekCorrect(CliSession& s, const QStringList& args) {
         if (!total)
             return UsageError(QStringLiteral("--total takes a total from 0 to 99"));
     }
-    if (!s.OpenAndLogin())
-        return Exit::Refused;
-    CWeek* week = s.Week(*weekId);
+    int status;
+    CWeek* week = s.OpenWeek(*weekId, status);
     if (!week)
-        return Fail(QStringLiteral("The pool has no week %1.").arg(*weekId));
+        return status;
     week->FetchWeekStatus(s.pool.Database);
     CCorrectionForm form(s.pool);
     if (!form.Load(*week))
@@ -312,11 +309,10 @@ int CmdWeek(CliSession& s, const QStringList& args) {
     const auto weekId = WeekArgument(parser, QStringLiteral("week ") + sub);
     if (!weekId)
         return Exit::Usage;
-    if (!s.OpenAndLogin())
-        return Exit::Refused;
-    CWeek* week = s.Week(*weekId);
+    int status;
+    CWeek* week = s.OpenWeek(*weekId, status);
     if (!week)
-        return Fail(QStringLiteral("The pool has no week %1.").arg(*weekId));
+        return status;
     if (sub == QLatin1String("lock"))
         return WeekLock(s, *week);
     // The Manager menu reads the week's status again before it offers Unlock.
