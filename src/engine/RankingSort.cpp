@@ -15,6 +15,13 @@ int threeWay(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// A key's value as text, for a number compared with a text (never within one field).
+QString textOf(const SortKey& key) {
+    if (key.kind != SortKey::Kind::Number)
+        return key.text;
+    return QVariant(key.number).toString();
+}
+
 }  // namespace
 
 int CompareValues(const QVariant& a, const QVariant& b) {
@@ -42,7 +49,6 @@ SortKey KeyOf(const QVariant& v) {
     }
     key.kind = SortKey::Kind::Number;
     key.number = v.toDouble();
-    key.text = v.toString();  // for the (unused) case of a number compared with a text
     return key;
 }
 
@@ -50,21 +56,14 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Null && b.kind == SortKey::Kind::Null)
         return 0;
     if (a.kind == SortKey::Kind::Text || b.kind == SortKey::Kind::Text) {
-        const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);
+        const int c = QString::compare(textOf(a), textOf(b), Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     return threeWay(a.number, b.number);
 }
 
 qint16 CompareResult(const QVariant& v, const QVariant& vCompareValue, bool ascending, bool bDesc) {
-    if (bDesc)
-        ascending = !ascending;
-    const int c = CompareValues(v, vCompareValue);
-    if (c == 0)
-        return 3;
-    if (ascending)
-        return c < 0 ? 1 : 2;
-    return c > 0 ? 1 : 2;
+    return ResultOf(CompareValues(v, vCompareValue), ascending != bDesc);
 }
 
 qint32 PivotPosition(qint32 lLowerBound, qint32 lUpperBound) {

@@ -3,14 +3,12 @@
 #include <QList>
 #include <QVariant>
 #include <algorithm>
-#include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 // The partition sort and the ranking rule shared by the weekly sheets and the year sheets. A list
-// is a CCollection of records; Fields knows how to read a record's field (Get) and how to compare
-// it with a value (Compare, giving 1 = strictly before, 2 = strictly after, 3 = equal in the
-// field's natural order, reversed when bDesc is set).
+// is a CCollection of records; Fields knows how to read a record's field (Get) and whether the
+// field's natural order is ascending (Ascending). Comparisons give 1 = strictly before,
+// 2 = strictly after, 3 = equal in that order, reversed when bDesc is set.
 namespace RankingSort {
 
 // Compares two field values: numbers by value, texts by character codes. An empty value counts
@@ -25,102 +23,113 @@ qint16 CompareResult(const QVariant& v, const QVariant& vCompareValue, bool asce
 // (L + U) / 2 rounded to the nearest whole number, halves to the even one.
 qint32 PivotPosition(qint32 lLowerBound, qint32 lUpperBound);
 
-// Compares item with the values of the sort fields (one value per field, same order), field by
-// field while the result is 3.
-template <typename Item, typename Fields>
-qint16 CompareWith(const Item& item, const QList<qint16>& fields,
-                   const std::vector<QVariant>& values, bool bDesc, const Fields& f) {
-    qint16 result = 3;
-    for (qsizetype k = 0; k < fields.size(); ++k) {
-        result = f.Compare(item, fields[k], values[static_cast<size_t>(k)], bDesc);
-        if (result != 3)
-            break;
-    }
-    return result;
-}
-
-template <typename Item, typename Fields>
-std::vector<QVariant> ValuesOf(const Item& item, const QList<qint16>& fields, const Fields& f) {
-    std::vector<QVariant> values;
-    values.reserve(static_cast<size_t>(fields.size()));
-    for (qint16 field : fields)
-        values.push_back(f.Get(item, field));
-    return values;
-}
-
-// Sorts positions lLowerBound..lUpperBound of list by the sort fields. The pivot is the record at
-// the middle position (halves to even); its values are taken before anything moves, and the scans
-// stop before the pivot position instead of comparing the pivot with itself.
 // A field value as the sort compares it, taken out of its QVariant once: texts compare as
 // texts, numbers (whole or not) by value, Null as nothing (against a number it counts as 0).
 struct SortKey {
     enum class Kind { Null, Number, Text } kind = Kind::Null;
     double number = 0;
-    QString text;
+    QString text;  // texts only
 };
 SortKey KeyOf(const QVariant& v);
 // The same order as CompareValues on the values the keys came from.
 int CompareKeys(const SortKey& a, const SortKey& b);
 
-// The field values of every item in the range, read once before a sort: reading a value can
-// be costly (a player's full name) and the sort compares each item many times.
-template <typename Item>
-using ValueCache = std::unordered_map<const Item*, std::vector<SortKey>>;
-
-template <typename Item, typename Fields>
-qint16 CompareCached(const Item& item, const QList<qint16>& fields,
-                     const std::vector<SortKey>& values, bool bDesc, const Fields& f,
-                     const ValueCache<Item>& cache) {
-    const std::vector<SortKey>& mine = cache.at(&item);
-    for (qsizetype k = 0; k < fields.size(); ++k) {
-        const size_t n = static_cast<size_t>(k);
-        const int c = CompareKeys(mine[n], values[n]);
-        if (c == 0)
-            continue;
-        const bool ascending = f.Ascending(fields[k]) != bDesc;
-        return ascending ? (c < 0 ? 1 : 2) : (c > 0 ? 1 : 2);
-    }
-    return 3;
+// The 1/2/3 result for a three-way comparison c (-1, 0, 1) of a value against another in a field
+// whose order is ascending or not.
+inline qint16 ResultOf(int c, bool ascending) {
+    if (c == 0)
+        return 3;
+    return ascending ? (c < 0 ? 1 : 2) : (c > 0 ? 1 : 2);
 }
 
-template <typename List, typename Fields, typename Item>
-void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
-               const Fields& f, const ValueCache<Item>& cache) {
+// The sort field values of positions first..last of a list, read once before a sort or ranking
+// (reading a value can be costly, a player's full name, and a sort compares each item many
+// times). The keys of a position sit together and move with their item when the sort swaps.
+template <typename List, typename Fields>
+class KeyTable {
+  public:
+    KeyTable(const List& list, qint32 first, qint32 last, const QList<qint16>& fields,
+             const Fields& f)
+        : m_first(first), m_width(static_cast<size_t>(fields.size())) {
+        for (qsizetype k = 0; k < fields.size(); ++k)
+            m_ascending.push_back(f.Ascending(fields[k]));
+        if (last >= first)
+            m_keys.reserve(static_cast<size_t>(last - first + 1) * m_width);
+        for (qint32 p = first; p <= last; ++p) {
+            const auto item = list.Item(p);
+            for (qint16 field : fields)
+                m_keys.push_back(KeyOf(f.Get(*item, field)));
+        }
+    }
+
+    const SortKey* At(qint32 position) const {
+        return m_keys.data() + static_cast<size_t>(position - m_first) * m_width;
+    }
+    void Swap(qint32 a, qint32 b) {
+        std::swap_ranges(m_keys.begin() + static_cast<std::ptrdiff_t>(index(a)),
+                         m_keys.begin() + static_cast<std::ptrdiff_t>(index(a) + m_width),
+                         m_keys.begin() + static_cast<std::ptrdiff_t>(index(b)));
+    }
+
+    // Compares the keys at a position with a set of keys, field by field while they are equal:
+    // 1 = strictly before, 2 = strictly after, 3 = equal (the order reversed with bDesc).
+    qint16 Compare(qint32 position, const SortKey* values, bool bDesc) const {
+        const SortKey* mine = At(position);
+        for (size_t k = 0; k < m_width; ++k) {
+            const int c = CompareKeys(mine[k], values[k]);
+            if (c != 0)
+                return ResultOf(c, m_ascending[k] != bDesc);
+        }
+        return 3;
+    }
+    // The same for the first field alone.
+    qint16 CompareFirst(qint32 position, const SortKey& value) const {
+        return ResultOf(CompareKeys(At(position)[0], value), m_ascending[0]);
+    }
+    size_t Width() const { return m_width; }
+
+  private:
+    size_t index(qint32 position) const {
+        return static_cast<size_t>(position - m_first) * m_width;
+    }
+
+    qint32 m_first;
+    size_t m_width;
+    std::vector<bool> m_ascending;
+    std::vector<SortKey> m_keys;
+};
+
+// Sorts positions lLowerBound..lUpperBound of list by the sort fields. The pivot is the record at
+// the middle position (halves to even); its values are taken before anything moves, and the scans
+// stop before the pivot position instead of comparing the pivot with itself.
+template <typename List, typename Keys>
+void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, Keys& keys) {
     qint32 L = lLowerBound;
     const qint32 U = lUpperBound;
+    std::vector<SortKey> pivot(keys.Width());
     // The second partition is handled by the loop (the same order as a second recursive call),
     // which keeps the recursion depth down on long lists.
     while (U >= L) {
         qint32 i = L;
         qint32 j = U;
         const qint32 m = PivotPosition(L, U);
-        const std::vector<SortKey> pivot = cache.at(list.Item(m).get());
+        std::copy_n(keys.At(m), keys.Width(), pivot.begin());
         while (i <= j) {
-            while (i < U) {
-                if (i == m)
-                    break;
-                if (CompareCached(*list.Item(i), fields, pivot, false, f, cache) == 1)
-                    ++i;
-                else
-                    break;
-            }
-            while (j > L) {
-                if (j == m)
-                    break;
-                if (CompareCached(*list.Item(j), fields, pivot, true, f, cache) == 1)
-                    --j;
-                else
-                    break;
-            }
+            while (i < U && i != m && keys.Compare(i, pivot.data(), false) == 1)
+                ++i;
+            while (j > L && j != m && keys.Compare(j, pivot.data(), true) == 1)
+                --j;
             if (i <= j) {
-                if (i != j)
+                if (i != j) {
                     list.Swap(i, j);
+                    keys.Swap(i, j);
+                }
                 ++i;
                 --j;
             }
         }
         if (L < j)
-            SortRange(list, L, j, fields, f, cache);
+            SortRange(list, L, j, keys);
         if (i < U)
             L = i;
         else
@@ -131,51 +140,41 @@ void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<q
 template <typename List, typename Fields>
 void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
           const Fields& f) {
-    using Item = typename std::remove_cv_t<typename List::Ptr::element_type>;
-    ValueCache<Item> cache;
-    for (qint32 p = std::max(lLowerBound, 1); p <= std::min(lUpperBound, list.count()); ++p) {
-        const auto item = list.Item(p);
-        std::vector<SortKey> keys;
-        keys.reserve(static_cast<size_t>(fields.size()));
-        for (qint16 field : fields)
-            keys.push_back(KeyOf(f.Get(*item, field)));
-        cache.emplace(item.get(), std::move(keys));
-    }
-    SortRange(list, lLowerBound, lUpperBound, fields, f, cache);
+    if (lUpperBound < lLowerBound)
+        return;
+    KeyTable<List, Fields> keys(list, lLowerBound, lUpperBound, fields, f);
+    SortRange(list, lLowerBound, lUpperBound, keys);
 }
 
+// Ranks positions 1..count of a sorted list: rank 1 for every record equal to the first in all
+// the fields, then each later record the rank of its position where its first field changes.
 template <typename List, typename Fields>
 void Rank(List& list, qint32 count, const QList<qint16>& fields, const Fields& f) {
     if (count < 1)
         return;
-    auto reference = list.Item(1);
-    reference->Rank(1);
-    const std::vector<QVariant> referenceValues = ValuesOf(*reference, fields, f);
+    const KeyTable<List, Fields> keys(list, 1, count, fields, f);
+    const SortKey* reference = keys.At(1);
+    list.Item(1)->Rank(1);
     qint32 p = 2;
-    QVariant groupValue;
+    qint32 group = 0;  // the position whose first field the records are compared with
     qint16 groupRank = 1;
     for (; p <= count; ++p) {
-        auto item = list.Item(p);
-        bool same = true;
-        for (qsizetype k = 0; k < fields.size() && same; ++k)
-            same = f.Compare(*item, fields[k], referenceValues[static_cast<size_t>(k)], false) == 3;
-        if (same) {
-            item->Rank(1);
+        if (keys.Compare(p, reference, false) == 3) {
+            list.Item(p)->Rank(1);
             continue;
         }
-        item->Rank(2);
+        list.Item(p)->Rank(2);
         groupRank = 2;
-        groupValue = fields.isEmpty() ? QVariant() : f.Get(*item, fields[0]);
+        group = p;
         ++p;
         break;
     }
     for (; p <= count; ++p) {
-        auto item = list.Item(p);
-        if (f.Compare(*item, fields[0], groupValue, false) == 2) {
+        if (fields.isEmpty() || keys.CompareFirst(p, keys.At(group)[0]) == 2) {
             groupRank = static_cast<qint16>(p);
-            groupValue = f.Get(*item, fields[0]);
+            group = p;
         }
-        item->Rank(groupRank);
+        list.Item(p)->Rank(groupRank);
     }
 }
 

@@ -17,9 +17,6 @@ bool ascendingField(qint16 iField) {
 struct SheetFields {
     const CPlayerList* players;
     QVariant Get(const CSheet& s, qint16 iField) const { return MemberGet(s, iField, players); }
-    qint16 Compare(const CSheet& s, qint16 iField, const QVariant& v, bool bDesc) const {
-        return MemberCompare(s, iField, v, bDesc, players);
-    }
     bool Ascending(qint16 iField) const { return ascendingField(iField); }
 };
 

@@ -30,9 +30,6 @@ bool ascendingField(qint16 iField) {
 struct YearFields {
     const CPlayerList* players;
     QVariant Get(const CYearSheet& s, qint16 iField) const { return MemberGet(s, iField, players); }
-    qint16 Compare(const CYearSheet& s, qint16 iField, const QVariant& v, bool bDesc) const {
-        return MemberCompare(s, iField, v, bDesc, players);
-    }
     bool Ascending(qint16 iField) const { return ascendingField(iField); }
 };
 

@@ -3,34 +3,45 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Prompts.h"
 #include "store/GavError.h"
 
 // The one collection shape of the pool model: items in order of adding, 1-based positions, each
-// stored under the decimal text of its id. Items are shared, because several lists may hold the
-// same record (the winners of a week are sheets of its sheet list). Lookups by key are O(1).
+// stored under its id (a key is the decimal text of the id). Items are shared, because several
+// lists may hold the same record (the winners of a week are sheets of its sheet list). Lookups by
+// key are O(1).
 template <typename T>
 class CCollection {
   public:
     using Ptr = std::shared_ptr<T>;
 
     // Appends item under key; a key already present is an error (shown) and nothing is added.
-    bool Add(const Ptr& item, const QString& key) {
-        if (m_index.contains(key)) {
+    bool Add(const Ptr& item, qint64 id) {
+        if (m_index.contains(id)) {
             ShowErrorMessage(Err::DuplicateKey);
             return false;
         }
-        m_index.insert(key, static_cast<int>(m_items.size()));
-        m_items.push_back({key, item});
+        m_index.insert(id, static_cast<int>(m_items.size()));
+        m_items.push_back({id, item});
         return true;
     }
-    bool Add(const Ptr& item, qint64 id) { return Add(item, QString::number(id)); }
+    // A key that is not the decimal text of an id can't name an item: an error (shown).
+    bool Add(const Ptr& item, const QString& key) {
+        const std::optional<qint64> id = idOf(key);
+        if (!id) {
+            ShowErrorMessage(Err::InvalidCall);
+            return false;
+        }
+        return Add(item, *id);
+    }
 
     // Removes by key; a missing key is an error (shown).
     bool Remove(const QString& key) {
-        auto it = m_index.find(key);
+        const std::optional<qint64> id = idOf(key);
+        auto it = id ? m_index.find(*id) : m_index.end();
         if (it == m_index.end()) {
             ShowErrorMessage(Err::InvalidCall);
             return false;
@@ -55,8 +66,8 @@ class CCollection {
 
     // The item with that key, or nothing.
     Ptr Item(const QString& key) const {
-        auto it = m_index.constFind(key);
-        return it == m_index.constEnd() ? Ptr() : m_items[it.value()].item;
+        const std::optional<qint64> id = idOf(key);
+        return id ? ItemById(*id) : Ptr();
     }
     // The item at a 1-based position, or nothing.
     Ptr Item(int position) const {
@@ -64,22 +75,25 @@ class CCollection {
             return Ptr();
         return m_items[position - 1].item;
     }
-    Ptr ItemById(qint64 id) const { return Item(QString::number(id)); }
-    bool Contains(qint64 id) const { return m_index.contains(QString::number(id)); }
-    QString KeyAt(int position) const { return m_items.at(position - 1).key; }
+    Ptr ItemById(qint64 id) const {
+        auto it = m_index.constFind(id);
+        return it == m_index.constEnd() ? Ptr() : m_items[it.value()].item;
+    }
+    bool Contains(qint64 id) const { return m_index.contains(id); }
+    QString KeyAt(int position) const { return QString::number(m_items.at(position - 1).id); }
 
     // Exchanges the items at two 1-based positions (their keys move with them).
     void Swap(int a, int b) {
         if (a == b)
             return;
         std::swap(m_items[a - 1], m_items[b - 1]);
-        m_index[m_items[a - 1].key] = a - 1;
-        m_index[m_items[b - 1].key] = b - 1;
+        m_index[m_items[a - 1].id] = a - 1;
+        m_index[m_items[b - 1].id] = b - 1;
     }
 
     // Range-for over the items in order.
     struct Entry {
-        QString key;
+        qint64 id;
         Ptr item;
     };
     class const_iterator {
@@ -99,13 +113,22 @@ class CCollection {
     const_iterator end() const { return const_iterator(m_items.end()); }
 
   private:
+    // The id a key names: only its plain decimal text ("7", not "07" or " 7").
+    static std::optional<qint64> idOf(const QString& key) {
+        bool ok = false;
+        const qint64 id = key.toLongLong(&ok);
+        if (!ok || QString::number(id) != key)
+            return std::nullopt;
+        return id;
+    }
+
     void eraseAt(int index) {
-        m_index.remove(m_items[index].key);
+        m_index.remove(m_items[index].id);
         m_items.erase(m_items.begin() + index);
         for (int i = index; i < static_cast<int>(m_items.size()); ++i)
-            m_index[m_items[i].key] = i;
+            m_index[m_items[i].id] = i;
     }
 
     std::vector<Entry> m_items;
-    QHash<QString, int> m_index;
+    QHash<qint64, int> m_index;
 };

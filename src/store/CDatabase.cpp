@@ -443,15 +443,13 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
     for (int attempt = 1;; ++attempt) {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::vector<QVariant> row;
-            row.reserve(n);
             for (int i = 0; i < n; ++i) {
                 if (i == rowIdCol)
                     rs.m_rowIds.push_back(sqlite3_column_int64(st, i));
                 else
-                    row.push_back(columnValue(st, i));
+                    rs.m_cells.push_back(columnValue(st, i));
             }
-            rs.m_rows.push_back(std::move(row));
+            ++rs.m_rowCount;
         }
         if (rc == SQLITE_DONE)
             break;
@@ -459,7 +457,7 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
         const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(st);
         if (mapSqliteCode(code, text) == Err::RowLocked) {
-            if (m_depth == 0 && attempt < kReadTries && rs.m_rows.empty())
+            if (m_depth == 0 && attempt < kReadTries && rs.m_rowCount == 0)
                 continue;
             throw GavError(Err::RowLocked,
                            QStringLiteral("Couldn't read; the pool is locked by another user "
@@ -471,7 +469,7 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
     if (updatable) {
         rs.m_db = this;
         rs.m_table = table;
-        rs.m_deleted.assign(rs.m_rows.size(), false);
+        rs.m_deleted.assign(static_cast<size_t>(rs.m_rowCount), false);
     }
 }
 
@@ -532,11 +530,11 @@ void CDatabase::WriteRow(CRecordset& rs, bool insert) {
         sqlite3_bind_int64(st, index, rs.m_rowIds[rs.m_pos]);
     step(st);
     if (insert) {
-        rs.m_rows.push_back(rs.m_buffer);
+        rs.appendRow(rs.m_buffer);
         rs.m_rowIds.push_back(sqlite3_last_insert_rowid(m_handle));
         rs.m_deleted.push_back(false);
     } else {
-        rs.m_rows[rs.m_pos] = rs.m_buffer;
+        std::copy(rs.m_buffer.begin(), rs.m_buffer.end(), rs.row(rs.m_pos));
     }
 }
 

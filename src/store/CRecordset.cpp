@@ -35,7 +35,12 @@ const QVariant& CRecordset::current(int pos) const {
         throw GavError(Err::NoCurrentRow);
     if (!m_deleted.empty() && m_deleted[m_pos])
         throw GavError(Err::RowDeleted);
-    return m_rows[m_pos][pos];
+    return row(m_pos)[pos];
+}
+
+void CRecordset::appendRow(const std::vector<QVariant>& values) {
+    m_cells.insert(m_cells.end(), values.begin(), values.end());
+    ++m_rowCount;
 }
 
 QVariant CRecordset::Value(int pos) const {
@@ -47,6 +52,8 @@ namespace {
 qint64 wholeNumber(const QVariant& v) {
     if (v.isNull())
         throw GavError(Err::InvalidNull);
+    if (v.typeId() == QMetaType::LongLong)  // what the file gives back for a whole number
+        return *static_cast<const qlonglong*>(v.constData());
     bool ok = false;
     if (v.typeId() == QMetaType::Double) {
         double d = v.toDouble();
@@ -95,6 +102,8 @@ QString CRecordset::Text(int pos) const {
     const QVariant& v = current(pos);
     if (v.isNull())
         throw GavError(Err::InvalidNull);
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     return v.toString();
 }
 
@@ -106,7 +115,7 @@ void CRecordset::Edit() {
                 "Operation is not supported for this type of object: the result is read-only."));
     if (Eof())
         throw GavError(Err::NoCurrentRow);
-    m_buffer = m_rows[m_pos];
+    m_buffer.assign(row(m_pos), row(m_pos) + m_columns.size());
     m_dirty.assign(m_columns.size(), false);
     m_mode = EditMode::Edit;
 }
@@ -153,7 +162,8 @@ void CRecordset::Delete() {
 }
 
 void CRecordset::Close() {
-    m_rows.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     m_rowIds.clear();
     m_deleted.clear();
     m_pos = 0;

@@ -20,11 +20,11 @@ class CRecordset {
   public:
     CRecordset() = default;
 
-    bool Eof() const { return m_pos >= static_cast<int>(m_rows.size()) || m_pos < 0; }
+    bool Eof() const { return m_pos >= m_rowCount || m_pos < 0; }
     void MoveNext();
     void MoveFirst() { m_pos = 0; }
-    void MoveLast() { m_pos = m_rows.empty() ? 0 : static_cast<int>(m_rows.size()) - 1; }
-    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    void MoveLast() { m_pos = m_rowCount == 0 ? 0 : m_rowCount - 1; }
+    int RecordCount() const { return m_rowCount; }
     int AbsolutePosition() const { return m_pos; }
 
     int FieldCount() const { return static_cast<int>(m_columns.size()); }
@@ -34,7 +34,7 @@ class CRecordset {
     // Raw values (Null is an invalid/null QVariant).
     QVariant Value(int pos) const;
     QVariant Value(const QString& name) const { return Value(indexOf(name)); }
-    bool IsNull(int pos) const { return Value(pos).isNull(); }
+    bool IsNull(int pos) const { return current(pos).isNull(); }
     bool IsNull(const QString& name) const { return Value(name).isNull(); }
 
     // Typed reads that need a value.
@@ -66,11 +66,18 @@ class CRecordset {
     enum class EditMode { None, Edit, AddNew };
     int indexOf(const QString& name) const;
     const QVariant& current(int pos) const;
+    const QVariant* row(int r) const {
+        return m_cells.data() + static_cast<size_t>(r) * m_columns.size();
+    }
+    QVariant* row(int r) { return m_cells.data() + static_cast<size_t>(r) * m_columns.size(); }
+    void appendRow(const std::vector<QVariant>& values);
 
     QStringList m_columns;
     QHash<QString, int> m_index;  // lower-cased column name -> position
     QHash<QString, int> m_exact;  // column name as the query spells it -> position
-    std::vector<std::vector<QVariant>> m_rows;
+    // The rows' values one after the other, FieldCount() per row: one allocation for the result.
+    std::vector<QVariant> m_cells;
+    int m_rowCount = 0;
     std::vector<qint64> m_rowIds;  // rowid per row, for updatable results
     std::vector<bool> m_deleted;   // rows deleted through this result
     int m_pos = 0;

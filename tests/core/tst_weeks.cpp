@@ -122,6 +122,8 @@ void TstWeeks::itemAndAdd() {
     ScriptedPrompts p;
     QVERIFY(!teams.Item(QStringLiteral("4")));
     QVERIFY(!teams.Item(QStringLiteral("")));
+    QVERIFY(!teams.Item(QStringLiteral("02")));  // a key is the id's own text
+    QVERIFY(!teams.Item(QStringLiteral(" 2")));
     QVERIFY(!teams.Item(0));
     QVERIFY(!teams.Item(4));
     VERIFY_PROMPTS(p);
