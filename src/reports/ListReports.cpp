@@ -470,6 +470,28 @@ bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, i
 // asked, and without the "0" before the point when leadingZero is false.
 QString FormatFixed(double value, int decimals, bool grouping, bool leadingZero) {
     const double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
+    const bool negative = value < 0 && scaled != 0;
+    if (scaled < 1e15 && decimals >= 0 && decimals <= 6) {
+        // Every amount a pool has: the digits written backwards from the whole number of
+        // hundredths (or thousandths), which the reports do for every row.
+        char text[40];
+        int n = 0;
+        auto x = static_cast<qint64>(scaled);
+        for (int i = 0; i < decimals; ++i, x /= 10)
+            text[n++] = static_cast<char>('0' + x % 10);
+        text[n++] = '.';
+        if (x == 0 && leadingZero)
+            text[n++] = '0';
+        for (int k = 0; x > 0; ++k, x /= 10) {
+            if (grouping && k > 0 && k % 3 == 0)
+                text[n++] = ',';
+            text[n++] = static_cast<char>('0' + x % 10);
+        }
+        if (negative)
+            text[n++] = '-';
+        std::reverse(text, text + n);
+        return QString::fromLatin1(text, n);
+    }
     QString digits = QString::number(scaled, 'f', 0);
     if (digits.size() <= decimals)
         digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
@@ -479,7 +501,7 @@ QString FormatFixed(double value, int decimals, bool grouping, bool leadingZero)
     if (grouping)
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
             whole.insert(i, QLatin1Char(','));
-    const QString sign = value < 0 && scaled != 0 ? QStringLiteral("-") : QString();
+    const QString sign = negative ? QStringLiteral("-") : QString();
     return sign + whole + QLatin1Char('.') + digits.right(decimals);
 }
 
@@ -517,12 +539,16 @@ QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules&
         const int pick = Picks::Code(sheet.picks(), game->GameId());
         QChar mark[2] = {QLatin1Char('x'), QLatin1Char(' ')};
         if (rules.ConRating()) {
+            // The first two digits of the rating's points (0 to 255).
             const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-            const QString text = rating == Picks::kEmpty
-                                     ? QStringLiteral("1")
-                                     : QString::number(Picks::Code(rules.CRatings(), rating));
-            mark[0] = text.at(0);
-            mark[1] = text.size() > 1 ? text.at(1) : QLatin1Char(' ');
+            const int points = rating == Picks::kEmpty ? 1 : Picks::Code(rules.CRatings(), rating);
+            const int tens = points >= 100 ? points / 10 : points;
+            if (tens >= 10) {
+                mark[0] = QLatin1Char(static_cast<char>('0' + tens / 10));
+                mark[1] = QLatin1Char(static_cast<char>('0' + tens % 10));
+            } else {
+                mark[0] = QLatin1Char(static_cast<char>('0' + tens));
+            }
         }
         const bool away = pick == game->AwayId();
         const bool home = !away && pick == game->HomeId();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+const QLatin1String kLineEnd("\r\n");
 
 QString SignedText(double value, int digits) {
     const QString digitsText = QString::number(std::fabs(value), 'g', digits);
@@ -49,11 +49,11 @@ void TextReport::tab(int column) {
         endLine();
     const int pad = column - this->column();
     if (pad > 0)
-        m_line.append(QString(pad, QLatin1Char(' ')));
+        m_text.resize(m_text.size() + pad, QLatin1Char(' '));
 }
 
 void TextReport::write(const QString& text) {
-    m_line.append(text);
+    m_text.append(text);
 }
 
 void TextReport::writeAt(int column, const QString& text) {
@@ -62,9 +62,8 @@ void TextReport::writeAt(int column, const QString& text) {
 }
 
 void TextReport::endLine() {
-    m_data.append(m_line.toUtf8());
-    m_data.append(kLineEnd);
-    m_line.clear();
+    m_text.append(kLineEnd);
+    m_lineStart = m_text.size();
 }
 
 void TextReport::writeLine(const QString& text) {
@@ -78,7 +77,7 @@ void TextReport::writeCentred(const QString& text, int width) {
 }
 
 void TextReport::writeFooter(int width) {
-    if (!m_line.isEmpty())
+    if (column() > 1)
         endLine();
     for (int i = 0; i < 5; ++i)
         endLine();
@@ -87,7 +86,7 @@ void TextReport::writeFooter(int width) {
 }
 
 QByteArray TextReport::data() const {
-    return m_data + m_line.toUtf8();
+    return m_text.toUtf8();
 }
 
 void TextReport::open(const QString& path) {

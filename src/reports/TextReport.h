@@ -48,7 +48,7 @@ class TextReport {
     TextReport& operator=(const TextReport&) = delete;
 
     // The 1-based column at which the next character goes.
-    int column() const { return static_cast<int>(m_line.size()) + 1; }
+    int column() const { return static_cast<int>(m_text.size() - m_lineStart) + 1; }
 
     // Moves to `column` (see the class comment).
     void tab(int column);
@@ -91,8 +91,8 @@ class TextReport {
     void close();
 
   private:
-    QByteArray m_data;  // finished lines
-    QString m_line;     // the line being written
+    QString m_text;             // the finished lines and the line being written
+    qsizetype m_lineStart = 0;  // where the line being written starts in m_text
     std::unique_ptr<QSaveFile> m_file;
     QString m_path;
 };

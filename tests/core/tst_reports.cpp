@@ -605,6 +605,9 @@ void TestReports::formats() {
     QCOMPARE(FormatAmount(-15), QStringLiteral("-15.00"));
     QCOMPARE(FormatAmount(-1234.567), QStringLiteral("-1,234.57"));
     QCOMPARE(FormatAmount(-0.001), QStringLiteral("0.00"));
+    QCOMPARE(FormatAmount(9999999999999.99), QStringLiteral("9,999,999,999,999.99"));
+    QCOMPARE(FormatAmount(-12345678901234.5), QStringLiteral("-12,345,678,901,234.50"));
+    QCOMPARE(FormatRatio(-0.4), QStringLiteral("-.400"));
 
     QCOMPARE(KickOffHeading(QStringLiteral("1996-09-08 13:00")),
              QStringLiteral("Sun September 8,1996 1:00 PM EST"));
@@ -629,6 +632,11 @@ void TestReports::formats() {
     // Rating 4 is worth 12 points; a game without a rating counts 1.
     QCOMPARE(PicksGridLine(smith, week.m_GameList, rp.pool.Rules),
              QStringLiteral("|  12|1   |2   |  13|"));
+    // Points of three digits show their first two.
+    CRules big = rp.pool.Rules;
+    big.CRatingsRatingSet(4, 157);
+    big.CRatingsRatingSet(2, 7);
+    QCOMPARE(PicksGridLine(smith, week.m_GameList, big), QStringLiteral("|  15|1   |7   |  13|"));
     CRules plain;
     QCOMPARE(PicksGridLine(smith, week.m_GameList, plain), QStringLiteral("|  x |x   |x   |  x |"));
     // No pick marks neither club.
