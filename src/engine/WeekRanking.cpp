@@ -35,7 +35,7 @@ QVariant MemberGet(const CSheet& sheet, qint16 iField, const CPlayerList* player
         case SheetField::FullName: {
             if (!players)
                 return QString();
-            const CPlayerList::Ptr player = players->Item(QString::number(sheet.PlayerId()));
+            const CPlayerList::Ptr player = players->PlayerById(sheet.PlayerId());
             return player ? player->FullName() : QString();
         }
         case SheetField::TieBreakerPoints:

@@ -214,7 +214,7 @@ QVariant MemberGet(const CYearSheet& sheet, qint16 iField, const CPlayerList* pl
         case YearField::FullName: {
             if (!players)
                 return QString();
-            const CPlayerList::Ptr player = players->Item(QString::number(sheet.PlayerId()));
+            const CPlayerList::Ptr player = players->PlayerById(sheet.PlayerId());
             return player ? player->FullName() : QString();
         }
         case YearField::WrongCount:

@@ -26,7 +26,12 @@ bool CPlayer::CheckPassword(const QString& sClear) const {
 QString CPlayer::FullName() const {
     if (m_LastName.isEmpty())
         return m_FirstName;
-    return m_LastName + QLatin1Char(',') + m_FirstName;
+    QString name;
+    name.reserve(m_LastName.size() + 1 + m_FirstName.size());
+    name += m_LastName;
+    name += QLatin1Char(',');
+    name += m_FirstName;
+    return name;
 }
 
 void CPlayer::FetchMembers(const CRecordset& rs) {

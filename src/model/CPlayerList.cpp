@@ -19,6 +19,13 @@ CPlayerList::Ptr CPlayerList::Item(const QString& sKey) const {
     return p;
 }
 
+CPlayerList::Ptr CPlayerList::PlayerById(qint64 id) const {
+    Ptr p = CCollection::ItemById(id);
+    if (!p)
+        ShowErrorMessage(Err::InvalidCall);
+    return p;
+}
+
 CPlayerList::Ptr CPlayerList::Item(int position) const {
     Ptr p = CCollection::Item(position);
     if (!p)

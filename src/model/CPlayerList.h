@@ -17,6 +17,8 @@ class CPlayerList : public CCollection<CPlayer> {
     // when there is none.
     Ptr Item(const QString& sKey) const;
     Ptr Item(int position) const;
+    // The same for the player with that id.
+    Ptr PlayerById(qint64 id) const;
 
     // Removes the player with that key; raises GavError 5 when there is none.
     void Remove(const QString& sKey);

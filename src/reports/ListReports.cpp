@@ -531,10 +531,10 @@ QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams) {
 }
 
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
-    // Built in place: the report writes one such line per player.
-    QString line;
-    line.reserve(1 + 5 * games.count());
-    line += QLatin1Char('|');
+    // Filled in place: the report writes one such line per player.
+    QString line(1 + 5 * games.count(), QLatin1Char(' '));
+    QChar* out = line.data();
+    *out++ = QLatin1Char('|');
     for (const CGameList::Ptr& game : games) {
         const int pick = Picks::Code(sheet.picks(), game->GameId());
         QChar mark[2] = {QLatin1Char('x'), QLatin1Char(' ')};
@@ -550,15 +550,15 @@ QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules&
                 mark[0] = QLatin1Char(static_cast<char>('0' + tens));
             }
         }
-        const bool away = pick == game->AwayId();
-        const bool home = !away && pick == game->HomeId();
-        for (bool marked : {away, home}) {
-            if (marked)
-                line.append(mark, 2);
-            else
-                line.append(QLatin1String("  "));
+        if (pick == game->AwayId()) {
+            out[0] = mark[0];
+            out[1] = mark[1];
+        } else if (pick == game->HomeId()) {
+            out[2] = mark[0];
+            out[3] = mark[1];
         }
-        line += QLatin1Char('|');
+        out[4] = QLatin1Char('|');
+        out += 5;
     }
     return line;
 }

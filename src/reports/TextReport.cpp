@@ -31,6 +31,22 @@ int CentredColumn(int width, int length) {
     return std::max(1, RoundHalfEven((width - length) / 2.0));
 }
 
+QString PrintWholeNumber(long long value) {
+    // Written backwards into a buffer: the reports print one or two numbers on every row.
+    char text[24];
+    int n = 0;
+    text[n++] = ' ';
+    unsigned long long x = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                     : static_cast<unsigned long long>(value);
+    do {
+        text[n++] = static_cast<char>('0' + x % 10);
+        x /= 10;
+    } while (x > 0);
+    text[n++] = value < 0 ? '-' : ' ';
+    std::reverse(text, text + n);
+    return QString::fromLatin1(text, n);
+}
+
 QString PrintNumber(double value) {
     return SignedText(value, 15);
 }

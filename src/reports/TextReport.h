@@ -21,12 +21,10 @@ int CentredColumn(int width, int length);
 // a spread of 3.3f gives " 3.3 ".
 QString PrintNumber(double value);
 QString PrintNumber(float value);
+QString PrintWholeNumber(long long value);
 template <std::integral T>
 QString PrintNumber(T value) {
-    bool negative = false;
-    if constexpr (std::is_signed_v<T>)
-        negative = value < 0;
-    return (negative ? QString() : QStringLiteral(" ")) + QString::number(value) + QLatin1Char(' ');
+    return PrintWholeNumber(static_cast<long long>(value));
 }
 
 // A report written as a plain text file in fixed character columns.

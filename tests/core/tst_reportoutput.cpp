@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <limits>
 
 #include "model/CWeek.h"
 #include "reports/RecordingPrinter.h"
@@ -155,6 +156,10 @@ void TestReportOutput::printNumber_data() {
     QTest::newRow("single negative") << PrintNumber(-7.5f) << "-7.5 ";
     QTest::newRow("integer") << PrintNumber(-7) << "-7 ";
     QTest::newRow("16-bit") << PrintNumber(qint16(255)) << " 255 ";
+    QTest::newRow("whole zero") << PrintNumber(0) << " 0 ";
+    QTest::newRow("16-bit lowest") << PrintNumber(qint16(-32768)) << "-32768 ";
+    QTest::newRow("64-bit lowest")
+        << PrintNumber(std::numeric_limits<qint64>::min()) << "-9223372036854775808 ";
 }
 
 void TestReportOutput::printNumber() {
