@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -124,26 +125,74 @@ class Carry {
 };
 
 // Stores the week's year sheets as each sheet's save does: the player's row of the week
-// written, or added when he has none; one statement per sheet. Errors are raised (GavError).
+// written, or added when he has none. Errors are raised (GavError).
 void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
-    const QString sql = QStringLiteral(
+    const QString update = QStringLiteral(
+        "UPDATE YearSheet SET TieBreakerDiff = :pDiff, Rank = :pRank, Account = :pAccount, "
+        "RatingPoints = :pRatingPoints, CorrectCount = :pCorrect, WrongCount = :pWrong, "
+        "WeeksPlayed = :pWeeks WHERE WeekId = :pWeekId AND PlayerId = :pPlayerId");
+    const QString insert = QStringLiteral(
         "INSERT INTO YearSheet (PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, "
         "CorrectCount, WrongCount, WeeksPlayed) VALUES (:pPlayerId, :pWeekId, :pDiff, :pRank, "
-        ":pAccount, :pRatingPoints, :pCorrect, :pWrong, :pWeeks) ON CONFLICT (WeekId, PlayerId) "
-        "DO UPDATE SET TieBreakerDiff = excluded.TieBreakerDiff, Rank = excluded.Rank, "
-        "Account = excluded.Account, RatingPoints = excluded.RatingPoints, "
-        "CorrectCount = excluded.CorrectCount, WrongCount = excluded.WrongCount, "
-        "WeeksPlayed = excluded.WeeksPlayed");
+        ":pAccount, :pRatingPoints, :pCorrect, :pWrong, :pWeeks)");
     const Param week = Param::I16(QStringLiteral("pWeekId"), iWeekId);
-    for (const CYearSheetList::Ptr& s : list)
-        db.Execute(sql, {Param::I32(QStringLiteral("pPlayerId"), s->PlayerId()), week,
-                         Param::I16(QStringLiteral("pDiff"), s->TieBreakerDiff()),
-                         Param::I16(QStringLiteral("pRank"), s->Rank()),
-                         Param::D(QStringLiteral("pAccount"), s->Account()),
-                         Param::I32(QStringLiteral("pRatingPoints"), s->RatingPoints()),
-                         Param::I16(QStringLiteral("pCorrect"), s->CorrectCount()),
-                         Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
-                         Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())});
+    for (const CYearSheetList::Ptr& s : list) {
+        const Params params{Param::I32(QStringLiteral("pPlayerId"), s->PlayerId()),
+                            week,
+                            Param::I16(QStringLiteral("pDiff"), s->TieBreakerDiff()),
+                            Param::I16(QStringLiteral("pRank"), s->Rank()),
+                            Param::D(QStringLiteral("pAccount"), s->Account()),
+                            Param::I32(QStringLiteral("pRatingPoints"), s->RatingPoints()),
+                            Param::I16(QStringLiteral("pCorrect"), s->CorrectCount()),
+                            Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
+                            Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())};
+        // A recomputed week has its rows already; only a newly corrected one adds them.
+        if (db.Execute(update, params) == 0)
+            db.Execute(insert, params);
+    }
+}
+
+// A later week's results as the yearly totals need them (not the picks), in the order of the
+// week's sheet list (rank, Null first, then player), read without the picks: recomputing the
+// year would otherwise read every pick sheet of the rest of the season. Errors are raised.
+CSheetList weekResults(CDatabase& db, qint16 iWeekId) {
+    CRecordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT PlayerId, TieBreakerDiff, Rank, RatingPoints, CorrectCount, "
+                       "WrongCount FROM Sheet WHERE WeekId = :pWeekId"),
+        dbOpenSnapshot, {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+    db.Idle();
+    struct Row {
+        bool rankKnown;
+        std::shared_ptr<CSheet> sheet;
+    };
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(rs.RecordCount()));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        auto sheet = std::make_shared<CSheet>();
+        sheet->PlayerId(rs.Int32(0));
+        if (!rs.IsNull(1))
+            sheet->TieBreakerDiff(rs.Int16(1));
+        if (!rs.IsNull(2))
+            sheet->Rank(rs.Int16(2));
+        if (!rs.IsNull(3))
+            sheet->RatingPoints(rs.Int32(3));
+        if (!rs.IsNull(4))
+            sheet->CorrectCount(rs.Int16(4));
+        if (!rs.IsNull(5))
+            sheet->WrongCount(rs.Int16(5));
+        rows.push_back({!rs.IsNull(2), std::move(sheet)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.rankKnown != b.rankKnown)
+            return !a.rankKnown;
+        if (a.rankKnown && a.sheet->Rank() != b.sheet->Rank())
+            return a.sheet->Rank() < b.sheet->Rank();
+        return a.sheet->PlayerId() < b.sheet->PlayerId();
+    });
+    CSheetList list;
+    for (const Row& row : rows)
+        list.Add(row.sheet);
+    return list;
 }
 
 bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
@@ -358,10 +407,16 @@ bool CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
                     carry.Overlay(db, i, true);
                 continue;
             }
-            if (i != iWeekId && !week->m_SheetList.Fetch(db, i, week->WeekStatus()))
-                return false;  // shown by the fetch; the transaction rolls back
+            // The corrected week's sheets are in memory; a later week's are read unless they
+            // are loaded already.
+            CSheetList read;
+            CSheetList* sheets = &week->m_SheetList;
+            if (i != iWeekId && !sheets->Loaded()) {
+                read = weekResults(db, i);
+                sheets = &read;
+            }
             std::shared_ptr<CYearSheetList> list = carry.Sheets();
-            CalcTotals(*list, week->m_SheetList, i, week->WeekPot(), rules);
+            CalcTotals(*list, *sheets, i, week->WeekPot(), rules);
             if (i >= rules.YearlyPoolFirstWeekId()) {
                 Rank(*list, rules);
                 if (i == lastWeekId && week->WeekStatus() == 4 &&

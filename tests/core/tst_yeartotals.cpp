@@ -515,6 +515,48 @@ class TestYearTotals : public QObject {
                  again.yearRow(21, 1)[4].toDouble());
     }
 
+    // Another copy of the program corrected the later weeks, so their sheets are not in memory
+    // and are read from the file: the recomputation is the same as with them in memory, also
+    // when a stored rank is missing (a Null rank comes first, so that week pays nobody).
+    void laterWeeksReadFromTheFile_data() {
+        QTest::addColumn<bool>("nullRank");
+        QTest::newRow("ranks as stored") << false;
+        QTest::newRow("a Null rank in week 6") << true;
+    }
+    void laterWeeksReadFromTheFile() {
+        QFETCH(bool, nullRank);
+        auto recorrect = [&](bool inMemory) {
+            auto s = std::make_unique<Season>(QVariantHash{}, kSeasonWeeks, seasonSheets());
+            for (const auto& [w, g1, g2, g15, total] :
+                 {std::tuple<qint16, int, int, int, int>{5, 1, 3, 5, 40},
+                  {6, 1, 4, 6, 30},
+                  {7, 2, 3, T, 42},
+                  {21, 1, 3, 6, 41}})
+                if (!s->correct(w, g1, g2, g15, total))
+                    return s;
+            if (nullRank)
+                s->fx.exec(QStringLiteral(
+                    "UPDATE Sheet SET Rank = NULL WHERE WeekId = 6 AND PlayerId = 4"));
+            s->weeks.RemoveAll();
+            s->weeks.Fetch(s->db(), s->rules);
+            if (inMemory)
+                for (qint16 w : {6, 7, 21})
+                    s->week(w).m_SheetList.Fetch(s->db(), w, s->week(w).WeekStatus());
+            s->correct(5, 2, 3, 6, 45);
+            return s;
+        };
+        ScriptedPrompts prompts;
+        const auto read = recorrect(false);
+        const auto inMemory = recorrect(true);
+        VERIFY_PROMPTS(prompts);
+        QVERIFY(!read->week(7).m_SheetList.Loaded());
+        QCOMPARE(read->yearRows(), inMemory->yearRows());
+        QCOMPARE(read->winnerRows(), inMemory->winnerRows());
+        // Week 6 paid players 1 and 2, or nobody.
+        const double week5 = read->yearRow(5, 1)[4].toDouble();
+        QCOMPARE(read->yearRow(6, 1)[4].toDouble() == week5, nullRank);
+    }
+
     // A Monday night total entered late: the difference is 255 for the week, and correcting the
     // week again with the total puts the later totals right.
     void mondayTotalEnteredLater() {
