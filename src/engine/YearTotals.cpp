@@ -136,6 +136,11 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
         "CorrectCount, WrongCount, WeeksPlayed) VALUES (:pPlayerId, :pWeekId, :pDiff, :pRank, "
         ":pAccount, :pRatingPoints, :pCorrect, :pWrong, :pWeeks)");
     const Param week = Param::I16(QStringLiteral("pWeekId"), iWeekId);
+    // A recomputed week has its rows already; a newly corrected one has none and adds them.
+    const bool stored =
+        db.OpenRecordset(QStringLiteral("SELECT 1 FROM YearSheet WHERE WeekId = :pWeekId LIMIT 1"),
+                         dbOpenSnapshot, {week})
+            .RecordCount() > 0;
     for (const CYearSheetList::Ptr& s : list) {
         const Params params{Param::I32(QStringLiteral("pPlayerId"), s->PlayerId()),
                             week,
@@ -146,8 +151,7 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
                             Param::I16(QStringLiteral("pCorrect"), s->CorrectCount()),
                             Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
                             Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())};
-        // A recomputed week has its rows already; only a newly corrected one adds them.
-        if (db.Execute(update, params) == 0)
+        if (!stored || db.Execute(update, params) == 0)
             db.Execute(insert, params);
     }
 }

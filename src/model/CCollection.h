@@ -20,11 +20,11 @@ class CCollection {
 
     // Appends item under key; a key already present is an error (shown) and nothing is added.
     bool Add(const Ptr& item, qint64 id) {
-        if (m_index.contains(id)) {
+        if (index().contains(id)) {
             ShowErrorMessage(Err::DuplicateKey);
             return false;
         }
-        m_index.insert(id, static_cast<int>(m_items.size()));
+        m_index.insert(id, static_cast<int>(m_items.size()));  // index() is current here
         m_items.push_back({id, item});
         return true;
     }
@@ -41,8 +41,8 @@ class CCollection {
     // Removes by key; a missing key is an error (shown).
     bool Remove(const QString& key) {
         const std::optional<qint64> id = idOf(key);
-        auto it = id ? m_index.find(*id) : m_index.end();
-        if (it == m_index.end()) {
+        auto it = id ? index().constFind(*id) : index().constEnd();
+        if (it == index().constEnd()) {
             ShowErrorMessage(Err::InvalidCall);
             return false;
         }
@@ -61,6 +61,7 @@ class CCollection {
     void RemoveAll() {
         m_items.clear();
         m_index.clear();
+        m_indexStale = false;
     }
     qint32 count() const { return static_cast<qint32>(m_items.size()); }
 
@@ -76,19 +77,19 @@ class CCollection {
         return m_items[position - 1].item;
     }
     Ptr ItemById(qint64 id) const {
-        auto it = m_index.constFind(id);
-        return it == m_index.constEnd() ? Ptr() : m_items[it.value()].item;
+        auto it = index().constFind(id);
+        return it == index().constEnd() ? Ptr() : m_items[it.value()].item;
     }
-    bool Contains(qint64 id) const { return m_index.contains(id); }
+    bool Contains(qint64 id) const { return index().contains(id); }
     QString KeyAt(int position) const { return QString::number(m_items.at(position - 1).id); }
 
-    // Exchanges the items at two 1-based positions (their keys move with them).
+    // Exchanges the items at two 1-based positions (their keys move with them). A sort swaps
+    // many times, so the key index is brought up to date once, at the next lookup.
     void Swap(int a, int b) {
         if (a == b)
             return;
         std::swap(m_items[a - 1], m_items[b - 1]);
-        m_index[m_items[a - 1].id] = a - 1;
-        m_index[m_items[b - 1].id] = b - 1;
+        m_indexStale = true;
     }
 
     // Range-for over the items in order.
@@ -122,13 +123,24 @@ class CCollection {
         return id;
     }
 
-    void eraseAt(int index) {
-        m_index.remove(m_items[index].id);
-        m_items.erase(m_items.begin() + index);
-        for (int i = index; i < static_cast<int>(m_items.size()); ++i)
-            m_index[m_items[i].id] = i;
+    void eraseAt(int position) {
+        m_items.erase(m_items.begin() + position);
+        m_indexStale = true;
+    }
+
+    // Key -> 0-based position, rebuilt after the positions changed.
+    const QHash<qint64, int>& index() const {
+        if (m_indexStale) {
+            m_index.clear();
+            m_index.reserve(static_cast<qsizetype>(m_items.size()));
+            for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+                m_index.insert(m_items[i].id, i);
+            m_indexStale = false;
+        }
+        return m_index;
     }
 
     std::vector<Entry> m_items;
-    QHash<qint64, int> m_index;
+    mutable QHash<qint64, int> m_index;
+    mutable bool m_indexStale = false;
 };

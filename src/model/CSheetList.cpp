@@ -34,28 +34,34 @@ bool CSheetList::Save(CDatabase& db, qint16 iWeekId) {
                                           "PlayerId = :pPlayerId"),
                            {week, player}) > 0)
                 continue;
-            db.Execute(
-                QStringLiteral(
-                    "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, "
-                    "TieBreakerPoints, TieBreakerDiff, Rank, RatingPoints, CorrectCount, "
-                    "WrongCount, ChancesAre) VALUES (:pPlayerId, :pWeekId, :pPicks, :pRatings, "
-                    ":pTouched, :pPoints, :pDiff, :pRank, :pRatingPoints, :pCorrect, :pWrong, "
-                    ":pChances) ON CONFLICT (WeekId, PlayerId) DO UPDATE SET Picks = "
-                    "excluded.Picks, CRatings = excluded.CRatings, TouchedBase = "
-                    "excluded.TouchedBase, TieBreakerPoints = excluded.TieBreakerPoints, "
-                    "TieBreakerDiff = excluded.TieBreakerDiff, Rank = excluded.Rank, "
-                    "RatingPoints = excluded.RatingPoints, CorrectCount = excluded.CorrectCount, "
-                    "WrongCount = excluded.WrongCount, ChancesAre = excluded.ChancesAre"),
-                {player, week, Param::T(QStringLiteral("pPicks"), sheet->picks()),
-                 Param::T(QStringLiteral("pRatings"), sheet->CRatings()),
-                 Param::B(QStringLiteral("pTouched"), sheet->TouchedBase()),
-                 Param::I16(QStringLiteral("pPoints"), sheet->TieBreakerPoints()),
-                 Param::I16(QStringLiteral("pDiff"), sheet->TieBreakerDiff()),
-                 Param::I16(QStringLiteral("pRank"), sheet->Rank()),
-                 Param::I32(QStringLiteral("pRatingPoints"), sheet->RatingPoints()),
-                 Param::I16(QStringLiteral("pCorrect"), sheet->CorrectCount()),
-                 Param::I16(QStringLiteral("pWrong"), sheet->WrongCount()),
-                 Param::T(QStringLiteral("pChances"), sheet->ChancesAre())});
+            const Params params{player,
+                                week,
+                                Param::T(QStringLiteral("pPicks"), sheet->picks()),
+                                Param::T(QStringLiteral("pRatings"), sheet->CRatings()),
+                                Param::B(QStringLiteral("pTouched"), sheet->TouchedBase()),
+                                Param::I16(QStringLiteral("pPoints"), sheet->TieBreakerPoints()),
+                                Param::I16(QStringLiteral("pDiff"), sheet->TieBreakerDiff()),
+                                Param::I16(QStringLiteral("pRank"), sheet->Rank()),
+                                Param::I32(QStringLiteral("pRatingPoints"), sheet->RatingPoints()),
+                                Param::I16(QStringLiteral("pCorrect"), sheet->CorrectCount()),
+                                Param::I16(QStringLiteral("pWrong"), sheet->WrongCount()),
+                                Param::T(QStringLiteral("pChances"), sheet->ChancesAre())};
+            // Most sheets of a week have their row already; the others are added.
+            if (db.Execute(QStringLiteral(
+                               "UPDATE Sheet SET Picks = :pPicks, CRatings = :pRatings, "
+                               "TouchedBase = :pTouched, TieBreakerPoints = :pPoints, "
+                               "TieBreakerDiff = :pDiff, Rank = :pRank, RatingPoints = "
+                               ":pRatingPoints, CorrectCount = :pCorrect, WrongCount = :pWrong, "
+                               "ChancesAre = :pChances WHERE WeekId = :pWeekId AND PlayerId = "
+                               ":pPlayerId"),
+                           params) == 0)
+                db.Execute(QStringLiteral(
+                               "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, "
+                               "TouchedBase, TieBreakerPoints, TieBreakerDiff, Rank, "
+                               "RatingPoints, CorrectCount, WrongCount, ChancesAre) VALUES "
+                               "(:pPlayerId, :pWeekId, :pPicks, :pRatings, :pTouched, :pPoints, "
+                               ":pDiff, :pRank, :pRatingPoints, :pCorrect, :pWrong, :pChances)"),
+                           params);
         }
         t.Commit();
         return true;

@@ -136,6 +136,18 @@ void TstWeeks::itemAndAdd() {
     VERIFY_PROMPTS(p);
     QCOMPARE(teams.count(), 3);
     QCOMPARE(teams.Item(QStringLiteral("2"))->TeamName(), QStringLiteral("Team 2"));
+
+    // Keys follow their items when positions change.
+    teams.Swap(1, 3);
+    QCOMPARE(teams.Item(1)->TeamId(), 3);
+    QCOMPARE(teams.ItemById(1), teams.Item(3));
+    QVERIFY(teams.Remove(QStringLiteral("2")));
+    QCOMPARE(teams.count(), 2);
+    QVERIFY(!teams.Contains(2));
+    QCOMPARE(teams.ItemById(1), teams.Item(2));
+    QCOMPARE(teams.KeyAt(1), QStringLiteral("3"));
+    QVERIFY(teams.Add(again));
+    QCOMPARE(teams.ItemById(2), teams.Item(3));
 }
 
 void TstWeeks::gamesFetchInGameIdOrder() {
