@@ -86,18 +86,15 @@ class Carry {
     // Takes the stored rows of week iWeekId; with bReplace they replace what is held, otherwise
     // they fill in only the players who have nothing yet (reading backwards).
     void Overlay(CDatabase& db, qint16 iWeekId, bool bReplace) {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("YearSheetListGet"), dbOpenSnapshot,
-                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        db.Idle();
-        for (; !rs.Eof(); rs.MoveNext()) {
-            CYearSheet sheet;
-            sheet.FetchMembers(rs);
-            if (!m_players.Contains(sheet.PlayerId()))
-                continue;
-            if (bReplace || !m_totals.contains(sheet.PlayerId()))
-                m_totals.insert(sheet.PlayerId(), sheet);
-        }
-        rs.Close();
+        db.ForEachRow(QStringLiteral("YearSheetListGet"),
+                      {Param::I16(QStringLiteral("pWeekId"), iWeekId)}, [&](const CRecordset& rs) {
+                          CYearSheet sheet;
+                          sheet.FetchMembers(rs);
+                          if (!m_players.Contains(sheet.PlayerId()))
+                              return;
+                          if (bReplace || !m_totals.contains(sheet.PlayerId()))
+                              m_totals.insert(sheet.PlayerId(), sheet);
+                      });
     }
 
     // The week's saved year sheets become the totals to carry.
@@ -160,18 +157,12 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
 // week's sheet list (rank, Null first, then player), read without the picks: recomputing the
 // year would otherwise read every pick sheet of the rest of the season. Errors are raised.
 CSheetList weekResults(CDatabase& db, qint16 iWeekId) {
-    CRecordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT PlayerId, TieBreakerDiff, Rank, RatingPoints, CorrectCount, "
-                       "WrongCount FROM Sheet WHERE WeekId = :pWeekId"),
-        dbOpenSnapshot, {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-    db.Idle();
     struct Row {
         bool rankKnown;
         std::shared_ptr<CSheet> sheet;
     };
     std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(rs.RecordCount()));
-    for (; !rs.Eof(); rs.MoveNext()) {
+    const auto take = [&rows](const CRecordset& rs) {
         auto sheet = std::make_shared<CSheet>();
         sheet->PlayerId(rs.Int32(0));
         if (!rs.IsNull(1))
@@ -185,7 +176,10 @@ CSheetList weekResults(CDatabase& db, qint16 iWeekId) {
         if (!rs.IsNull(5))
             sheet->WrongCount(rs.Int16(5));
         rows.push_back({!rs.IsNull(2), std::move(sheet)});
-    }
+    };
+    db.ForEachRow(QStringLiteral("SELECT PlayerId, TieBreakerDiff, Rank, RatingPoints, "
+                                 "CorrectCount, WrongCount FROM Sheet WHERE WeekId = :pWeekId"),
+                  {Param::I16(QStringLiteral("pWeekId"), iWeekId)}, take);
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.rankKnown != b.rankKnown)
             return !a.rankKnown;

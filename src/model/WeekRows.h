@@ -16,14 +16,13 @@ bool FetchWeekRows(List& list, bool& loaded, CDatabase& db, const QString& query
         return true;
     try {
         list.RemoveAll();
-        CRecordset rs = db.OpenRecordset(query, dbOpenSnapshot,
-                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        db.Idle();
-        for (; !rs.Eof(); rs.MoveNext()) {
-            auto item = std::make_shared<Item>();
-            item->FetchMembers(rs);
-            list.Add(item);
-        }
+        // Read row by row: a week of a big pool has thousands of rows.
+        db.ForEachRow(query, {Param::I16(QStringLiteral("pWeekId"), iWeekId)},
+                      [&list](const CRecordset& rs) {
+                          auto item = std::make_shared<Item>();
+                          item->FetchMembers(rs);
+                          list.Add(item);
+                      });
         loaded = iWeekStatus == kFinished;
         return true;
     } catch (const GavError& e) {

@@ -99,6 +99,12 @@ void CQueryDef::SetParam(const QString& name, Param::Kind kind, qint64 value) {
 }
 
 CRecordset CQueryDef::OpenRecordset(RecordsetType type) {
+    CRecordset rs;
+    read(rs, type, nullptr);
+    return rs;
+}
+
+void CQueryDef::read(CRecordset& rs, RecordsetType type, const RowSink* sink) {
     if (!m_db)
         throw GavError(Err::ItemNotFound);
     for (auto it = m_declared.constBegin(); it != m_declared.constEnd(); ++it) {
@@ -113,9 +119,7 @@ CRecordset CQueryDef::OpenRecordset(RecordsetType type) {
     if (type == dbOpenDynaset && m_table.isEmpty())
         throw GavError(Err::ReadOnly,
                        QStringLiteral("The query '%1' is not updatable.").arg(m_name));
-    CRecordset rs;
-    m_db->Fill(rs, m_sql, m_params, m_table, type == dbOpenDynaset);
-    return rs;
+    m_db->Fill(rs, m_sql, m_params, m_table, type == dbOpenDynaset, sink);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,12 +394,25 @@ CQueryDef CDatabase::QueryDefs(const QString& name) {
 
 CRecordset CDatabase::OpenRecordset(const QString& nameOrSql, RecordsetType type,
                                     const Params& params) {
+    CRecordset rs;
+    read(rs, nameOrSql, type, params, nullptr);
+    return rs;
+}
+
+void CDatabase::ForEachRow(const QString& nameOrSql, const Params& params, const RowSink& sink) {
+    CRecordset rs;
+    read(rs, nameOrSql, dbOpenSnapshot, params, &sink);
+}
+
+void CDatabase::read(CRecordset& rs, const QString& nameOrSql, RecordsetType type,
+                     const Params& params, const RowSink* sink) {
     const QString trimmed = nameOrSql.trimmed();
     if (!trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
         CQueryDef q = QueryDefs(trimmed);
         for (const Param& p : params)
             q.SetParam(p.name, p.kind, p.value);
-        return q.OpenRecordset(type);
+        q.read(rs, type, sink);
+        return;
     }
     QString table;
     QString sql = trimmed;
@@ -411,13 +428,11 @@ CRecordset CDatabase::OpenRecordset(const QString& nameOrSql, RecordsetType type
     for (const Param& p : params)
         if (!fitsKind(p.kind, p.value))
             throw GavError(Err::Overflow);
-    CRecordset rs;
-    Fill(rs, sql, params, table, type == dbOpenDynaset);
-    return rs;
+    Fill(rs, sql, params, table, type == dbOpenDynaset, sink);
 }
 
 void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
-                     bool updatable) {
+                     bool updatable, const RowSink* sink) {
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int n = sqlite3_column_count(st);
@@ -440,6 +455,12 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
     // the busy timeout (each committing in turn) it is simply tried again, a few times, before
     // the lock is reported.
     constexpr int kReadTries = 4;
+    // The statement is reset however the read ends (a sink may throw): that frees the read lock.
+    struct ResetAtEnd {
+        sqlite3_stmt* st;
+        ~ResetAtEnd() { sqlite3_reset(st); }
+    } resetAtEnd{st};
+    int rowsRead = 0;
     for (int attempt = 1;; ++attempt) {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -450,6 +471,13 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
                     rs.m_cells.push_back(columnValue(st, i));
             }
             ++rs.m_rowCount;
+            ++rowsRead;
+            if (sink) {
+                rs.m_pos = 0;
+                (*sink)(rs);
+                rs.m_cells.clear();
+                rs.m_rowCount = 0;
+            }
         }
         if (rc == SQLITE_DONE)
             break;
@@ -457,7 +485,7 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
         const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(st);
         if (mapSqliteCode(code, text) == Err::RowLocked) {
-            if (m_depth == 0 && attempt < kReadTries && rs.m_rowCount == 0)
+            if (m_depth == 0 && attempt < kReadTries && rowsRead == 0)
                 continue;
             throw GavError(Err::RowLocked,
                            QStringLiteral("Couldn't read; the pool is locked by another user "
@@ -465,7 +493,6 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
         }
         raise(code, text);
     }
-    sqlite3_reset(st);  // releases the read lock at once
     if (updatable) {
         rs.m_db = this;
         rs.m_table = table;

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -38,6 +39,9 @@ struct Param {
 };
 using Params = std::vector<Param>;
 
+// Takes one row of a result read row by row: the recordset holds just that row.
+using RowSink = std::function<void(const CRecordset&)>;
+
 class CDatabase;
 
 // A stored, named query of the pool file: its SQL and the table its updatable results write to.
@@ -54,6 +58,7 @@ class CQueryDef {
 
   private:
     friend class CDatabase;
+    void read(CRecordset& rs, RecordsetType type, const RowSink* sink);
     CDatabase* m_db = nullptr;
     QString m_name;
     QString m_sql;
@@ -89,6 +94,10 @@ class CDatabase {
     // Runs a stored query, or a literal SELECT when name starts with "select".
     CRecordset OpenRecordset(const QString& nameOrSql, RecordsetType type = dbOpenSnapshot,
                              const Params& params = {});
+    // Runs a stored query or a literal SELECT like a snapshot, but hands the rows to sink one at
+    // a time as they are read instead of keeping them: for long results that are used once.
+    // The sink must not run the same query. An exception from the sink ends the read.
+    void ForEachRow(const QString& nameOrSql, const Params& params, const RowSink& sink);
     // Runs a statement (DELETE, UPDATE, INSERT) with bound parameters; returns rows affected.
     int Execute(const QString& sql, const Params& params = {});
 
@@ -118,13 +127,15 @@ class CDatabase {
     // True when the file at path is an SQLite file that holds the pool schema.
     static bool IsPoolFile(const QString& path, QString* why = nullptr);
 
-    // Used by CRecordset and CQueryDef.
+    // Used by CRecordset and CQueryDef. With a sink, each row is handed to it and not kept.
     void Fill(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
-              bool updatable);
+              bool updatable, const RowSink* sink = nullptr);
     void WriteRow(CRecordset& rs, bool insert);
     void DeleteRow(CRecordset& rs);
 
   private:
+    void read(CRecordset& rs, const QString& nameOrSql, RecordsetType type, const Params& params,
+              const RowSink* sink);
     void open(const QString& path, int busyTimeoutMs, bool create);
     sqlite3_stmt* prepared(const QString& sql);
     void bind(sqlite3_stmt* st, const Params& params);

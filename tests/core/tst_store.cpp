@@ -258,6 +258,44 @@ class TestStore : public QObject {
         QVERIFY_THROWS_EXCEPTION(GavError, m_db.OpenRecordset("WeekListGet", dbOpenDynaset));
     }
 
+    // A long result read row by row: the same rows in the same order, one at a time, and a read
+    // ended by its sink leaves no lock behind.
+    void rowByRowReads() {
+        const QList<QVariant> ranks = {3, 1, 2, QVariant(), 1};
+        for (int p = 1; p <= ranks.size(); ++p)
+            addSheet(m_db, p, 1, blank(), ranks[p - 1]);
+        QList<int> whole;
+        CRecordset rs =
+            m_db.OpenRecordset("SheetListGet", dbOpenSnapshot, {Param::I16("pWeekId", 1)});
+        for (; !rs.Eof(); rs.MoveNext())
+            whole << rs.Int32(0);
+        QList<int> byRow;
+        m_db.ForEachRow("SheetListGet", {Param::I16("pWeekId", 1)}, [&](const CRecordset& row) {
+            QCOMPARE(row.RecordCount(), 1);
+            QCOMPARE(row.IsNull(7), byRow.isEmpty());  // the Null rank comes first
+            byRow << row.Int32(0);
+        });
+        QCOMPARE(byRow, (QList<int>{4, 2, 5, 3, 1}));
+        QCOMPARE(byRow, whole);
+
+        int seen = 0;
+        QVERIFY_THROWS_EXCEPTION(
+            GavError, m_db.ForEachRow("select PlayerId from Sheet", {}, [&](const CRecordset&) {
+                if (++seen == 2)
+                    throw GavError(Err::InvalidCall);
+            }));
+        QCOMPARE(seen, 2);
+        CDatabase other;
+        other.Open(m_path, 200);
+        other.BeginTrans();
+        other.Execute("UPDATE Week SET WeekStatus = 2 WHERE WeekId = 1");
+        other.CommitTrans();  // no read lock of ours left in the way
+
+        QVERIFY_THROWS_EXCEPTION(
+            GavError, m_db.ForEachRow("SheetListGet", {Param::I16("pNoSuch", 1)},
+                                      [](const CRecordset&) { QFAIL("no row expected"); }));
+    }
+
     void literalStatementsBindTheirId() {
         addPlayer(m_db, 7, "Pat", false, QVariant());
         CRecordset rs = m_db.OpenRecordset("select * from Player where PlayerId = :pPlayerId",
