@@ -191,14 +191,12 @@ class TableReporter : public benchmark::BenchmarkReporter {
     std::map<std::pair<int, int>, Row> m_rows;
 };
 
-// Iterations per size: enough to steady the small sizes, few enough that 10,000 players run in
-// minutes.
+// Iterations per size: enough that the median stands against other work on a shared machine,
+// few enough that the whole table takes about two minutes.
 benchmark::IterationCount iterationsFor(int players) {
-    if (players <= 100)
-        return 11;
     if (players <= 1000)
-        return 7;
-    return 5;
+        return 15;
+    return 9;
 }
 
 }  // namespace

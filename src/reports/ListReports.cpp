@@ -365,6 +365,7 @@ bool TextRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
         const bool ratings = in.rules.ConRating();
         const QList<int> cols = RankColumns(in.rules, nullptr);
         const int yearStart = cols.at(YearBlock(ratings));
+        f.reserve(static_cast<qsizetype>(week.m_SheetList.count()) * (kWideReport + 2));
         WriteRankHeading(f, cols, in.rules, RankTitle(week));
         bool star = false;
         for (const CSheetList::Ptr& sheet : week.m_SheetList) {
@@ -598,6 +599,8 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
         const QString title = AllPicksTitle(in.rules, week);
 
         if (file) {
+            // Two lines of the report's width (and a line end) per player.
+            file->reserve(static_cast<qsizetype>(week.m_SheetList.count()) * 2 * (kWideReport + 2));
             WriteAllPicksHeading(*file, title, header);
             int counter = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {

@@ -65,6 +65,9 @@ class TextReport {
         tab(column);
         writeNumber(value);
     }
+    // Makes room for about `characters` more, for a report that knows its size (a line per
+    // player of a big pool); the report grows beyond it as needed.
+    void reserve(qsizetype characters) { m_text.reserve(m_text.size() + characters); }
     // Ends the current line (an empty line when nothing was written on it).
     void endLine();
     // write(text), then endLine().
