@@ -337,24 +337,6 @@ void bindVariant(sqlite3_stmt* st, int index, const QVariant& v) {
     }
 }
 
-QVariant columnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st, i));
-        case SQLITE_TEXT:
-            return QVariant(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                  sqlite3_column_bytes(st, i)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                       sqlite3_column_bytes(st, i)));
-        default:
-            return QVariant();
-    }
-}
-
 }  // namespace
 
 void CDatabase::bind(sqlite3_stmt* st, const Params& params) {
@@ -464,20 +446,27 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
     for (int attempt = 1;; ++attempt) {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rowsRead;
+            if (sink) {
+                // The sink reads the statement's row through the recordset.
+                rs.m_live = st;
+                rs.m_liveRowIdColumn = rowIdCol;
+                rs.m_rowCount = 1;
+                rs.m_pos = 0;
+                (*sink)(rs);
+                continue;
+            }
             for (int i = 0; i < n; ++i) {
                 if (i == rowIdCol)
                     rs.m_rowIds.push_back(sqlite3_column_int64(st, i));
                 else
-                    rs.m_cells.push_back(columnValue(st, i));
+                    rs.m_cells.push_back(CRecordset::ColumnValue(st, i));
             }
             ++rs.m_rowCount;
-            ++rowsRead;
-            if (sink) {
-                rs.m_pos = 0;
-                (*sink)(rs);
-                rs.m_cells.clear();
-                rs.m_rowCount = 0;
-            }
+        }
+        if (sink) {
+            rs.m_live = nullptr;
+            rs.m_rowCount = 0;
         }
         if (rc == SQLITE_DONE)
             break;

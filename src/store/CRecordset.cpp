@@ -1,5 +1,7 @@
 #include "CRecordset.h"
 
+#include <sqlite3.h>
+
 #include <limits>
 
 #include "CDatabase.h"
@@ -33,9 +35,43 @@ const QVariant& CRecordset::current(int pos) const {
         return m_buffer[pos];
     if (Eof())
         throw GavError(Err::NoCurrentRow);
+    if (m_live) {
+        m_liveValue = ColumnValue(m_live, liveColumn(pos));
+        return m_liveValue;
+    }
     if (!m_deleted.empty() && m_deleted[m_pos])
         throw GavError(Err::RowDeleted);
     return row(m_pos)[pos];
+}
+
+int CRecordset::liveType(int pos) const {
+    if (!m_live || pos < 0 || pos >= FieldCount() || Eof())
+        return 0;
+    return sqlite3_column_type(m_live, liveColumn(pos));
+}
+
+QVariant CRecordset::ColumnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT:
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                  sqlite3_column_bytes(st, i)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                       sqlite3_column_bytes(st, i)));
+        default:
+            return QVariant();
+    }
+}
+
+bool CRecordset::IsNull(int pos) const {
+    if (const int type = liveType(pos))
+        return type == SQLITE_NULL;
+    return current(pos).isNull();
 }
 
 void CRecordset::appendRow(const std::vector<QVariant>& values) {
@@ -69,15 +105,21 @@ qint64 wholeNumber(const QVariant& v) {
 
 }  // namespace
 
+qint64 CRecordset::whole(int pos) const {
+    if (liveType(pos) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_live, liveColumn(pos));
+    return wholeNumber(current(pos));
+}
+
 qint16 CRecordset::Int16(int pos) const {
-    qint64 n = wholeNumber(current(pos));
+    qint64 n = whole(pos);
     if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
         throw GavError(Err::Overflow);
     return static_cast<qint16>(n);
 }
 
 qint32 CRecordset::Int32(int pos) const {
-    qint64 n = wholeNumber(current(pos));
+    qint64 n = whole(pos);
     if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
         throw GavError(Err::Overflow);
     return static_cast<qint32>(n);
@@ -95,10 +137,15 @@ double CRecordset::Double(int pos) const {
 }
 
 bool CRecordset::Bool(int pos) const {
-    return wholeNumber(current(pos)) != 0;
+    return whole(pos) != 0;
 }
 
 QString CRecordset::Text(int pos) const {
+    if (liveType(pos) == SQLITE_TEXT) {
+        const int c = liveColumn(pos);
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_live, c)),
+                                 sqlite3_column_bytes(m_live, c));
+    }
     const QVariant& v = current(pos);
     if (v.isNull())
         throw GavError(Err::InvalidNull);

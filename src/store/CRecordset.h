@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDatabase;
+struct sqlite3_stmt;
 
 enum RecordsetType { dbOpenDynaset = 2, dbOpenSnapshot = 4 };
 
@@ -31,10 +32,13 @@ class CRecordset {
     QString FieldName(int pos) const { return m_columns.value(pos); }
     int FieldIndex(const QString& name) const;  // -1 when the result has no such column
 
+    // The value of column i of a statement's current row (Null is an invalid QVariant).
+    static QVariant ColumnValue(sqlite3_stmt* st, int i);
+
     // Raw values (Null is an invalid/null QVariant).
     QVariant Value(int pos) const;
     QVariant Value(const QString& name) const { return Value(indexOf(name)); }
-    bool IsNull(int pos) const { return current(pos).isNull(); }
+    bool IsNull(int pos) const;
     bool IsNull(const QString& name) const { return Value(name).isNull(); }
 
     // Typed reads that need a value.
@@ -66,6 +70,13 @@ class CRecordset {
     enum class EditMode { None, Edit, AddNew };
     int indexOf(const QString& name) const;
     const QVariant& current(int pos) const;
+    // In a row-by-row read, the storage class (SQLITE_INTEGER, ...) of field pos in the
+    // statement's current row; 0 otherwise or where current() would raise.
+    int liveType(int pos) const;
+    int liveColumn(int pos) const {
+        return m_liveRowIdColumn >= 0 && pos >= m_liveRowIdColumn ? pos + 1 : pos;
+    }
+    qint64 whole(int pos) const;
     const QVariant* row(int r) const {
         return m_cells.data() + static_cast<size_t>(r) * m_columns.size();
     }
@@ -81,6 +92,12 @@ class CRecordset {
     std::vector<qint64> m_rowIds;  // rowid per row, for updatable results
     std::vector<bool> m_deleted;   // rows deleted through this result
     int m_pos = 0;
+
+    // Row by row (CDatabase::ForEachRow): the one row is the statement's current row, read from
+    // the statement itself without copying it into m_cells.
+    sqlite3_stmt* m_live = nullptr;
+    int m_liveRowIdColumn = -1;
+    mutable QVariant m_liveValue;
 
     CDatabase* m_db = nullptr;  // set for updatable results
     QString m_table;            // the table updates land in

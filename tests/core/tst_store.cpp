@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include "store/CDatabase.h"
 #include "store/GavError.h"
@@ -198,6 +199,41 @@ class TestStore : public QObject {
             QCOMPARE(e.number(), error);
         }
         QVERIFY(rs.IsNull("WeekPot"));
+    }
+
+    // A row read row by row gives every typed read the value or the error of a whole result.
+    void typedReadsAgreeRowByRow() {
+        const QString sql = QStringLiteral(
+            "select 7 as i, 70000 as big, 5000000000 as huge, 2.6 as r, 'abc' as t, '12' as tn, "
+            "null as n, x'00' as b, -1 as yes");
+        const auto outcomes = [](const CRecordset& rs) {
+            QStringList out;
+            const std::vector<std::function<QString(int)>> reads = {
+                [&](int c) { return QString::number(rs.Int16(c)); },
+                [&](int c) { return QString::number(rs.Int32(c)); },
+                [&](int c) { return QString::number(rs.Double(c)); },
+                [&](int c) { return QString::number(rs.Bool(c)); },
+                [&](int c) { return rs.Text(c); },
+                [&](int c) { return QString::number(rs.IsNull(c)); },
+                [&](int c) { return rs.Value(c).toString(); },
+            };
+            for (int c = 0; c <= rs.FieldCount(); ++c)  // one past the last: a missing field
+                for (const auto& read : reads) {
+                    try {
+                        out << read(c);
+                    } catch (const GavError& e) {
+                        out << QStringLiteral("error %1").arg(e.number());
+                    }
+                }
+            return out;
+        };
+        const QStringList whole = outcomes(m_db.OpenRecordset(sql));
+        QStringList byRow;
+        m_db.ForEachRow(sql, {}, [&](const CRecordset& rs) { byRow = outcomes(rs); });
+        QCOMPARE(byRow, whole);
+        QVERIFY(whole.contains(QStringLiteral("error 94")));  // Null
+        QVERIFY(whole.contains(QStringLiteral("error 6")));   // overflow
+        QCOMPARE(whole.at(4 * 7 + 4), QStringLiteral("abc"));
     }
 
     void parameterOverflowAndUnknownNames() {
