@@ -41,14 +41,11 @@ void CPlayerList::Remove(const QString& sKey) {
 
 bool CPlayerList::Fetch(CDatabase& db) {
     try {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("PlayerListGet"));
-        while (!rs.Eof()) {
+        db.ForEachRow(QStringLiteral("PlayerListGet"), {}, [this](const CRecordset& rs) {
             auto player = std::make_shared<CPlayer>();
             player->FetchMembers(rs);
             Add(player);
-            rs.MoveNext();
-        }
-        rs.Close();
+        });
         return true;
     } catch (const GavError& e) {
         ShowError(e);
