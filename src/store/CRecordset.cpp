@@ -47,7 +47,10 @@ const QVariant& CRecordset::current(int pos) const {
 int CRecordset::liveType(int pos) const {
     if (!m_live || pos < 0 || pos >= FieldCount() || Eof())
         return 0;
-    return sqlite3_column_type(m_live, liveColumn(pos));
+    int& type = m_liveTypes[static_cast<size_t>(pos)];
+    if (type == 0)
+        type = sqlite3_column_type(m_live, liveColumn(pos));
+    return type;
 }
 
 QVariant CRecordset::ColumnValue(sqlite3_stmt* st, int i) {

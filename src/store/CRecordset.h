@@ -98,6 +98,7 @@ class CRecordset {
     sqlite3_stmt* m_live = nullptr;
     int m_liveRowIdColumn = -1;
     mutable QVariant m_liveValue;
+    mutable std::vector<int> m_liveTypes;  // per field, 0 until asked: each ask is a library call
 
     CDatabase* m_db = nullptr;  // set for updatable results
     QString m_table;            // the table updates land in
