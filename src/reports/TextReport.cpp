@@ -1,6 +1,7 @@
 #include "TextReport.h"
 
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QLatin1String kLineEnd("\r\n");
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 QString SignedText(double value, int digits) {
     const QString digitsText = QString::number(std::fabs(value), 'g', digits);
@@ -64,12 +65,20 @@ void TextReport::tab(int column) {
     if (this->column() > column)
         endLine();
     const int pad = column - this->column();
-    if (pad > 0)
-        m_text.resize(m_text.size() + pad, QLatin1Char(' '));
+    if (pad > 0) {
+        m_data.append(pad, ' ');
+        m_column += pad;
+    }
 }
 
 void TextReport::write(const QString& text) {
-    m_text.append(text);
+    // Encoded straight into the report's bytes: a report of a big pool writes megabytes.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype old = m_data.size();
+    m_data.resize(old + encoder.requiredSpace(text.size()));
+    char* end = encoder.appendToBuffer(m_data.data() + old, text);
+    m_data.resize(end - m_data.constData());
+    m_column += static_cast<int>(text.size());
 }
 
 void TextReport::writeAt(int column, const QString& text) {
@@ -78,8 +87,8 @@ void TextReport::writeAt(int column, const QString& text) {
 }
 
 void TextReport::endLine() {
-    m_text.append(kLineEnd);
-    m_lineStart = m_text.size();
+    m_data.append(kLineEnd);
+    m_column = 1;
 }
 
 void TextReport::writeLine(const QString& text) {
@@ -102,7 +111,7 @@ void TextReport::writeFooter(int width) {
 }
 
 QByteArray TextReport::data() const {
-    return m_text.toUtf8();
+    return m_data;
 }
 
 void TextReport::open(const QString& path) {

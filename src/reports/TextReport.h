@@ -46,7 +46,7 @@ class TextReport {
     TextReport& operator=(const TextReport&) = delete;
 
     // The 1-based column at which the next character goes.
-    int column() const { return static_cast<int>(m_text.size() - m_lineStart) + 1; }
+    int column() const { return m_column; }
 
     // Moves to `column` (see the class comment).
     void tab(int column);
@@ -67,7 +67,7 @@ class TextReport {
     }
     // Makes room for about `characters` more, for a report that knows its size (a line per
     // player of a big pool); the report grows beyond it as needed.
-    void reserve(qsizetype characters) { m_text.reserve(m_text.size() + characters); }
+    void reserve(qsizetype characters) { m_data.reserve(m_data.size() + characters); }
     // Ends the current line (an empty line when nothing was written on it).
     void endLine();
     // write(text), then endLine().
@@ -92,8 +92,8 @@ class TextReport {
     void close();
 
   private:
-    QString m_text;             // the finished lines and the line being written
-    qsizetype m_lineStart = 0;  // where the line being written starts in m_text
+    QByteArray m_data;  // everything written, in UTF-8, the line being written included
+    int m_column = 1;   // column() of the line being written
     std::unique_ptr<QSaveFile> m_file;
     QString m_path;
 };
