@@ -451,7 +451,7 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
                 // The sink reads the statement's row through the recordset.
                 rs.m_live = st;
                 rs.m_liveRowIdColumn = rowIdCol;
-                rs.m_liveTypes.assign(rs.m_columns.size(), 0);
+                rs.m_liveFields.assign(rs.m_columns.size(), {});
                 rs.m_rowCount = 1;
                 rs.m_pos = 0;
                 (*sink)(rs);

@@ -47,10 +47,13 @@ const QVariant& CRecordset::current(int pos) const {
 int CRecordset::liveType(int pos) const {
     if (!m_live || pos < 0 || pos >= FieldCount() || Eof())
         return 0;
-    int& type = m_liveTypes[static_cast<size_t>(pos)];
-    if (type == 0)
-        type = sqlite3_column_type(m_live, liveColumn(pos));
-    return type;
+    LiveField& field = m_liveFields[static_cast<size_t>(pos)];
+    if (field.type == 0) {
+        // The connection is used by one thread only, so the value may be read as it stands.
+        field.value = sqlite3_column_value(m_live, liveColumn(pos));
+        field.type = sqlite3_value_type(field.value);
+    }
+    return field.type;
 }
 
 QVariant CRecordset::ColumnValue(sqlite3_stmt* st, int i) {
@@ -110,7 +113,7 @@ qint64 wholeNumber(const QVariant& v) {
 
 qint64 CRecordset::whole(int pos) const {
     if (liveType(pos) == SQLITE_INTEGER)
-        return sqlite3_column_int64(m_live, liveColumn(pos));
+        return sqlite3_value_int64(liveValue(pos));
     return wholeNumber(current(pos));
 }
 
@@ -145,9 +148,9 @@ bool CRecordset::Bool(int pos) const {
 
 QString CRecordset::Text(int pos) const {
     if (liveType(pos) == SQLITE_TEXT) {
-        const int c = liveColumn(pos);
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_live, c)),
-                                 sqlite3_column_bytes(m_live, c));
+        sqlite3_value* value = liveValue(pos);
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                 sqlite3_value_bytes(value));
     }
     const QVariant& v = current(pos);
     if (v.isNull())

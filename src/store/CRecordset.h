@@ -9,6 +9,7 @@
 
 class CDatabase;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 enum RecordsetType { dbOpenDynaset = 2, dbOpenSnapshot = 4 };
 
@@ -73,6 +74,8 @@ class CRecordset {
     // In a row-by-row read, the storage class (SQLITE_INTEGER, ...) of field pos in the
     // statement's current row; 0 otherwise or where current() would raise.
     int liveType(int pos) const;
+    // The value of field pos in a row-by-row read, after liveType(pos) gave a type.
+    sqlite3_value* liveValue(int pos) const { return m_liveFields[static_cast<size_t>(pos)].value; }
     int liveColumn(int pos) const {
         return m_liveRowIdColumn >= 0 && pos >= m_liveRowIdColumn ? pos + 1 : pos;
     }
@@ -98,7 +101,14 @@ class CRecordset {
     sqlite3_stmt* m_live = nullptr;
     int m_liveRowIdColumn = -1;
     mutable QVariant m_liveValue;
-    mutable std::vector<int> m_liveTypes;  // per field, 0 until asked: each ask is a library call
+    // Per field, its value in the statement's row and that value's storage class (0 until
+    // asked). The row's values are taken once each: every sqlite3_column_* call locks the
+    // connection, the sqlite3_value_* calls on the value taken do not.
+    struct LiveField {
+        sqlite3_value* value = nullptr;
+        int type = 0;
+    };
+    mutable std::vector<LiveField> m_liveFields;
 
     CDatabase* m_db = nullptr;  // set for updatable results
     QString m_table;            // the table updates land in
