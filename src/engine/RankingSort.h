@@ -140,6 +140,9 @@ void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, Keys& keys) {
 template <typename List, typename Fields>
 void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
           const Fields& f) {
+    // Only positions the list has are sorted.
+    lLowerBound = std::max(lLowerBound, 1);
+    lUpperBound = std::min(lUpperBound, list.count());
     if (lUpperBound < lLowerBound)
         return;
     KeyTable<List, Fields> keys(list, lLowerBound, lUpperBound, fields, f);
@@ -150,6 +153,7 @@ void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16
 // the fields, then each later record the rank of its position where its first field changes.
 template <typename List, typename Fields>
 void Rank(List& list, qint32 count, const QList<qint16>& fields, const Fields& f) {
+    count = std::min(count, list.count());
     if (count < 1)
         return;
     const KeyTable<List, Fields> keys(list, 1, count, fields, f);

@@ -153,9 +153,9 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
     }
 }
 
-// A later week's results as the yearly totals need them (not the picks), in the order of the
-// week's sheet list (rank, Null first, then player), read without the picks: recomputing the
-// year would otherwise read every pick sheet of the rest of the season. Errors are raised.
+// A later week's results as the yearly totals need them, in the order of the week's sheet list
+// (rank, Null first, then player). The picks are left out: recomputing the year would otherwise
+// read every pick sheet of the rest of the season. Errors are raised.
 CSheetList weekResults(CDatabase& db, qint16 iWeekId) {
     struct Row {
         bool rankKnown;

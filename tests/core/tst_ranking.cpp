@@ -240,6 +240,11 @@ class TestRanking : public QObject {
         QCOMPARE(order(list), (QList<qint32>{1, 4, 2, 3, 5}));
         Sort(list, 1, 5, {SheetField::WrongCount, SheetField::CorrectCount});
         QCOMPARE(order(list), (QList<qint32>{4, 2, 3, 1, 5}));
+        // Bounds past the list sort the positions it has.
+        Sort(list, -3, 40, {SheetField::CorrectCount});
+        QCOMPARE(order(list), (QList<qint32>{4, 2, 3, 1, 5}));
+        Sort(list, 0, 9, {SheetField::Rank});
+        QCOMPARE(list.count(), 5);
     }
 
     void sortByNameAndRank() {
