@@ -274,21 +274,11 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
         return false;
     }
 
-    prompts().WaitShow(QStringLiteral("Saving Correction sheet."));
-    WeekListRestore restore(m_pool, m_Week->WeekId(), CWeekList::kWeekCount);
-    bool done = false;
-    try {
-        done = correct(complete, mondayOnly);
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
-    if (!done) {
-        restore.Restore();
-        prompts().WaitClose();
+    if (!RunRestoringWeeks(m_pool, m_Week->WeekId(), CWeekList::kWeekCount,
+                           QStringLiteral("Saving Correction sheet."),
+                           [&] { return correct(complete, mondayOnly); }))
         return false;
-    }
     m_Changed = false;
-    prompts().WaitClose();
     return true;
 }
 

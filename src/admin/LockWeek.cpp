@@ -116,21 +116,10 @@ bool CLockWeek::Lock() {
     if (!LockEnabled())
         return false;
 
-    prompts().WaitShow(QStringLiteral("Locking Week."));
-    WeekListRestore restore(m_pool, m_Week->WeekId(), m_Week->WeekId());
-    bool done = false;
-    try {
-        done = lock();
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
-    if (!done) {
-        restore.Restore();
-        prompts().WaitClose();
+    if (!RunRestoringWeeks(m_pool, m_Week->WeekId(), m_Week->WeekId(),
+                           QStringLiteral("Locking Week."), [this] { return lock(); }))
         return false;
-    }
     m_Locked = true;
-    prompts().WaitClose();
     return true;
 }
 

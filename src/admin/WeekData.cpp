@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Prompts.h"
 #include "model/Pool.h"
 #include "store/GavError.h"
 
@@ -52,4 +53,20 @@ void WeekListRestore::Restore() {
         m_pool.YearWinnerList = CYearWinnerList();
         m_pool.YearWinnerList.Fetch(m_pool.Database);
     }
+}
+
+bool RunRestoringWeeks(Pool& pool, qint16 iFromWeekId, qint16 iToWeekId, const QString& waitText,
+                       const std::function<bool()>& workflow) {
+    prompts().WaitShow(waitText);
+    WeekListRestore restore(pool, iFromWeekId, iToWeekId);
+    bool done = false;
+    try {
+        done = workflow();
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
+    if (!done)
+        restore.Restore();
+    prompts().WaitClose();
+    return done;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 class CWeek;
@@ -36,3 +38,9 @@ class WeekListRestore {
     Pool& m_pool;
     std::vector<Saved> m_saved;
 };
+
+// Runs one workflow (the lock, the correction) behind the wait box with waitText: an error it
+// raises is shown, and when it fails the weeks iFromWeekId to iToWeekId in memory are put back
+// as they were before. True when it succeeded.
+bool RunRestoringWeeks(Pool& pool, qint16 iFromWeekId, qint16 iToWeekId, const QString& waitText,
+                       const std::function<bool()>& workflow);
