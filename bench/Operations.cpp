@@ -362,6 +362,15 @@ Step loadSortSheets(benchmark::State& state, int players) {
     };
 }
 
+// A text report to a scratch file, with the printer side a report call takes.
+struct ReportFile {
+    explicit ReportFile(const QString& name) { file.open(Workspace::instance().scratchFile(name)); }
+    RecordingPrinter printer;
+    ReportState state;
+    ReportOutput out{printer, state};
+    TextReport file;
+};
+
 Step allPicksReport(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
@@ -370,13 +379,10 @@ Step allPicksReport(benchmark::State& state, int players) {
         if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
             return std::nullopt;
         week.m_SheetList = CSheetList();
-        RecordingPrinter printer;
-        ReportState reportState;
-        ReportOutput out(printer, reportState);
-        TextReport file;
-        file.open(Workspace::instance().scratchFile(QStringLiteral("ALLPIX.TXT")));
+        ReportFile report(QStringLiteral("ALLPIX.TXT"));
         const Stopwatch watch;
-        const bool written = AllPicksReport(out, ReportInputs::Of(pool), week, &file, 1);
+        const bool written =
+            AllPicksReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
         const double seconds = watch.seconds();
         if (!Check(state, written, "AllPicksReport"))
             return std::nullopt;
@@ -394,18 +400,14 @@ Step rankingReport(benchmark::State& state, int players) {
             return std::nullopt;
         week.m_SheetList = CSheetList();
         week.m_YearSheetList = CYearSheetList();
-        RecordingPrinter printer;
-        ReportState reportState;
-        ReportOutput out(printer, reportState);
-        TextReport file;
-        file.open(Workspace::instance().scratchFile(QStringLiteral("RANK.TXT")));
+        ReportFile report(QStringLiteral("RANK.TXT"));
         // As the Reports window prepares it: the week's sheets and year sheets, the sheets in
         // weekly rank order.
         const Stopwatch watch;
         bool written = week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
                        week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
         Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
-        written = written && RankReport(out, ReportInputs::Of(pool), week, &file, 1);
+        written = written && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
         const double seconds = watch.seconds();
         if (!Check(state, written, "RankReport"))
             return std::nullopt;
