@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Scenario.h"
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 class Pool;
 

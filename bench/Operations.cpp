@@ -17,13 +17,13 @@
 #include "Bench.h"
 #include "admin/CorrectWeek.h"
 #include "admin/LockWeek.h"
-#include "admin/WeekData.h"
+#include "app/WeekData.h"
+#include "base/GavError.h"
 #include "engine/WeekRanking.h"
 #include "model/Pool.h"
 #include "reports/ListReports.h"
 #include "reports/RecordingPrinter.h"
 #include "reports/TextReport.h"
-#include "store/GavError.h"
 
 namespace Bench {
 

@@ -1,8 +1,10 @@
 #include "CorrectWeek.h"
 
-#include "WeekData.h"
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "app/WeekData.h"
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
+#include "base/Prompts.h"
 #include "engine/Odds.h"
 #include "engine/SheetScoring.h"
 #include "engine/Standings.h"
@@ -12,11 +14,9 @@
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 
-constexpr qint16 kMondayGameId = 15;
 constexpr int kScoreLength = 2;
 
 QString digitsOnly(const QString& text, int maxLength) {

@@ -5,6 +5,8 @@
 
 #include "Spreads.h"
 
+#include "base/PoolConstants.h"
+
 class CWeek;
 class Pool;
 
@@ -15,7 +17,7 @@ class Pool;
 // command line sets the results the same way and calls Ok().
 class CCorrectionForm {
   public:
-    static constexpr int kRows = 15;
+    static constexpr int kRows = kGameRows;
     enum class Side { Away, Home };
     // The box that should take the cursor after a refused correction.
     enum class Focus { None, Total };

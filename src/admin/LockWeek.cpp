@@ -1,17 +1,16 @@
 #include "LockWeek.h"
 
-#include "WeekData.h"
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "app/WeekData.h"
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
+#include "base/Prompts.h"
 #include "engine/QuickPicks.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
-
-constexpr qint16 kMondayGameId = 15;
 
 Param weekParam(qint16 iWeekId) {
     return Param::I16(QStringLiteral("pWeekId"), iWeekId);

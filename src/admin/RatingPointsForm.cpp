@@ -3,14 +3,13 @@
 #include "Spreads.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
-constexpr int kWholeNumber = 1;
 
 int points(const QString& box) {
     return static_cast<int>(BoxNumber(box));
@@ -36,7 +35,7 @@ bool CRatingPointsForm::AcceptKey(int iRating, int& keyAscii, int cursorPos) {
         keyAscii = 0;
         return false;
     }
-    if (!ValidKey(keyAscii, kWholeNumber, text(iRating), cursorPos))
+    if (!ValidKey(keyAscii, KeyMode::WholeNumber, text(iRating), cursorPos))
         return false;
     m_Changed = true;
     return true;

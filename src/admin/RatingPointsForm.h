@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include "base/PoolConstants.h"
+
 class Pool;
 
 // The confidence rating points window without its widgets: one box per rating 1 to 15 with the
@@ -11,7 +13,7 @@ class Pool;
 // with Yes also rewrites the stored rating points at once.
 class CRatingPointsForm {
   public:
-    static constexpr int kRatings = 15;
+    static constexpr int kRatings = kGameRows;
     static constexpr int kMaxLength = 3;
 
     explicit CRatingPointsForm(Pool& pool);

@@ -4,19 +4,17 @@
 #include <optional>
 
 #include "Spreads.h"
-#include "WeekData.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "app/WeekData.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "engine/YearTotals.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 
-constexpr int kWholeNumber = 1;
-constexpr int kUnsignedDecimal = 3;
 constexpr qint16 kMinWeeksRegular = 17;
 constexpr qint16 kMinWeeksWithPreseason = 21;
 
@@ -126,14 +124,14 @@ bool CRulesForm::AcceptKey(Box b, int& keyAscii, int cursorPos) {
         keyAscii = 0;
         return false;
     }
-    int mode = kWholeNumber;
+    KeyMode mode = KeyMode::WholeNumber;
     switch (b) {
         case Box::TotalPoints:
         case Box::PPW:
         case Box::PPY:
         case Box::Percentage0:
         case Box::Percentage1:
-            mode = kUnsignedDecimal;
+            mode = KeyMode::UnsignedDecimal;
             break;
         default:
             break;

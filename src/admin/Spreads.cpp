@@ -2,19 +2,15 @@
 
 #include <QRegularExpression>
 
-#include "WeekData.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "app/WeekData.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "model/CGame.h"
 #include "model/CGameList.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
-
-namespace {
-constexpr int kSignedDecimal = 2;
-}  // namespace
 
 SpreadDisplay SpreadDisplayFor(double dSpread) {
     if (dSpread == CGame::kNoSpread)
@@ -110,7 +106,7 @@ void CSpreadsForm::SetText(int iRow, const QString& text) {
 bool CSpreadsForm::AcceptKey(int iRow, int& keyAscii, int cursorPos) {
     if (iRow < 1 || iRow > kRows)
         return false;
-    if (!ValidKey(keyAscii, kSignedDecimal, row(iRow).Spread, cursorPos))
+    if (!ValidKey(keyAscii, KeyMode::SignedDecimal, row(iRow).Spread, cursorPos))
         return false;
     m_Changed = true;
     return true;

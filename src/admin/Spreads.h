@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+#include "base/PoolConstants.h"
+
 class CDatabase;
 class CGameList;
 class CWeek;
@@ -53,7 +55,7 @@ bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId);
 // and calls Ok().
 class CSpreadsForm {
   public:
-    static constexpr int kRows = 15;
+    static constexpr int kRows = kGameRows;
     struct Row {
         bool Visible = false;
         qint16 AwayId = 0;

@@ -1,7 +1,7 @@
 #include "UnlockWeek.h"
 
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 #include "model/Pool.h"
 
 bool UnlockWeek(Pool& pool, CWeek& week) {

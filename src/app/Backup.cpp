@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Prompts.h"
 #include "app/Settings.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "model/CPlayer.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "store/RawDb.h"
 
 namespace {

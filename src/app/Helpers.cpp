@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Prompts.h"
-#include "app/Random.h"
-#include "store/GavError.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
+#include "base/Random.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ double RoundHalfEven(double x) {
 
 }  // namespace
 
-bool ValidKey(int& keyAscii, int mode, const QString& boxText, int cursorPos) {
+bool ValidKey(int& keyAscii, KeyMode mode, const QString& boxText, int cursorPos) {
     bool pass = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == kBackspace;
-    if (!pass && keyAscii == '.' && (mode == 2 || mode == 3))
+    if (!pass && keyAscii == '.' && mode != KeyMode::WholeNumber)
         pass = !boxText.contains(QLatin1Char('.'));
-    if (!pass && keyAscii == '-' && mode == 2)
+    if (!pass && keyAscii == '-' && mode == KeyMode::SignedDecimal)
         pass = cursorPos == 0 && !boxText.contains(QLatin1Char('-'));
     if (!pass)
         keyAscii = 0;

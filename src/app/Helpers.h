@@ -5,11 +5,13 @@
 #include <functional>
 #include <vector>
 
-// Keystroke filter of number boxes. mode 1: whole numbers; mode 2: signed decimals (one ".", one
-// "-" at the start of the box); mode 3: unsigned decimals (one "."). Digits and Backspace always
-// pass. boxText and cursorPos describe the focused box. A refused key sets keyAscii to 0 and
-// gives false.
-bool ValidKey(int& keyAscii, int mode, const QString& boxText, int cursorPos);
+// What a number box takes: whole numbers; signed decimals (one ".", one "-" at the start of the
+// box); unsigned decimals (one ".").
+enum class KeyMode { WholeNumber = 1, SignedDecimal = 2, UnsignedDecimal = 3 };
+
+// Keystroke filter of number boxes. Digits and Backspace always pass. boxText and cursorPos
+// describe the focused box. A refused key sets keyAscii to 0 and gives false.
+bool ValidKey(int& keyAscii, KeyMode mode, const QString& boxText, int cursorPos);
 
 // The text with every double-quote character doubled.
 QString DoubleQuotes(const QString& text);

@@ -2,14 +2,14 @@
 
 #include <QUuid>
 
-#include "app/Prompts.h"
 #include "app/Settings.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "model/CPlayer.h"
 #include "model/CPlayerList.h"
 #include "model/Password.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "OpenPool.h"
 
-#include "app/Prompts.h"
 #include "app/Settings.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "PlayerForm.h"
 
 #include "app/Login.h"
-#include "app/Prompts.h"
-#include "app/Random.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
+#include "base/Random.h"
 #include "model/CPlayer.h"
 #include "model/CPlayerList.h"
 #include "model/Password.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 CPlayerForm::CPlayerForm(Pool& pool) : m_pool(pool) {}
 

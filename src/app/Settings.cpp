@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/Prompts.h"
-#include "store/GavError.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 
 namespace {
 

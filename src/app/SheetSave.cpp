@@ -3,9 +3,9 @@
 #include <QSet>
 #include <memory>
 
-#include "admin/WeekData.h"
 #include "app/Login.h"
-#include "app/Prompts.h"
+#include "app/WeekData.h"
+#include "base/Prompts.h"
 #include "engine/Odds.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"

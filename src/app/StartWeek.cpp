@@ -3,9 +3,9 @@
 #include "app/Login.h"
 #include "app/PlayerForm.h"
 #include "app/Settings.h"
+#include "base/GavError.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

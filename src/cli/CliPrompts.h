@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 // The prompts of the command line. Every message goes to stderr. A question is printed with the
 // answer it gets: Yes only when the user gave --yes, otherwise No (Retry/Cancel questions are

@@ -5,7 +5,7 @@
 
 #include "CliSession.h"
 #include "app/PoolLocation.h"
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 QString UsageText() {
     return QStringLiteral(

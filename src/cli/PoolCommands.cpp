@@ -11,8 +11,8 @@
 #include "app/Login.h"
 #include "app/PlayerForm.h"
 #include "app/StartWeek.h"
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "store/Schema.h"
 #include "store/Season.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CliSession.h"
-#include "app/Globals.h"
 #include "app/Login.h"
+#include "base/Globals.h"
 #include "engine/Standings.h"
 #include "engine/WeekRanking.h"
 #include "engine/YearTotals.h"

@@ -12,6 +12,7 @@
 #include "admin/Spreads.h"
 #include "admin/UnlockWeek.h"
 #include "app/SheetSave.h"
+#include "base/PoolConstants.h"
 #include "engine/Odds.h"
 #include "model/CSheet.h"
 #include "model/Picks.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kGames = 15;
-constexpr qint16 kMondayGameId = 15;
 
 // "G:V,G:V,...": a value per game; every game at most once. Empty text: no entries.
 std::optional<std::map<int, QString>> GameValues(const QString& text, const QString& option) {

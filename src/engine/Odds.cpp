@@ -4,6 +4,8 @@
 
 #include "SheetScoring.h"
 #include "WeekRanking.h"
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "model/CGame.h"
 #include "model/CGameList.h"
 #include "model/CRules.h"
@@ -12,11 +14,8 @@
 #include "model/CWeek.h"
 #include "model/Picks.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
-
-constexpr qint16 kMondayGameId = 15;
 
 // How many of the week's sheets picked iTeamId in the game.
 qint32 TeamPickedCount(CDatabase& db, const CGame& game, qint16 iWeekId, qint16 iTeamId) {

@@ -1,16 +1,16 @@
 #include "QuickPicks.h"
 
-#include "app/Random.h"
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
+#include "base/Random.h"
 #include "model/CGame.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
-#include "store/GavError.h"
 
 namespace {
 
-constexpr qint16 kMondayGameId = 15;
 constexpr int kDivisionByZero = 11;
 
 // The whole part of n times a uniform draw from [0, 1): 0 to n - 1.

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "base/GavError.h"
 #include "model/CGame.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CSheetList.h"
 #include "model/Picks.h"
-#include "store/GavError.h"
 
 namespace {
 

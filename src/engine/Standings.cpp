@@ -1,8 +1,8 @@
 #include "Standings.h"
 
+#include "base/GavError.h"
 #include "model/CTeamStandings.h"
 #include "model/CTeamStandingsList.h"
-#include "store/GavError.h"
 
 void NFLRecordSet(CTeamStandings& record, qint16 iW, qint16 iL, qint16 iT) {
     record.GameW(iW);

@@ -1,11 +1,11 @@
 #include "WeekRanking.h"
 
 #include "RankingSort.h"
+#include "base/GavError.h"
 #include "model/CPlayerList.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CSheetList.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "RankingSort.h"
 #include "WeekRanking.h"
+#include "base/GavError.h"
 #include "model/CPlayerList.h"
 #include "model/CRules.h"
 #include "model/CSheetList.h"
@@ -16,7 +17,6 @@
 #include "model/CYearSheetList.h"
 #include "model/CYearWinnerList.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

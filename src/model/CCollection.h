@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/Prompts.h"
-#include "store/GavError.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 
 // The one collection shape of the pool model: items in order of adding, 1-based positions, each
 // stored under its id (a key is the decimal text of the id). Items are shared, because several

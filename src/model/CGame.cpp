@@ -1,7 +1,7 @@
 #include "CGame.h"
 
+#include "base/GavError.h"
 #include "store/CRecordset.h"
-#include "store/GavError.h"
 
 bool CGame::FetchMembers(const CRecordset& rs) {
     try {

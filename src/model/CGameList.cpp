@@ -1,7 +1,8 @@
 #include "CGameList.h"
 
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 bool CGameList::Fetch(CDatabase& db, qint16 iWeekId) {
     try {
@@ -21,7 +22,6 @@ bool CGameList::Fetch(CDatabase& db, qint16 iWeekId) {
 }
 
 void CGameList::WriteBack(CDatabase& db, qint16 iWeekId, const RowWriter& write) const {
-    constexpr qint16 kMondayGameId = 15;
     CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
                                      {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
     CTransaction trans(db);

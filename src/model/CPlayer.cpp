@@ -1,8 +1,8 @@
 #include "CPlayer.h"
 
 #include "Password.h"
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

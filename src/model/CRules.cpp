@@ -1,9 +1,9 @@
 #include "CRules.h"
 
 #include "Picks.h"
-#include "app/Prompts.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 const QString kRulesGet = QStringLiteral("RulesGet");

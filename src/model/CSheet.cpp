@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "Picks.h"
-#include "app/Prompts.h"
-#include "app/Random.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
+#include "base/Random.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "Picks.h"
 #include "WeekRows.h"
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 bool CSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
     return FetchWeekRows<CSheet>(*this, m_loaded, db, QStringLiteral("SheetListGet"), iWeekId,

@@ -1,7 +1,7 @@
 #include "CTeam.h"
 
+#include "base/GavError.h"
 #include "store/CRecordset.h"
-#include "store/GavError.h"
 
 bool CTeam::FetchMembers(const CRecordset& rs) {
     try {

@@ -1,7 +1,7 @@
 #include "CTeamStandingsList.h"
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 constexpr qint16 kFirstRegularWeek = 5;

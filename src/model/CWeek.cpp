@@ -1,8 +1,8 @@
 #include "CWeek.h"
 
 #include "CRules.h"
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 Param weekParam(qint16 iWeekId) {

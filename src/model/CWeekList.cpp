@@ -1,7 +1,7 @@
 #include "CWeekList.h"
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 void CWeekList::Fetch(CDatabase& db, const CRules& rules) {
     CRecordset rs = db.OpenRecordset(QStringLiteral("WeekListGet"), dbOpenSnapshot);

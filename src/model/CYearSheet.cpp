@@ -1,7 +1,7 @@
 #include "CYearSheet.h"
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 void CYearSheet::FetchMembers(const CRecordset& rs) {
     if (!rs.IsNull(0))

@@ -2,8 +2,8 @@
 
 #include "CPlayerList.h"
 #include "WeekRows.h"
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
     return FetchWeekRows<CYearSheet>(*this, m_loaded, db, QStringLiteral("YearSheetListGet"),

@@ -1,7 +1,7 @@
 #include "CYearWinner.h"
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 void CYearWinner::FetchMembers(const CRecordset& rs) {
     if (!rs.IsNull(0))

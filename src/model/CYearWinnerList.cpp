@@ -1,7 +1,7 @@
 #include "CYearWinnerList.h"
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 bool CYearWinnerList::Fetch(CDatabase& db) {
     if (m_loaded)

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 namespace {
 

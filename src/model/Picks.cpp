@@ -1,7 +1,7 @@
 #include "Picks.h"
 
-#include "app/Globals.h"
-#include "store/GavError.h"
+#include "base/GavError.h"
+#include "base/Globals.h"
 
 namespace Picks {
 

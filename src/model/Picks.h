@@ -3,12 +3,14 @@
 #include <QString>
 #include <initializer_list>
 
+#include "base/PoolConstants.h"
+
 // The 15-character picks and ratings strings of a sheet. Character g (1 to 15) belongs to the game
 // whose GameId is g; its code point (0 to 255) is the picked TeamId or the rating. 255 marks an
 // empty cell, 254 a tie on the correction sheet. The stored form is the same text.
 namespace Picks {
 
-constexpr int kLength = 15;
+constexpr int kLength = kGameRows;
 constexpr int kEmpty = 255;
 constexpr int kTie = 254;
 constexpr int kMaxCode = 255;

@@ -1,6 +1,6 @@
 #include "Pool.h"
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 QString Pool::PoolFilePath(const QString& folder) {
     return folder + QLatin1Char('/') + CDatabase::kFileName;

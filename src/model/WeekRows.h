@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 // Fills a week's list (sheets, year sheets) from one of the week queries: the list is emptied and
 // gets one item per row, each read by its FetchMembers. A finished week's list is read once: its

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "TextReport.h"
+#include "base/GavError.h"
 #include "engine/WeekRanking.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 namespace {
 

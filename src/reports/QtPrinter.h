@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ReportPrinter.h"
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 // The report printer over QPrinter and QPainter (see ReportPrinter for the rules).
 //

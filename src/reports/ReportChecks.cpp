@@ -2,9 +2,9 @@
 
 #include "ListReports.h"
 #include "SheetReports.h"
+#include "base/GavError.h"
 #include "engine/WeekRanking.h"
 #include "model/CWeek.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ReportInputs.h"
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 const CTeam& ReportTeam(const CTeamList& teams, qint16 iTeamId) {
     const CTeamList::Ptr team = teams.ItemById(iTeamId);

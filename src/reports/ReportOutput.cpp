@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ReportPrinter.h"
 #include "TextReport.h"
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 // The six reports; the numbers are the report indexes (the rows of the Reports window's list).
 enum class ReportKind {

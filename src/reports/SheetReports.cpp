@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "TextReport.h"
+#include "base/GavError.h"
 #include "engine/Standings.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QUuid>
 #include <limits>
 
-#include "GavError.h"
 #include "Schema.h"
+#include "base/GavError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "CDatabase.h"
-#include "GavError.h"
+#include "base/GavError.h"
 
 void CRecordset::MoveNext() {
     if (Eof())

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "GavError.h"
+#include "base/GavError.h"
 
 namespace Csv {
 

@@ -11,10 +11,10 @@
 #include <limits>
 
 #include "CDatabase.h"
-#include "GavError.h"
 #include "PageSalvage.h"
 #include "RawDb.h"
 #include "Schema.h"
+#include "base/GavError.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <QStringList>
 
 #include "CDatabase.h"
-#include "GavError.h"
 #include "Season.h"
+#include "base/GavError.h"
+
+#include "base/PoolConstants.h"
 
 namespace {
 
@@ -239,7 +241,7 @@ void InstallSeason(CDatabase& db, const Season& season) {
 void InstallDefaultRules(CDatabase& db) {
     // $5 a week, $4 to the weekly pot and $1 to the yearly pot; winners only, the Monday night
     // total breaks ties; yearly ranking by total correct, then the Monday night difference.
-    const QString blank(15, QChar(0xFF));
+    const QString blank(kGameRows, QChar(0xFF));
     CTransaction t(db);
     db.Execute(
         QStringLiteral(

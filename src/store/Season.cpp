@@ -11,7 +11,9 @@
 #include <map>
 
 #include "Csv.h"
-#include "GavError.h"
+
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
 
 namespace {
 
@@ -21,7 +23,6 @@ const QString kGamesHeader = QStringLiteral("WeekId,GameId,GameDay,AwayAbbrev,Ho
 
 constexpr int kMaxTeamId = 253;  // 254 and 255 are markers in a picks string
 constexpr int kWeeks = 21;
-constexpr int kMondayGameId = 15;
 
 using Csv::Fail;
 using Csv::ReadRows;

@@ -8,9 +8,9 @@
 
 #include "app/Backup.h"
 #include "app/Login.h"
+#include "base/GavError.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 

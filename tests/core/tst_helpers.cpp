@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "app/Helpers.h"
-#include "app/Random.h"
+#include "base/Random.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -129,7 +129,7 @@ void TstHelpers::validKey() {
     QFETCH(bool, passes);
 
     int keyAscii = key;
-    QCOMPARE(ValidKey(keyAscii, mode, text, cursor), passes);
+    QCOMPARE(ValidKey(keyAscii, KeyMode(mode), text, cursor), passes);
     QCOMPARE(keyAscii, passes ? key : 0);
 }
 

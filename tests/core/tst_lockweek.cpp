@@ -2,7 +2,7 @@
 
 #include "admin/LockWeek.h"
 #include "admin/UnlockWeek.h"
-#include "app/Random.h"
+#include "base/Random.h"
 #include "model/Pool.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"

@@ -7,7 +7,7 @@
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/PlayerForm.h"
-#include "app/Random.h"
+#include "base/Random.h"
 #include "model/Password.h"
 #include "model/Pool.h"
 #include "support/PoolFixture.h"

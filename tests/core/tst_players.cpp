@@ -3,11 +3,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/GavError.h"
 #include "model/CPlayer.h"
 #include "model/CPlayerList.h"
 #include "model/Password.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 

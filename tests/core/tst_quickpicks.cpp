@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Random.h"
+#include "base/GavError.h"
+#include "base/Random.h"
 #include "engine/QuickPicks.h"
 #include "model/CGame.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
-#include "store/GavError.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {

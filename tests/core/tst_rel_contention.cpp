@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "admin/WeekData.h"
 #include "app/SheetSave.h"
+#include "app/WeekData.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"

@@ -8,11 +8,11 @@
 #include <functional>
 #include <limits>
 
+#include "base/GavError.h"
 #include "model/CWeek.h"
 #include "reports/RecordingPrinter.h"
 #include "reports/ReportOutput.h"
 #include "reports/TextReport.h"
-#include "store/GavError.h"
 #include "support/ScriptedPrompts.h"
 
 using Script = std::function<void(TextReport&)>;

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "store/GavError.h"
+#include "base/GavError.h"
 #include "store/Season.h"
 
 namespace {

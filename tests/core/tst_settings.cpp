@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/Globals.h"
 #include "app/Settings.h"
+#include "base/Globals.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {

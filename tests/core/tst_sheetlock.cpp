@@ -2,11 +2,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Random.h"
+#include "base/GavError.h"
+#include "base/Random.h"
 #include "model/CSheet.h"
 #include "model/Picks.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 

@@ -2,11 +2,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/GavError.h"
 #include "model/CSheet.h"
 #include "model/CSheetList.h"
 #include "model/Picks.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 

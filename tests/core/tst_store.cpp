@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "store/Schema.h"
 #include "store/Season.h"
 #include "support/ScriptedPrompts.h"

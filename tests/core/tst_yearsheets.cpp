@@ -2,13 +2,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/GavError.h"
 #include "model/CPlayerList.h"
 #include "model/CTeamStandingsList.h"
 #include "model/CYearSheet.h"
 #include "model/CYearSheetList.h"
 #include "model/CYearWinnerList.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 

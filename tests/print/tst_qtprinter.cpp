@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/GavError.h"
 #include "reports/QtPrinter.h"
 #include "reports/ReportOutput.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 // Answers prompts from a script and records every one. A prompt without a scripted answer fails
 // the test (recorded in failures()); call verify() at the end to check nothing was left over.

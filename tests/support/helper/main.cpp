@@ -60,16 +60,16 @@
 
 #include "admin/CorrectWeek.h"
 #include "admin/LockWeek.h"
-#include "admin/WeekData.h"
-#include "app/Prompts.h"
-#include "app/Random.h"
 #include "app/SheetSave.h"
+#include "app/WeekData.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
+#include "base/Random.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
-#include "store/GavError.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Prompts.h"
+#include "base/GavError.h"
+#include "base/Prompts.h"
 #include "model/Pool.h"
-#include "store/GavError.h"
 
 bool EnsureWeekGames(Pool& pool, CWeek& week) {
     if (week.m_GameList.count() != 0)

@@ -1,6 +1,6 @@
 #include "GavError.h"
 
-#include "app/Prompts.h"
+#include "Prompts.h"
 
 QString ErrorDescription(int number) {
     switch (number) {

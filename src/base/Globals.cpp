@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/PoolConstants.h"
+
 #ifndef GAV_VERSION_MAJOR
 #define GAV_VERSION_MAJOR 0
 #endif
@@ -10,7 +12,7 @@
 #endif
 
 const QString& BlankPicks() {
-    static const QString blank(15, QChar(0xFF));
+    static const QString blank(kGameRows, QChar(0xFF));
     return blank;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "store/GavError.h"
+#include "GavError.h"
 
 namespace {
 
