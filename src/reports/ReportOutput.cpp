@@ -208,8 +208,9 @@ void RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
             const std::shared_ptr<ReportPrinter> current = printers(Prompts::PrintSetup());
             ReportOutput(*current, state).ChooseReportFont();
         }
-        const std::optional<Prompts::PrintSetup> setup =
-            prompts().ChoosePrinter(Prompts::PrintSetup());
+        Prompts::PrintSetup initial;
+        initial.documentName = ReportFileName(kind, weekAbbrev).chopped(4);  // without ".TXT"
+        const std::optional<Prompts::PrintSetup> setup = prompts().ChoosePrinter(initial);
         if (!setup)
             throw GavError(Err::Cancelled);
         int copies = std::max(1, setup->copies);

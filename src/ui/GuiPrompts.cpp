@@ -1,12 +1,16 @@
 #include "GuiPrompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
+#include "FPrinter.h"
 #include "FWaitBox.h"
 
 namespace {
@@ -122,6 +126,18 @@ std::optional<QString> GuiPrompts::ChooseFile(const FileDialog& dialog) {
 }
 
 std::optional<Prompts::PrintSetup> GuiPrompts::ChoosePrinter(const PrintSetup& initial) {
+    // The reports' own dialog: a system printer or a PDF file, the text file, copies and
+    // orientation.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    FPrinter dialog(QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(),
+                    initial, folder, ActiveParent());
+    return dialog.FormLoad();
+}
+
+std::optional<Prompts::PrintSetup> GuiPrompts::SystemPrintDialog(const PrintSetup& initial,
+                                                                 QWidget* parent) {
     QPrinter printer;
     if (!initial.printerName.isEmpty())
         printer.setPrinterName(initial.printerName);
@@ -131,8 +147,10 @@ std::optional<Prompts::PrintSetup> GuiPrompts::ChoosePrinter(const PrintSetup& i
     }
     printer.setCopyCount(initial.copies);
     printer.setPageOrientation(initial.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog pd(&printer, ActiveParent());
+    QPrintDialog pd(&printer, parent ? parent : ActiveParent());
     pd.setObjectName(QStringLiteral("PrintDialog"));
+    pd.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    pd.setOption(QAbstractPrintDialog::PrintSelection, false);
     if (pd.exec() != QDialog::Accepted)
         return std::nullopt;
     PrintSetup out = initial;

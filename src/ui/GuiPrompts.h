@@ -5,6 +5,7 @@
 #include "base/Prompts.h"
 
 class FWaitBox;
+class QWidget;
 
 // The windows' prompts: Qt message boxes with the title "GAV 96", file and print dialogs, and the
 // one wait box of the process. The only place that builds a message box or a file or print
@@ -23,6 +24,11 @@ class GuiPrompts final : public Prompts {
     void WaitClose() override;
 
     FWaitBox& waitBox();
+
+    // The system's own print dialog for a printer choice (printer, copies, orientation, a PDF
+    // file); nothing when cancelled. The reports' print dialog (FPrinter) opens it on request.
+    static std::optional<PrintSetup> SystemPrintDialog(const PrintSetup& initial,
+                                                       QWidget* parent = nullptr);
 
   private:
     std::unique_ptr<FWaitBox> m_waitBox;

@@ -1,26 +1,44 @@
+#include "FRank.h"
+#include "FReports.h"
+#include "FStandings.h"
+#include "FYearWinner.h"
 #include "WindowEntries.h"
-#include "base/Prompts.h"
+#include "model/CWeek.h"
+#include "reports/ReportOutput.h"
 
-// The ranking, standings, winner and reports windows are not built yet; every entry says so.
 namespace {
-void NotYet() {
-    prompts().Message(QStringLiteral("This window is not available yet."));
+
+// The report state of the program: the report comment typed in the Reports window stays for
+// every later printed report, the ranking windows' too.
+ReportState& ProgramReportState() {
+    static ReportState state;
+    return state;
 }
+
 }  // namespace
 
-void ShowRank(QWidget*, Pool&, CWeek&) {
-    NotYet();
+void ShowRank(QWidget* parent, Pool& pool, CWeek& week) {
+    FRank window(pool, ProgramReportState(), parent);
+    window.FormLoad(week);
 }
-void ShowYearRank(QWidget*, Pool&, CWeek&) {
-    NotYet();
+
+void ShowYearRank(QWidget* parent, Pool& pool, CWeek& week) {
+    FYearRank window(pool, ProgramReportState(), parent);
+    window.FormLoad(week);
 }
-void ShowStandings(QWidget*, Pool&, CWeek&) {
-    NotYet();
+
+void ShowStandings(QWidget* parent, Pool& pool, CWeek& week) {
+    FStandings window(pool, parent);
+    window.FormLoad(week.WeekId(), week.WeekName());
 }
-void ShowYearWinner(QWidget*, Pool&) {
-    NotYet();
+
+void ShowYearWinner(QWidget* parent, Pool& pool) {
+    FYearWinner window(pool, parent);
+    window.exec();
 }
-std::shared_ptr<CWeek> ShowReports(QWidget*, Pool&, std::shared_ptr<CWeek> week) {
-    NotYet();
-    return week;
+
+std::shared_ptr<CWeek> ShowReports(QWidget* parent, Pool& pool, std::shared_ptr<CWeek> week) {
+    FReports window(pool, ProgramReportState(), std::move(week), parent);
+    window.FormLoad();
+    return window.form().Week();
 }
