@@ -61,7 +61,7 @@ FPrinter::FPrinter(const QStringList& printers, const QString& defaultPrinter,
 
     m_toFile = new QCheckBox(QStringLiteral("Print to &text file"), this);
     m_toFile->setObjectName(QStringLiteral("chkPrintToFile"));
-    grid->addWidget(m_toFile, 2, 1, 1, 2);
+    grid->addWidget(m_toFile, 2, 1, 1, 2, Qt::AlignLeft);
     main->addLayout(grid);
 
     auto* lower = new QHBoxLayout;

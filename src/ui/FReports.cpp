@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Twips.h"
 #include "UiHelpers.h"
@@ -101,8 +102,13 @@ FReports::FReports(Pool& pool, ReportState& reports, std::shared_ptr<CWeek> week
         m_week->addItem(e.text, e.itemData);
     if (m_form.Week())
         m_week->setCurrentIndex(m_week->findData(m_form.Week()->WeekId()));
-    for (const ComboEntry& e : m_form.PlayerEntries())
+    int longest = 0;
+    for (const ComboEntry& e : m_form.PlayerEntries()) {
         m_player->addItem(e.text, e.itemData);
+        longest = std::max(longest, m_player->fontMetrics().horizontalAdvance(e.text));
+    }
+    // Room for the longest name beside the arrow, at any font size.
+    m_player->setMinimumWidth(std::max(Twips(2175), longest + Twips(600)));
     m_list->setCurrentRow(0);
     ShowPlayerList();
 

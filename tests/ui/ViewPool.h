@@ -175,7 +175,8 @@ class Fixture {
                 Standing(w, t, t % 2, 1 - t % 2, 0, t % 2 ? 20 : 10, t % 2 ? 10 : 20);
         for (qint16 w = 5; w <= kWeek16; ++w) {
             const int n = w - 4;
-            Standing(w, 1, n <= 9, n > 9 && n < 16, n == 16, n <= 9 ? 24 : 17, n <= 9 ? 13 : 24);
+            Standing(w, 1, n <= 9, n > 9 && n < 16, n == 16, n <= 9 ? 24 : (n == 16 ? 20 : 17),
+                     n <= 9 ? 13 : (n == 16 ? 20 : 24));
             Standing(w, 2, n <= 10, n > 10, 0, n <= 10 ? 28 : 10, n <= 10 ? 14 : 21);
             for (qint16 t = 3; t <= 30; ++t)
                 Standing(w, t, (t + n) % 2, 1 - (t + n) % 2, 0, 21, 20);
