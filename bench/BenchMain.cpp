@@ -5,6 +5,9 @@
 // in a temporary folder, or kept in $GAV_BENCH_DIR when it is set.
 
 #include <QCoreApplication>
+#ifdef GAV_BENCH_GUI
+#include <QApplication>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -202,7 +205,14 @@ benchmark::IterationCount iterationsFor(int players) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef GAV_BENCH_GUI
+    // The window benchmarks draw on the offscreen platform unless another one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     std::vector<int> sizes{100, 1000, 10000};
     benchmark::IterationCount iterations = 0;  // 0: by size
     std::vector<char*> args;

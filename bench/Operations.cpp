@@ -22,8 +22,14 @@
 #include "engine/WeekRanking.h"
 #include "model/Pool.h"
 #include "reports/ListReports.h"
+#include "reports/RankForm.h"
 #include "reports/RecordingPrinter.h"
 #include "reports/TextReport.h"
+
+#ifdef GAV_BENCH_GUI
+#include "ui/FRank.h"
+#include "ui/TabList.h"
+#endif
 
 namespace Bench {
 
@@ -416,6 +422,52 @@ Step rankingReport(benchmark::State& state, int players) {
     };
 }
 
+// The ranking windows' rows as they open on week 10: the week's sheets (or year sheets) read,
+// sorted by rank and made into the list's rows and totals.
+Step rankWindowRows(benchmark::State& state, int players, CRankForm::Kind kind) {
+    auto shared = std::make_shared<ReadPool>(players);
+    return [&state, players, shared, kind](bool first) -> std::optional<double> {
+        Pool& pool = shared->get();
+        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        week.m_SheetList = CSheetList();
+        week.m_YearSheetList = CYearSheetList();
+        CRankForm form(kind, pool);
+        const Stopwatch watch;
+        form.Load(week, 30);
+        const double seconds = watch.seconds();
+        if (!Check(state, form.TotalPlayers() > 0, "CRankForm::Load"))
+            return std::nullopt;
+        return checked(!first || expect(state, form.TotalPlayers(), players, "ranking rows"),
+                       seconds);
+    };
+}
+
+#ifdef GAV_BENCH_GUI
+// The weekly ranking window filled on week 10 and painted once, on the offscreen platform: the
+// rows built, put into the list, its tab stops set and the visible rows drawn. The window is made
+// before the clock starts.
+Step rankWindowFill(benchmark::State& state, int players) {
+    auto shared = std::make_shared<ReadPool>(players);
+    return [&state, players, shared](bool first) -> std::optional<double> {
+        Pool& pool = shared->get();
+        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        week.m_SheetList = CSheetList();
+        ReportState reports;
+        FRank window(pool, reports);
+        const Stopwatch watch;
+        window.LoadRankWindow(week);
+        const QPixmap painted = window.grab();
+        const double seconds = watch.seconds();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        const auto* list = window.findChild<TabList*>(QStringLiteral("lstRank"));
+        if (!Check(state, list && list->count() > 0, "FRank::LoadRankWindow"))
+            return std::nullopt;
+        return checked(!first || expect(state, list->count(), players, "rows in the list"),
+                       seconds);
+    };
+}
+#endif
+
 Step openPool(benchmark::State& state, int players) {
     return [&state, players](bool first) -> std::optional<double> {
         const QString folder = Workspace::instance().freshPool(players, State::SeasonFinished);
@@ -485,6 +537,26 @@ std::vector<Operation> Operations() {
                      readBaseline(n, State::SeasonFinished,
                                   {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
          }},
+        {"rank_window_rows",
+         [](benchmark::State& s, int n) {
+             measure(s, rankWindowRows(s, n, CRankForm::Kind::Weekly),
+                     readBaseline(n, State::SeasonFinished,
+                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+         }},
+        {"year_rank_window_rows",
+         [](benchmark::State& s, int n) {
+             measure(s, rankWindowRows(s, n, CRankForm::Kind::Yearly),
+                     readBaseline(n, State::SeasonFinished,
+                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+         }},
+#ifdef GAV_BENCH_GUI
+        {"rank_window_fill",
+         [](benchmark::State& s, int n) {
+             measure(s, rankWindowFill(s, n),
+                     readBaseline(n, State::SeasonFinished,
+                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+         }},
+#endif
         {"open_pool",
          [](benchmark::State& s, int n) {
              // Players, rules, weeks (with their correction sheets) and teams.
