@@ -56,13 +56,13 @@ GAP = 1.7  # between letters, in grid units
 TEAMS = [
     (1, "BUF", "#1f45b8", "edged", "#d42028", "#ffffff", "#c9ccd1", "#ffffff", "#d42028"),
     (2, "IND", "#f4f4f4", "single", "#1f45b8", None, "#1f45b8", "#1f45b8", "#0c1c4a"),
-    (3, "MIA", "#2fbfb6", "edged", "#f2781a", "#0b3b5c", "#ffffff", "#f2781a", "#0b3b5c"),
+    (3, "MIA", "#2fbfb6", "edged", "#f2781a", "#0b3b5c", "#ffffff", "#ffffff", "#0b3b5c"),
     (4, "NE", "#b0b4bc", "triple", "#14245a", "#d42028", "#14245a", "#14245a", "#ffffff"),
     (5, "NYJ", "#1f9a3a", "double", "#ffffff", None, "#ffffff", "#ffffff", "#0b4a1c"),
     (6, "CIN", "#f2781a", "double", "#1c1c1e", None, "#1c1c1e", "#1c1c1e", "#ffffff"),
     (7, "BAL", "#4a2888", "edged", "#e0b03a", "#1c1c1e", "#1c1c1e", "#e0b03a", "#1c1c1e"),
     (8, "HOU", "#90ccf0", "single", "#d42028", None, "#ffffff", "#d42028", "#ffffff"),
-    (9, "JAC", "#0090aa", "edged", "#1c1c1e", "#e0b03a", "#1c1c1e", "#e0b03a", "#1c1c1e"),
+    (9, "JAC", "#0090aa", "edged", "#1c1c1e", "#e0b03a", "#1c1c1e", "#1c1c1e", "#e0b03a"),
     (10, "PIT", "#1c1c1e", "single", "#f4c430", None, "#f4c430", "#f4c430", "#ffffff"),
     (11, "DEN", "#14245a", "edged", "#f2781a", "#ffffff", "#f2781a", "#f2781a", "#ffffff"),
     (12, "KC", "#d42028", "double", "#ffffff", None, "#ffffff", "#ffffff", "#f4c430"),
@@ -75,15 +75,15 @@ TEAMS = [
     (19, "PHI", "#0c6a62", "double", "#c9ccd1", None, "#c9ccd1", "#ffffff", "#0a2a2c"),
     (20, "WAS", "#801030", "edged", "#f4c430", "#ffffff", "#f4c430", "#f4c430", "#ffffff"),
     (21, "CHI", "#6e4a26", "edged", "#f2781a", "#ffffff", "#f2781a", "#ffffff", "#f2781a"),
-    (22, "DET", "#3ec6f2", "double", "#c9ccd1", None, "#ffffff", "#ffffff", "#14245a"),
+    (22, "DET", "#3ec6f2", "double", "#ffffff", None, "#ffffff", "#14245a", "#ffffff"),
     (23, "GB", "#1f5a30", "single", "#f4c430", None, "#f4c430", "#f4c430", "#ffffff"),
     (24, "MIN", "#8e6cd0", "edged", "#f4c430", "#ffffff", "#f4c430", "#ffffff", "#3a1f70"),
-    (25, "TB", "#7e776b", "single", "#d42028", None, "#d42028", "#d42028", "#ffffff"),
+    (25, "TB", "#7e776b", "single", "#d42028", None, "#d42028", "#ffffff", "#b01018"),
     (26, "ATL", "#a8441c", "triple", "#1c1c1e", "#ffffff", "#1c1c1e", "#1c1c1e", "#ffffff"),
     (27, "CAR", "#dc4f94", "single", "#1c1c1e", None, "#ffffff", "#ffffff", "#1c1c1e"),
     (28, "NO", "#b8902c", "edged", "#1c1c1e", "#ffffff", "#1c1c1e", "#1c1c1e", "#ffffff"),
-    (29, "SF", "#caa678", "triple", "#d42028", "#1c1c1e", "#d42028", "#d42028", "#ffffff"),
-    (30, "STL", "#8c2a8a", "edged", "#f4c430", "#14245a", "#f4c430", "#f4c430", "#14245a"),
+    (29, "SF", "#caa678", "triple", "#d42028", "#1c1c1e", "#d42028", "#b01018", "#ffffff"),
+    (30, "STL", "#8e2aa0", "edged", "#ffffff", "#14245a", "#14245a", "#ffffff", "#14245a"),
 ]
 
 # The shell outline, drawn from the bottom of the brow up the front, over the top, down the back,
@@ -128,14 +128,14 @@ def luminance(colour):
     return 0.2126 * r + 0.7152 * g + 0.0722 * b
 
 
-def letters(text, cx, cy, box_w=LOGO_W, box_h=LOGO_H):
+def letters(text, cx, cy, box_w=LOGO_W, box_h=LOGO_H, stroke=LETTER_STROKE):
     """Block letters as one stroked path centred on (cx, cy) and as large as fits the box, and
     the stroke width to draw them with."""
-    total = sum(GLYPHS[c][0] for c in text) + GAP * (len(text) - 1) + LETTER_STROKE
-    height = 6 + LETTER_STROKE
+    total = sum(GLYPHS[c][0] for c in text) + GAP * (len(text) - 1) + stroke
+    height = 6 + stroke
     scale = min(box_w / total, box_h / height)
-    x0 = cx - total * scale / 2 + LETTER_STROKE * scale / 2
-    y0 = cy - height * scale / 2 + LETTER_STROKE * scale / 2
+    x0 = cx - total * scale / 2 + stroke * scale / 2
+    y0 = cy - height * scale / 2 + stroke * scale / 2
     parts = []
     x = 0.0
     for c in text:
@@ -143,7 +143,7 @@ def letters(text, cx, cy, box_w=LOGO_W, box_h=LOGO_H):
         if d:
             parts.append(transform_path(d, x0 + x * scale, y0, scale))
         x += width + GAP
-    return " ".join(parts), LETTER_STROKE * scale
+    return " ".join(parts), stroke * scale
 
 
 def transform_path(d, dx, dy, s):
@@ -253,7 +253,7 @@ def helmet(team, side, template):
         "ear": mix(shell, "#000000", 0.3) if luminance(shell) > 0.2 else mix(shell, "#ffffff", 0.25),
         "stripes": stripes(pattern, stripe, edge, shell),
         "mask": mask,
-        "mask_edge": mix(mask, "#000000", 0.55),
+        "mask_edge": mix(mask, "#ffffff", 0.22) if luminance(mask) < 0.15 else mix(mask, "#000000", 0.55),
         "mirror": "" if side == "away" else ' transform="matrix(-1 0 0 1 %d 0)"' % WIDTH,
         "letters": path,
         "shell_path": shell_path(),
@@ -261,7 +261,7 @@ def helmet(team, side, template):
         "letter_fill": fill,
         "letter_outline": outline,
         "letter_width": "%.2f" % width,
-        "letter_outline_width": "%.2f" % (width + 2.6),
+        "letter_outline_width": "%.2f" % (width + 3.2),
     }
     svg = template
     for key, value in values.items():
@@ -299,9 +299,9 @@ def star(cx, cy, outer, inner, points=5):
     return "M" + " L".join("%.2f,%.2f" % p for p in pts) + " Z"
 
 
-def block_text(text, cx, cy, box_w, box_h, fill, outline, outline_extra, shadow=None):
+def block_text(text, cx, cy, box_w, box_h, fill, outline, outline_extra, shadow=None, stroke=LETTER_STROKE):
     """Block letters with an outline (and a drop shadow when asked), as SVG elements."""
-    path, width = letters(text, cx, cy, box_w, box_h)
+    path, width = letters(text, cx, cy, box_w, box_h, stroke)
     common = 'fill="none" stroke-linejoin="miter" stroke-miterlimit="2.5" stroke-linecap="square"'
     out = []
     if shadow:
@@ -318,23 +318,39 @@ def block_text(text, cx, cy, box_w, box_h, fill, outline, outline_extra, shadow=
 def football(cx, cy, length, angle, lace="#ffffff"):
     """A football of the given length, turned by angle degrees, centred on (cx, cy)."""
     h = length / 2
-    w = length * 0.31
+    w = length * 0.37  # control height; the ball's half thickness is 0.75 of it
+    top = ((-h, 0), (-h * 0.3, -w), (h * 0.3, -w), (h, 0))
+
+    def half_thickness(x):
+        lo, hi = 0.0, 0.5
+        for _ in range(40):
+            mid = (lo + hi) / 2
+            if bezier(*top, mid)[0] < x:
+                lo = mid
+            else:
+                hi = mid
+        return -bezier(*top, lo)[1]
+
+    bands = []
+    for x in (-h * 0.56, -h * 0.47, h * 0.47, h * 0.56):
+        t = half_thickness(-abs(x)) - length * 0.012
+        bands.append("M%.2f,%.2f Q%.2f,0 %.2f,%.2f" % (x, -t, x * 1.04, x, t))
+    lace_y = -length * 0.03
+    stitches = " ".join(
+        "M%.2f,%.2f V%.2f" % (x, lace_y - length * 0.055, lace_y + length * 0.055)
+        for x in [-h * 0.26 + i * h * 0.13 for i in range(5)]
+    )
     return """
 <g transform="translate(%(cx)g %(cy)g) rotate(%(angle)g)">
-  <path fill="url(#leather)" stroke="#3b1d08" stroke-width="%(edge)g" d="M%(mh)g,0 C%(c1)g,%(mw)g %(c2)g,%(mw)g %(h)g,0 C%(c2)g,%(w)g %(c1)g,%(w)g %(mh)g,0 Z"/>
-  <path fill="none" stroke="%(lace)s" stroke-width="%(band)g" d="M%(b1)g,%(bt)g Q%(b1q)g,0 %(b1)g,%(bb)g M%(b2)g,%(bt)g Q%(b2q)g,0 %(b2)g,%(bb)g"/>
-  <path fill="none" stroke="%(lace)s" stroke-width="%(lw)g" stroke-linecap="round" d="M%(l0)g,%(ly)g H%(l1)g %(stitches)s"/>
+  <path fill="url(#leather)" stroke="#3b1d08" stroke-width="%(edge).2f" stroke-linejoin="round" d="M%(mh)g,0 C%(c1)g,%(mw)g %(c2)g,%(mw)g %(h)g,0 C%(c2)g,%(w)g %(c1)g,%(w)g %(mh)g,0 Z"/>
+  <path fill="none" stroke="%(lace)s" stroke-width="%(band).2f" d="%(bands)s"/>
+  <path fill="none" stroke="%(lace)s" stroke-width="%(lw).2f" stroke-linecap="round" d="M%(l0).2f,%(ly).2f H%(l1).2f %(stitches)s"/>
 </g>""" % {
         "cx": cx, "cy": cy, "angle": angle, "h": h, "mh": -h, "w": w, "mw": -w,
-        "c1": -h * 0.45, "c2": h * 0.45, "edge": length * 0.025,
-        "lace": lace, "band": length * 0.045,
-        "b1": -h * 0.62, "b1q": -h * 0.7, "b2": h * 0.62, "b2q": h * 0.7,
-        "bt": -w * 0.62, "bb": w * 0.62,
-        "lw": length * 0.035, "l0": -h * 0.3, "l1": h * 0.3, "ly": -w * 0.12,
-        "stitches": " ".join(
-            "M%g,%g V%g" % (x, -w * 0.12 - length * 0.05, -w * 0.12 + length * 0.05)
-            for x in [(-h * 0.3) + i * (h * 0.6) / 4 for i in range(5)]
-        ),
+        "c1": -h * 0.3, "c2": h * 0.3, "edge": length * 0.025,
+        "lace": lace, "band": length * 0.035, "bands": " ".join(bands),
+        "lw": length * 0.035, "l0": -h * 0.28, "l1": h * 0.28, "ly": lace_y,
+        "stitches": stitches,
     }
 
 
@@ -348,20 +364,20 @@ LEATHER = (
 def padlock(open_shackle):
     """A brass padlock, shut or with the shackle lifted and swung open."""
     if open_shackle:
-        shackle = "M44,27 V14 A12,12 0 0 0 20,14 V19"
+        shackle = "M42.5,31 V15 A10.5,10.5 0 0 0 21.5,15 V19"
     else:
-        shackle = "M20,30 V20 A12,12 0 0 1 44,20 V30"
+        shackle = "M21.5,31 V21 A10.5,10.5 0 0 1 42.5,21 V31"
     return svg(64, 64, """
 <defs>
   <linearGradient id="brass" x1="0" y1="0" x2="1" y2="1">
     <stop offset="0" stop-color="#ffe58a"/><stop offset="0.5" stop-color="#e0ad2a"/><stop offset="1" stop-color="#a8770c"/>
   </linearGradient>
 </defs>
-<path fill="none" stroke="#4d555e" stroke-width="9" stroke-linecap="round" d="%(s)s"/>
-<path fill="none" stroke="#b9c1ca" stroke-width="5.5" stroke-linecap="round" d="%(s)s"/>
-<rect x="10" y="27" width="44" height="34" rx="6" fill="url(#brass)" stroke="#6e4f06" stroke-width="2.4"/>
-<rect x="14" y="30.5" width="36" height="3" rx="1.5" fill="#fff3c0" fill-opacity="0.6"/>
-<path fill="#3a2a05" d="M32,37 A5,5 0 0 1 35,46 L37,54 H27 L29,46 A5,5 0 0 1 32,37 Z"/>
+<path fill="none" stroke="#4d555e" stroke-width="8" stroke-linecap="round" d="%(s)s"/>
+<path fill="none" stroke="#c3cad2" stroke-width="4.6" stroke-linecap="round" d="%(s)s"/>
+<rect x="10" y="29" width="44" height="33" rx="6" fill="url(#brass)" stroke="#6e4f06" stroke-width="2.4"/>
+<rect x="14" y="32.5" width="36" height="3" rx="1.5" fill="#fff3c0" fill-opacity="0.6"/>
+<path fill="#3a2a05" d="M32,38.5 A5,5 0 0 1 35,47.5 L37,55.5 H27 L29,47.5 A5,5 0 0 1 32,38.5 Z"/>
 """ % {"s": shackle})
 
 
@@ -529,9 +545,9 @@ def splash():
 """ % {
         "w": w, "h": h, "leather": LEATHER, "stripes": stripes,
         "lines": field_lines(0, w, 0, 232, 12, "#ffffff", 0.55, 2.5),
-        "ball": football(392, 64, 96, -28),
-        "title": block_text("GAV 96", 214, 126, 330, 96, "#ffffff", "#0b2a12", 5.5, (5, 6, "#000000", 0.35)),
-        "sub": block_text("FOOTBALL POOL", 214, 200, 250, 22, "#f2cd5c", "#0b2a12", 2.4),
+        "ball": football(418, 44, 84, -28),
+        "title": block_text("GAV 96", 222, 128, 350, 104, "#ffffff", "#0b2a12", 6, (5, 6, "#000000", 0.35), 1.9),
+        "sub": block_text("FOOTBALL POOL", 222, 205, 250, 24, "#f2cd5c", "#0b2a12", 3, None, 1.7),
     })
 
 
@@ -637,7 +653,7 @@ def congratulations():
 %(text)s
 """ % {
         "confetti": "\n".join(confetti),
-        "text": block_text("CONGRATULATIONS!", 423, 101, 630, 76, "#ffffff", "#4a0808", 4.0, (3, 4, "#000000", 0.3)),
+        "text": block_text("CONGRATULATIONS!", 423, 101, 630, 76, "#ffffff", "#4a0808", 4.5, (3, 4, "#000000", 0.3), 1.7),
     })
 
 
