@@ -31,13 +31,13 @@ constexpr std::array<PicEntry, 15> kPics{{
     {"unlock", "week unlocked"},
     {"medal", "medal"},
     {"runner", "runner"},
-    {"arrow_right", "arrow pointing right"},
-    {"arrow_left", "arrow pointing left"},
+    {"arrow_right", "arrow pointing at the home team"},
+    {"arrow_left", "arrow pointing at the away team"},
     {"key", "key"},
-    {"splash", "GAV 96 title picture"},
-    {"about", "GAV 96 picture"},
+    {"splash", "GAV 96"},
+    {"about", "GAV 96"},
     {"winner", "trophy"},
-    {"congrats", "Congratulations!"},
+    {"congrats", "Congratulations"},
     {"app", "GAV 96"},
 }};
 

@@ -1,10 +1,13 @@
 #pragma once
+
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+
 // The program's own pictures, drawn from SVG in the resource at any size (crisp at any scaling).
 namespace Images {
+
 enum class Side { Away, Home };
 enum class Pic {
     Open,
@@ -23,6 +26,7 @@ enum class Pic {
     Congrats,
     AppIcon
 };
+
 // The helmet of team 1..30 for one side, facing the other side (away helmets face right, home
 // helmets face left), in the team's colours; a null pixmap for an unknown team id.
 QPixmap Helmet(int teamId, Side side, const QSize& logicalSize, qreal devicePixelRatio = 1.0);
@@ -32,4 +36,5 @@ QPixmap WeekStatus(int statusCode, const QSize& logicalSize, qreal devicePixelRa
 // What the picture shows, for accessible names ("Buffalo helmet", "week locked", "medal").
 QString Describe(Pic pic);
 QIcon AppIcon();
+
 }  // namespace Images

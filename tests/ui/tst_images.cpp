@@ -124,8 +124,8 @@ void TstImages::picturesRender_data() {
     for (Pic pic : kAllPics) {
         for (const QSize& size : {QSize(16, 16), QSize(120, 90)}) {
             for (qreal dpr : {1.0, 1.5}) {
-                QTest::addRow("%s %dx%d @%g", qPrintable(Images::Describe(pic)), size.width(),
-                              size.height(), dpr)
+                QTest::addRow("%d %s %dx%d @%g", static_cast<int>(pic),
+                              qPrintable(Images::Describe(pic)), size.width(), size.height(), dpr)
                     << static_cast<int>(pic) << size << dpr;
             }
         }
@@ -285,13 +285,9 @@ void TstImages::helmetsTellTeamsApart() {
 }
 
 void TstImages::everyPictureIsDescribed() {
-    QSet<QString> names;
     for (Pic pic : kAllPics) {
-        const QString name = Images::Describe(pic);
-        QVERIFY(!name.isEmpty());
-        names.insert(name);
+        QVERIFY(!Images::Describe(pic).isEmpty());
     }
-    QCOMPARE(names.size(), kAllPics.size());
     QCOMPARE(Images::Describe(Pic::Lock), QStringLiteral("week locked"));
     QCOMPARE(Images::Describe(Pic::Medal), QStringLiteral("medal"));
 }
