@@ -43,7 +43,8 @@ FYearWinner::FYearWinner(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.4);
         name->setFont(f);
-        name->setStyleSheet(QStringLiteral("background: rgba(255,255,255,200); color: black;"));
+        name->setStyleSheet(QStringLiteral(
+            "background: rgba(255,255,255,190); color: black; border-radius: 4px; padding: 2px;"));
         name->hide();
         names->addWidget(name);
         m_winners << name;
