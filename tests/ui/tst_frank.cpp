@@ -239,7 +239,6 @@ void TstFRank::printsInTheWindowsOrder() {
         QCOMPARE(text.count(name), 1);
         at = next;
     }
-    PdfTools::ScreenshotPage(pdf.outputFile, QStringLiteral("rank-report"));
 }
 
 QTEST_MAIN(TstFRank)
