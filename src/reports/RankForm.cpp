@@ -25,7 +25,8 @@ QString TieBreakerDiffText(qint16 iTieBreakerDiff) {
 }
 
 QString YearRankText(qint16 iRank) {
-    return QString::number(iRank);
+    // Below the minimum weeks there is no rank to show: the weeks' star and the note say why.
+    return iRank == kRankBelowMinimumWeeks ? QString() : QString::number(iRank);
 }
 
 QString WeekRankRow(const CSheet& sheet, const CPlayerList& players, bool bConRating) {

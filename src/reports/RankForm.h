@@ -17,7 +17,8 @@ class Pool;
 
 // A weekly tie-breaker difference as shown: "N/A" when no Monday night total is known (255).
 QString TieBreakerDiffText(qint16 iTieBreakerDiff);
-// A yearly rank as shown.
+// A yearly rank as shown: empty for a player below the minimum weeks (stored as 32000, which
+// sorts last).
 QString YearRankText(qint16 iRank);
 
 // One weekly row: name, rank, [rating points,] correct, wrong, tie-breaker difference, chances,

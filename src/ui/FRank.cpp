@@ -52,8 +52,7 @@ FRank::FRank(CRankForm::Kind kind, Pool& pool, ReportState& reports, QWidget* pa
     : QDialog(parent), m_form(kind, pool), m_reports(reports), m_printers(MakeQtPrinter) {
     setObjectName(m_form.yearly() ? QStringLiteral("FYearRank") : QStringLiteral("FRank"));
     setWindowTitle(m_form.Caption());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     GreyBackground(this);
     Build();
 }

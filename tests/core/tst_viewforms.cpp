@@ -104,24 +104,29 @@ void TstViewForms::weekRows() {
 void TstViewForms::yearRows_data() {
     QTest::addColumn<bool>("ratings");
     QTest::addColumn<int>("weeks");
+    QTest::addColumn<int>("rank");
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("star");
-    QTest::newRow("enough weeks") << false << 4 << "Jones,Zoë\t2\t4\t9\t9\t.500\t3.25\t1,234.50"
-                                  << false;
+    QTest::newRow("enough weeks") << false << 4 << 2
+                                  << "Jones,Zoë\t2\t4\t9\t9\t.500\t3.25\t1,234.50" << false;
     QTest::newRow("below the minimum")
-        << false << 3 << "Jones,Zoë\t2\t3*\t9\t9\t.500\t4.33\t1,234.50" << true;
-    QTest::newRow("ratings") << true << 4 << "Jones,Zoë\t2\t4\t80\t9\t9\t.500\t3.25\t1,234.50"
+        << false << 3 << 2 << "Jones,Zoë\t2\t3*\t9\t9\t.500\t4.33\t1,234.50" << true;
+    // Ranked below everybody for too few weeks: no rank shown, the star says why.
+    QTest::newRow("no rank below the minimum")
+        << false << 3 << 32000 << "Jones,Zoë\t\t3*\t9\t9\t.500\t4.33\t1,234.50" << true;
+    QTest::newRow("ratings") << true << 4 << 2 << "Jones,Zoë\t2\t4\t80\t9\t9\t.500\t3.25\t1,234.50"
                              << false;
 }
 
 void TstViewForms::yearRows() {
     QFETCH(bool, ratings);
     QFETCH(int, weeks);
+    QFETCH(int, rank);
     QFETCH(QString, row);
     QFETCH(bool, star);
     CYearSheet sheet;
     sheet.PlayerId(7);
-    sheet.Rank(2);
+    sheet.Rank(static_cast<qint16>(rank));
     sheet.WeeksPlayed(static_cast<qint16>(weeks));
     sheet.RatingPoints(80);
     sheet.CorrectCount(9);

@@ -39,6 +39,12 @@ QList<int> Numbers(const QStringList& texts) {
     return out;
 }
 
+// The yearly rank of a row; no rank shown is the rank below the minimum weeks, after all others.
+int YearRank(const QString& row) {
+    const QString rank = Column(row, 1);
+    return rank.isEmpty() ? 32000 : rank.toInt();
+}
+
 // Chooses an entry of a drop-down list by its text, as a click on it does.
 bool Choose(QComboBox* combo, const QString& text) {
     const int index = combo->findText(text);
@@ -167,12 +173,16 @@ void TstFRank::yearlyStarNoteFollowsWeek() {
     // Player 3 has played one week of the two required.
     const QStringList weeks = ColumnOf(list->rows(), 2);
     QCOMPARE(weeks.count(QStringLiteral("1*")), 1);
-    QCOMPARE(Column(list->rows().at(weeks.indexOf(QStringLiteral("1*"))), 0), FullName(3));
+    const QString below = list->rows().at(weeks.indexOf(QStringLiteral("1*")));
+    QCOMPARE(Column(below, 0), FullName(3));
+    QCOMPARE(Column(below, 1), QString());  // no rank below the minimum weeks
+    QCOMPARE(list->rows().last(), below);   // ranked after everybody
     QVERIFY(star->isVisible());
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), QStringLiteral("Have not played minimum weeks (2) to win Yearly Pool."));
     QCOMPARE(UiTest::Find<QLabel>(&window, QStringLiteral("lblPotValue"))->text(),
              QStringLiteral("40.00"));
+    list->scrollToBottom();  // the player below the minimum weeks stands last
     UiTest::Screenshot(&window, QStringLiteral("yearrank"));
 
     // Nobody is below the minimum in week 3: the note goes.
@@ -202,7 +212,7 @@ void TstFRank::yearlySortByCorrectKeepsRankOrder() {
         const int after = Column(rows[i], 3).toInt();
         QVERIFY(before >= after);
         if (before == after)  // equal numbers correct stand in yearly rank order
-            QVERIFY2(Column(rows[i - 1], 1).toInt() < Column(rows[i], 1).toInt(),
+            QVERIFY2(YearRank(rows[i - 1]) < YearRank(rows[i]),
                      qPrintable(rows[i - 1] + QStringLiteral(" / ") + rows[i]));
     }
     VERIFY_PROMPTS(p);
