@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,10 @@ bool ChooseWeek(FReports& window, const QString& name) {
 
 void Print(FReports& window) {
     UiTest::Click(UiTest::Find<QPushButton>(&window, QStringLiteral("btnPrint")));
+}
+
+QString ExpectedRank02() {
+    return QStringLiteral(GAV_TEST_DATA "/reports/ui/RANK02.TXT");
 }
 
 QByteArray ReadFile(const QString& path) {
@@ -179,6 +184,24 @@ void TstFReports::rankingToPdf() {
         QVERIFY2(next > at, qPrintable(name));
         at = next;
     }
+    // Row by row the same texts as the report's committed text file, whatever the spacing.
+    const auto squeeze = [](QString line) {
+        line.remove(QRegularExpression(QStringLiteral("\\s")));
+        return line;
+    };
+    const QStringList pdfLines = text.split(QLatin1Char('\n'));
+    const QStringList fileLines =
+        QString::fromUtf8(ReadFile(ExpectedRank02())).split(QLatin1Char('\n'));
+    for (int i = 1; i <= kPlayers; ++i) {
+        const QString name = FullName(i);
+        const auto find = [&name](const QStringList& lines) {
+            for (const QString& line : lines)
+                if (line.contains(name))
+                    return line;
+            return QString();
+        };
+        QCOMPARE(squeeze(find(pdfLines)), squeeze(find(fileLines)));
+    }
     QCOMPARE(reports.reportComment, QStringLiteral("Pizza on Friday."));
     PdfTools::ScreenshotPage(pdf.outputFile, QStringLiteral("rank-report"));
 }
@@ -203,7 +226,7 @@ void TstFReports::rankingToTextFile() {
     QCOMPARE(p.records().at(1).title, QStringLiteral("RANK02.TXT"));  // the proposed name
 
     const QByteArray actual = ReadFile(path);
-    const QString expectedPath = QStringLiteral(GAV_TEST_DATA "/reports/ui/RANK02.TXT");
+    const QString expectedPath = ExpectedRank02();
     if (actual != ReadFile(expectedPath)) {
         QDir().mkpath(QStringLiteral("reports-actual/ui"));
         QFile out(QStringLiteral("reports-actual/ui/RANK02.TXT"));
