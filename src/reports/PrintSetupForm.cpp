@@ -1,6 +1,7 @@
 #include "PrintSetupForm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 CPrintSetupForm::CPrintSetupForm(const QStringList& printers, const QString& defaultPrinter,
@@ -8,7 +9,8 @@ CPrintSetupForm::CPrintSetupForm(const QStringList& printers, const QString& def
     : m_entries(printers),
       m_printToFile(initial.printToFile),
       m_landscape(initial.landscape),
-      m_documentName(initial.documentName) {
+      m_documentName(initial.documentName),
+      m_folder(folder) {
     m_entries << kPdfEntry;
     SetCopies(initial.copies);
     const QString name =
@@ -34,8 +36,12 @@ void CPrintSetupForm::SetCopies(int copies) {
 
 void CPrintSetupForm::SetPdfFile(const QString& file) {
     m_pdfFile = file.trimmed();
-    if (!m_pdfFile.isEmpty() && !m_pdfFile.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    if (m_pdfFile.isEmpty())
+        return;
+    if (!m_pdfFile.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         m_pdfFile += QStringLiteral(".pdf");
+    if (QDir::isRelativePath(m_pdfFile) && !m_folder.isEmpty())
+        m_pdfFile = QDir(m_folder).filePath(m_pdfFile);
 }
 
 void CPrintSetupForm::Apply(const Prompts::PrintSetup& setup) {
@@ -54,6 +60,13 @@ QString CPrintSetupForm::Refusal() const {
     if (PdfFileEnabled() && m_pdfFile.isEmpty())
         return QStringLiteral("Please enter the name of the PDF file.");
     return {};
+}
+
+QString CPrintSetupForm::ReplaceQuestion() const {
+    if (!PdfFileEnabled() || m_pdfFile.isEmpty() || !QFileInfo::exists(m_pdfFile))
+        return {};
+    return QDir::toNativeSeparators(m_pdfFile) +
+           QStringLiteral(" already exists.\nDo you want to replace it?");
 }
 
 Prompts::PrintSetup CPrintSetupForm::Result() const {

@@ -39,7 +39,8 @@ class CPrintSetupForm {
     bool Landscape() const { return m_landscape; }
     void SetLandscape(bool on) { m_landscape = on; }
     const QString& PdfFile() const { return m_pdfFile; }
-    // ".pdf" is added to a name without it.
+    // ".pdf" is added to a name without it; a name without a folder goes into the proposed
+    // folder.
     void SetPdfFile(const QString& file);
 
     // Takes what the system's printer dialog chose (printer, copies, orientation, a PDF file).
@@ -47,6 +48,8 @@ class CPrintSetupForm {
 
     // Why OK cannot close the dialog yet (no PDF file name), or empty.
     QString Refusal() const;
+    // The question to ask before OK replaces an existing PDF file, or empty.
+    QString ReplaceQuestion() const;
     // The choice: a printer by name, or the PDF file, or "Print to file" (one copy).
     Prompts::PrintSetup Result() const;
 
@@ -58,4 +61,5 @@ class CPrintSetupForm {
     bool m_landscape = false;
     QString m_pdfFile;
     QString m_documentName;
+    QString m_folder;
 };

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +42,7 @@ class TstFPrinter : public QObject {
     void pdfFileCopiesAndOrientation();
     void printToTextFileIsOneCopy();
     void pdfNeedsAFileName();
+    void replacingAPdfFileIsAsked();
     void withoutPrintersOnlyPdf();
     void shownByTheProgramsPrompts();
 };
@@ -66,27 +69,28 @@ void TstFPrinter::startsOnTheDefaultPrinter() {
 }
 
 void TstFPrinter::pdfFileCopiesAndOrientation() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
     ScriptedPrompts p;
     FPrinter dialog(kPrinters, QString(), Report(QStringLiteral("RANK02")),
-                    QStringLiteral("/home/pat"));
+                    QStringLiteral("/home/pat/Documents"));
     dialog.show();
     Choose(UiTest::Find<QComboBox>(&dialog, QStringLiteral("cboPrinter")), 2);
     auto* file = UiTest::Find<QLineEdit>(&dialog, QStringLiteral("txtPdfFile"));
     QVERIFY(file->isEnabled());
-    QCOMPARE(file->text(), QStringLiteral("/home/pat/RANK02.pdf"));
+    QCOMPARE(file->text(), QStringLiteral("/home/pat/Documents/RANK02.pdf"));
     QVERIFY(!UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdProperties"))->isEnabled());
-    // Browse chooses another file.
-    p.expectFile(QStringLiteral("/tmp/ranking"));
-    UiTest::Click(UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdBrowse")));
-    QCOMPARE(file->text(), QStringLiteral("/tmp/ranking.pdf"));
-    auto* copies = UiTest::Find<QSpinBox>(&dialog, QStringLiteral("txtCopies"));
-    copies->setValue(3);
+    UiTest::Find<QSpinBox>(&dialog, QStringLiteral("txtCopies"))->setValue(3);
     UiTest::Click(UiTest::Find<QRadioButton>(&dialog, QStringLiteral("optLandscape")));
     UiTest::Screenshot(&dialog, QStringLiteral("printer"));
+    // Browse chooses another file.
+    p.expectFile(dir.filePath(QStringLiteral("ranking")));
+    UiTest::Click(UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdBrowse")));
+    QCOMPARE(file->text(), dir.filePath(QStringLiteral("ranking.pdf")));
     UiTest::Click(UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdOK")));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const Prompts::PrintSetup r = dialog.form().Result();
-    QCOMPARE(r.outputFile, QStringLiteral("/tmp/ranking.pdf"));
+    QCOMPARE(r.outputFile, dir.filePath(QStringLiteral("ranking.pdf")));
     QVERIFY(r.printerName.isEmpty());
     QCOMPARE(r.copies, 3);
     QVERIFY(r.landscape);
@@ -117,6 +121,29 @@ void TstFPrinter::pdfNeedsAFileName() {
     p.expect(QStringLiteral("Please enter the name of the PDF file."));
     UiTest::Click(UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdOK")));
     QVERIFY(dialog.isVisible());
+    VERIFY_PROMPTS(p);
+}
+
+void TstFPrinter::replacingAPdfFileIsAsked() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile existing(dir.filePath(QStringLiteral("RANK02.pdf")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    ScriptedPrompts p;
+    FPrinter dialog(kPrinters, QString(), Report(QStringLiteral("RANK02")), dir.path());
+    dialog.show();
+    Choose(UiTest::Find<QComboBox>(&dialog, QStringLiteral("cboPrinter")), 2);
+    auto* ok = UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdOK"));
+    p.expect(QStringLiteral("already exists"), Prompts::Answer::No);
+    UiTest::Click(ok);
+    QVERIFY(dialog.isVisible());
+    // A name without a folder goes beside the proposed one.
+    UiTest::Retype(UiTest::Find<QLineEdit>(&dialog, QStringLiteral("txtPdfFile")),
+                   QStringLiteral("week2"));
+    UiTest::Click(ok);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.form().Result().outputFile, dir.filePath(QStringLiteral("week2.pdf")));
     VERIFY_PROMPTS(p);
 }
 
