@@ -142,11 +142,13 @@ FHelp::FHelp(QWidget* parent) : QDialog(parent, Qt::Window) {
     m_lstIndex = new QListWidget(searchPage);
     m_lstIndex->setObjectName(QStringLiteral("lstIndex"));
     SetAccessible(m_lstIndex, QStringLiteral("Index"));
+    m_lstIndex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lstIndex->setTextElideMode(Qt::ElideRight);
     searchLayout->addWidget(lblSearch);
     searchLayout->addWidget(m_txtSearch);
     searchLayout->addWidget(m_lstIndex);
     m_tabs->addTab(searchPage, QStringLiteral("&Search"));
-    m_tabs->setMinimumWidth(Twips(3000));
+    m_tabs->setMinimumWidth(Twips(3900));
 
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
@@ -157,6 +159,9 @@ FHelp::FHelp(QWidget* parent) : QDialog(parent, Qt::Window) {
     cmdBack->setEnabled(false);
     auto* cmdClose = new QPushButton(QStringLiteral("Close"), right);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    // Return in the search box opens the entry found; it presses no button.
+    cmdBack->setAutoDefault(false);
+    cmdClose->setAutoDefault(false);
     bar->addWidget(cmdBack);
     bar->addStretch(1);
     bar->addWidget(cmdClose);
@@ -175,6 +180,7 @@ FHelp::FHelp(QWidget* parent) : QDialog(parent, Qt::Window) {
         if (m_lstIndex->count() > 0)
             openIndexEntry(m_lstIndex->currentRow() >= 0 ? m_lstIndex->currentRow() : 0);
     });
+    connect(m_lstIndex, &QListWidget::currentRowChanged, this, &FHelp::openIndexEntry);
     connect(m_lstIndex, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { openIndexEntry(m_lstIndex->row(item)); });
     connect(m_lstIndex, &QListWidget::itemClicked, this,
@@ -193,7 +199,7 @@ FHelp::FHelp(QWidget* parent) : QDialog(parent, Qt::Window) {
     });
 
     search(QString());
-    resize(TwipsSize(9600, 7200));
+    resize(TwipsSize(10800, 7200));
 }
 
 void FHelp::ShowPage(int page) {
@@ -238,15 +244,24 @@ void FHelp::ShowSearch() {
 void FHelp::search(const QString& text) {
     const HelpBook& book = HelpBook::Shipped();
     m_found = book.Search(text);
-    m_lstIndex->clear();
-    for (const HelpBook::IndexEntry& e : std::as_const(m_found)) {
-        const QString title = book.pages().at(e.page).title;
-        m_lstIndex->addItem(e.keyword.isEmpty()
-                                ? QStringLiteral("%1 (page text)").arg(title)
-                                : QStringLiteral("%1 \u2013 %2").arg(e.keyword, title));
+    {
+        const QSignalBlocker block(m_lstIndex);
+        m_lstIndex->clear();
+        for (const HelpBook::IndexEntry& e : std::as_const(m_found)) {
+            const QString title = book.pages().at(e.page).title;
+            const QString entry =
+                e.keyword.isEmpty()
+                    ? QStringLiteral("%1 (mentions \u201c%2\u201d)").arg(title, text.trimmed())
+                    : QStringLiteral("%1 \u2013 %2").arg(e.keyword, title);
+            m_lstIndex->addItem(entry);
+            m_lstIndex->item(m_lstIndex->count() - 1)->setToolTip(entry);
+        }
+        if (m_lstIndex->count() > 0)
+            m_lstIndex->setCurrentRow(0);
     }
-    if (m_lstIndex->count() > 0)
-        m_lstIndex->setCurrentRow(0);
+    // What the user typed shows its first find at once.
+    if (!text.trimmed().isEmpty() && !m_found.isEmpty())
+        openIndexEntry(0);
 }
 
 void FHelp::openIndexEntry(int row) {

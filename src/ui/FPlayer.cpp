@@ -166,7 +166,10 @@ bool FPlayer::eventFilter(QObject* watched, QEvent* event) {
     // click the selection waits until the click has placed the cursor.
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
     return QDialog::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include "FHelp.h"
 #include "FMasterPassword.h"
 #include "FPlayer.h"
+#include "app/Login.h"
 #include "frmAbout.h"
 #include "model/Pool.h"
 
@@ -66,6 +67,9 @@ PlayerWindowResult ShowPlayerWindow(QWidget* parent, Pool& pool, std::shared_ptr
 }
 
 bool ShowMasterPassword(QWidget* parent, Pool& pool) {
+    if (!RequireManager(pool,
+                        QStringLiteral("Only a pool manager can change the master password.")))
+        return false;
     FMasterPassword window(pool, parent);
     return window.FormLoad();
 }

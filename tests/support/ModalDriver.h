@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTest>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
