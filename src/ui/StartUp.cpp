@@ -163,6 +163,21 @@ bool StartUpSequence(Pool& pool, const StartUpWindows& windows, QWidget* owner) 
     return true;
 }
 
+bool OpenPoolAtStart(Pool& pool, const QString& folder) {
+    const QString path = PoolFilePath(folder);
+    if (!QFileInfo::exists(path)) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool created = CreatePoolIfWanted(folder, path);
+        QApplication::restoreOverrideCursor();
+        if (!created)
+            return false;
+    }
+    if (!OpenPoolDatabase(pool.Database, path, StartupRestore(path)))
+        return false;
+    pool.Folder = folder;
+    return true;
+}
+
 int RunGav(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("GAV 96"));
     QApplication::setWindowIcon(Images::AppIcon());
@@ -180,7 +195,6 @@ int RunGav(QApplication& app) {
     const QString folder = parser.isSet(QStringLiteral("pool"))
                                ? parser.value(QStringLiteral("pool"))
                                : DefaultPoolFolder();
-    const QString path = PoolFilePath(folder);
 
     GuiPrompts guiPrompts;
     SetPrompts(&guiPrompts);
@@ -195,17 +209,9 @@ int RunGav(QApplication& app) {
             QApplication::restoreOverrideCursor();
         return 1;
     };
-    if (!QFileInfo::exists(path)) {
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        const bool created = CreatePoolIfWanted(folder, path);
-        QApplication::restoreOverrideCursor();
-        if (!created)
-            return endEarly();
-    }
     Pool pool;
-    if (!OpenPoolDatabase(pool.Database, path, StartupRestore(path)))
+    if (!OpenPoolAtStart(pool, folder))
         return endEarly();
-    pool.Folder = folder;
 
     auto* splash = new FSplash;
     Splash() = splash;

@@ -26,6 +26,11 @@ struct StartUpWindows {
 // loaded).
 bool StartUpSequence(Pool& pool, const StartUpWindows& windows, QWidget* owner = nullptr);
 
+// Opens the pool of folder for the start-up: a folder without a pool file offers a new pool with
+// the bundled season; a damaged file is repaired, and when it cannot be, restoring a backup is
+// offered. False when the program must end (the reason has been shown).
+bool OpenPoolAtStart(Pool& pool, const QString& folder);
+
 // The program: gav [--pool DIR]. Opens the pool database (offering a new pool when the folder has
 // none, repairing or restoring a damaged file), shows the splash window, runs the start-up and
 // shuts down. Returns the exit status.

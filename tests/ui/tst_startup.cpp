@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +35,11 @@ class TstStartUp : public QObject {
     void newPlayerCannotTickManager();
     void deletedLastPlayerPreselectsNobody();
     void cancelEndsWithoutPickSheet();
+    void yearWinnersBeforeTheLastWeek();
+    void folderWithoutPoolOffersNewPool_data();
+    void folderWithoutPoolOffersNewPool();
+    void damagedPoolOffersRestore_data();
+    void damagedPoolOffersRestore();
 
   private:
     // Players 1 (manager "Pat Boss", password "boss") and 2 ("Lee Player", password "lee").
@@ -270,6 +276,82 @@ void TstStartUp::cancelEndsWithoutPickSheet() {
     VERIFY_PROMPTS(prompts);
     QVERIFY(m_opened.isEmpty());
     QVERIFY(!m_pool->Player);
+}
+
+void TstStartUp::yearWinnersBeforeTheLastWeek() {
+    addTwoPlayers();
+    for (qint16 w = 1; w <= 21; ++w)
+        m_fx->setWeekStatus(w, 4);
+    m_fx->exec(QStringLiteral("INSERT INTO YearSheet (WeekId, PlayerId) VALUES (21, 2)"));
+    lastPlayer(QStringLiteral("Lee"), QStringLiteral("Player"));
+    ScriptedPrompts prompts;
+    UiTest::ModalDriver driver;
+    driver.When<FLogin>(QStringLiteral("FLogin"), [](FLogin* w) {
+        UiTest::Type(Find(w, QStringLiteral("txtPassword")), QStringLiteral("lee"));
+        UiTest::Click(Find(w, QStringLiteral("btnOk")));
+    });
+    QVERIFY(runStartUp());
+    QVERIFY(driver.missed().isEmpty());
+    VERIFY_PROMPTS(prompts);
+    QCOMPARE(m_opened,
+             (QStringList{QStringLiteral("year winner"), QStringLiteral("pick sheet 21")}));
+}
+
+void TstStartUp::folderWithoutPoolOffersNewPool_data() {
+    QTest::addColumn<Prompts::Answer>("answer");
+    QTest::newRow("Yes starts a new pool") << Prompts::Answer::Yes;
+    QTest::newRow("No ends the program") << Prompts::Answer::No;
+}
+
+void TstStartUp::folderWithoutPoolOffersNewPool() {
+    QFETCH(Prompts::Answer, answer);
+    const QString folder = m_config->filePath(QStringLiteral("new pool"));
+    ScriptedPrompts prompts;
+    prompts.expect(QStringLiteral("There is no pool database"), answer);
+    Pool pool;
+    QCOMPARE(OpenPoolAtStart(pool, folder), answer == Prompts::Answer::Yes);
+    VERIFY_PROMPTS(prompts);
+    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/GAV.MDB")),
+             answer == Prompts::Answer::Yes);
+    if (answer == Prompts::Answer::Yes) {
+        QVERIFY(pool.Load());
+        QCOMPARE(pool.WeekList.count(), 21);
+        QCOMPARE(pool.PlayerList.count(), 0);
+    }
+}
+
+void TstStartUp::damagedPoolOffersRestore_data() {
+    QTest::addColumn<Prompts::Answer>("answer");
+    QTest::newRow("Yes restores a backup and goes on") << Prompts::Answer::Yes;
+    QTest::newRow("No ends the program") << Prompts::Answer::No;
+}
+
+void TstStartUp::damagedPoolOffersRestore() {
+    QFETCH(Prompts::Answer, answer);
+    addTwoPlayers();
+    const QString backup = m_config->filePath(QStringLiteral("gavbak.mdb"));
+    QVERIFY(QFile::copy(m_fx->path(), backup));
+    m_fx->db().Close();
+    QFile file(m_fx->path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes.fill('Z');
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    ScriptedPrompts prompts;
+    prompts.expect(QStringLiteral("Database has been corrupted.  Attempting to repair database."));
+    prompts.expect(QStringLiteral("Could not repair database.  Do you wish to restore?"), answer);
+    if (answer == Prompts::Answer::Yes)
+        prompts.expectFile(backup);
+    Pool pool;
+    QCOMPARE(OpenPoolAtStart(pool, m_fx->folder()), answer == Prompts::Answer::Yes);
+    VERIFY_PROMPTS(prompts);
+    if (answer == Prompts::Answer::Yes) {
+        QVERIFY(pool.Load());
+        QCOMPARE(pool.PlayerList.count(), 2);
+    }
 }
 
 QTEST_MAIN(TstStartUp)
