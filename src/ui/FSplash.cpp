@@ -21,33 +21,24 @@ FSplash::FSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     SetAccessible(m_imgSplash, Images::Describe(Images::Pic::Splash));
     outer->addWidget(m_imgSplash);
 
+    // The picture carries the title; the version text sits in its dark band at the bottom.
     auto* inner = new QVBoxLayout(m_imgSplash);
-    inner->setContentsMargins(Twips(480), Twips(480), Twips(480), Twips(480));
-    inner->setSpacing(Twips(240));
-    auto* lblTitle = new QLabel(QStringLiteral("GAV 96"), m_imgSplash);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont title = font();
-    title.setPointSizeF(title.pointSizeF() * 3);
-    title.setBold(true);
-    lblTitle->setFont(title);
-    lblTitle->setAlignment(Qt::AlignCenter);
+    inner->setContentsMargins(Twips(240), Twips(240), Twips(240), Twips(240));
     auto* lblVersion = new QLabel(VersionText(), m_imgSplash);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     QFont version = font();
     version.setPointSizeF(version.pointSizeF() * 1.3);
+    version.setBold(true);
     lblVersion->setFont(version);
     lblVersion->setAlignment(Qt::AlignCenter);
-    auto* lblWhat = new QLabel(QStringLiteral("The office football pool"), m_imgSplash);
-    lblWhat->setObjectName(QStringLiteral("lblWhat"));
-    lblWhat->setAlignment(Qt::AlignCenter);
+    QPalette light = lblVersion->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    lblVersion->setPalette(light);
     inner->addStretch(1);
-    inner->addWidget(lblTitle);
-    inner->addWidget(lblWhat);
     inner->addWidget(lblVersion);
-    inner->addStretch(1);
 
-    setMinimumSize(TwipsSize(5400, 3000));
-    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    // The picture's own shape, 8 by 5.
+    setFixedSize(TwipsSize(6000, 3750));
 }
 
 void FSplash::resizeEvent(QResizeEvent* event) {

@@ -17,6 +17,7 @@
 #include "ui/FLogin.h"
 #include "ui/FMasterPassword.h"
 #include "ui/FSplash.h"
+#include "ui/Images.h"
 #include "ui/ShellEntries.h"
 #include "ui/frmAbout.h"
 
@@ -41,7 +42,8 @@ void TstShellWindows::splashShowsTitleAndVersion() {
     splash.ShowNow();
     QVERIFY(splash.isVisible());
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(Find<QLabel>(&splash, QStringLiteral("lblTitle"))->text(), QStringLiteral("GAV 96"));
+    QCOMPARE(Find<QLabel>(&splash, QStringLiteral("imgSplash"))->accessibleName(),
+             Images::Describe(Images::Pic::Splash));
     QCOMPARE(Find<QLabel>(&splash, QStringLiteral("lblVersion"))->text(), VersionText());
     QVERIFY(splash.findChildren<QPushButton*>().isEmpty());
     UiTest::Screenshot(&splash, QStringLiteral("splash"));
