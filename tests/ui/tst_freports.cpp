@@ -2,6 +2,7 @@
 // printing, and real printing: a PDF file (pages and text), the text file against its committed
 // expected text, and three copies as three documents.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "PdfTools.h"
 #include "ViewPool.h"
@@ -19,6 +21,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/UiTest.h"
 #include "ui/FReports.h"
+#include "ui/WindowEntries.h"
 
 using namespace ViewPool;
 
@@ -78,6 +81,7 @@ class TstFReports : public QObject {
     void rankingToTextFile();
     void threeCopiesAreThreeDocuments();
     void doubleClickPrintsAndWeekIsKept();
+    void entriesShowTheWindowsModally();
 };
 
 void TstFReports::playerList_data() {
@@ -299,6 +303,49 @@ void TstFReports::doubleClickPrintsAndWeekIsKept() {
     UiTest::Click(UiTest::Find<QPushButton>(&window, QStringLiteral("btnCancel")));
     QVERIFY(window.isHidden());
     QCOMPARE(window.form().Week()->WeekId(), kWeek3);
+}
+
+void TstFReports::entriesShowTheWindowsModally() {
+    ScriptedPrompts p;
+    Fixture fx;
+    // The reports window: the week it is left on goes back to the pick sheet.
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<FReports*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        caption = window->windowTitle();
+        ChooseWeek(*window, fx.week(kWeek3).WeekName());
+        UiTest::Click(UiTest::Find<QPushButton>(window, QStringLiteral("btnCancel")));
+    });
+    const std::shared_ptr<CWeek> week = ShowReports(nullptr, fx.pool, fx.weekPtr(kWeek2));
+    QCOMPARE(caption, QStringLiteral("GAV Reports"));
+    QVERIFY(week);
+    QCOMPARE(week->WeekId(), kWeek3);
+
+    // The ranking, standings and winner windows: shown modally, closed by their buttons.
+    const auto closeWith = [](const QString& button, QString* title) {
+        QTimer::singleShot(0, [button, title] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window)
+                return;
+            *title = window->windowTitle();
+            UiTest::Click(UiTest::Find<QPushButton>(window, button));
+        });
+    };
+    closeWith(QStringLiteral("cmdCancel"), &caption);
+    ShowRank(nullptr, fx.pool, fx.week(kWeek2));
+    QCOMPARE(caption, QStringLiteral("Weekly Rankings"));
+    closeWith(QStringLiteral("cmdCancel"), &caption);
+    ShowYearRank(nullptr, fx.pool, fx.week(kWeek2));
+    QCOMPARE(caption, QStringLiteral("Year Ranking"));
+    closeWith(QStringLiteral("cmdOK"), &caption);
+    ShowStandings(nullptr, fx.pool, fx.week(kWeek2));
+    QCOMPARE(caption, QStringLiteral("NFL Standings - Week 2"));
+    closeWith(QStringLiteral("cmdOK"), &caption);
+    ShowYearWinner(nullptr, fx.pool);
+    QCOMPARE(caption, QStringLiteral("Yearly Winner"));
+    VERIFY_PROMPTS(p);
 }
 
 QTEST_MAIN(TstFReports)
