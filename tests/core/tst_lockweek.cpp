@@ -357,13 +357,14 @@ void TstLockWeek::failureStoresNothing() {
     FillPool(f);
     // Every sheet of the week needs a guess, so the sheets before player 7's are changed.
     f.exec(QStringLiteral("UPDATE Sheet SET TieBreakerPoints = 255 WHERE WeekId = 1"));
-    // The disk fills up while player 7's sheet is written.
-    f.exec(
-        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 7 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     ScriptedPrompts p;
     Pool pool;
     OpenPool(pool, f);
+    // Another hand adds a trigger to the open file: the sheets can no longer be written, after
+    // the week itself has been.
+    f.exec(
+        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 7 "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     CWeek& week = *pool.WeekList.ItemById(1);
     const double potSoFar = week.WeekPot();
     CLockWeek lock(pool);

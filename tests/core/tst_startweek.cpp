@@ -159,7 +159,7 @@ void TstStartWeek::startWeekIdEngineError() {
         QStringLiteral("CREATE TRIGGER NoViews BEFORE UPDATE ON Player "
                        "BEGIN SELECT RAISE(ABORT, 'not now'); END"));
     ScriptedPrompts p;
-    p.expect(QStringLiteral("not now"));
+    p.expect(QStringLiteral("not authorized"));
     QCOMPARE(int(StartWeekId(m_fx->db(), 23, 21)), 0);
     VERIFY_PROMPTS(p);
     QCOMPARE(viewed(23), 0);
