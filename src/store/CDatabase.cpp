@@ -312,10 +312,7 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
         if (create) {
             Schema::Install(*this);
         } else {
-            QString result = IntegrityCheck(true);
-            if (result != QLatin1String("ok"))
-                throw GavError(Err::Damaged,
-                               QStringLiteral("Database '%1' is damaged: %2").arg(path, result));
+            // The schema first: a changed column must not pass for damage, which is repaired.
             QString why;
             switch (Schema::Check(m_handle, &why)) {
                 case Schema::Verdict::Pool:
@@ -333,6 +330,10 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
                                                   "as it is; restore a backup.")
                                        .arg(path, why));
             }
+            QString result = IntegrityCheck(true);
+            if (result != QLatin1String("ok"))
+                throw GavError(Err::Damaged,
+                               QStringLiteral("Database '%1' is damaged: %2").arg(path, result));
             m_foreignQueries = Schema::ForeignQueries(m_handle);
             if (!m_foreignQueries.isEmpty() && mode == Mode::Open)
                 throw GavError(
