@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <limits>
 
+#include "KeptFile.h"
 #include "Schema.h"
 #include "base/GavError.h"
 
@@ -301,6 +302,8 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
     m_path = path;
     m_handle = Handle();
     m_foreignQueries.clear();
+    if (create)
+        KeptFile::ShareLikeFolder(path);
     try {
         guard();
         // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
