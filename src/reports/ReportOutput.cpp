@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 
 namespace {
 
@@ -185,6 +186,9 @@ std::unique_ptr<TextReport> ReportOutput::OpenReportFile(ReportKind kind,
     }
     if (chosen->isEmpty())
         return nullptr;
+    // A refused target or a file the user keeps ends the report: nothing is printed instead.
+    if (!OutputFile::ConfirmTarget(*chosen))
+        throw GavError(Err::Cancelled);
     auto file = std::make_unique<TextReport>();
     try {
         file->open(*chosen);

@@ -83,7 +83,10 @@ class ReportOutput {
 
     // Asks for the report's text file: a save-file dialog proposing ReportFileName(kind,
     // weekAbbrev), filter "(*.TXT)". Gives the opened file, or null when the dialog was cancelled,
-    // the name is empty or the file cannot be written (that error is shown).
+    // the name is empty or the file cannot be written (that error is shown). A chosen file that
+    // may not be written (the pool file, a device, ...) is refused, and an existing one is
+    // replaced only when the user agrees (OutputFile::ConfirmTarget); otherwise the report ends
+    // here: GavError 32755 (cancelled) is thrown once the message has been shown.
     static std::unique_ptr<TextReport> OpenReportFile(ReportKind kind, const QString& weekAbbrev);
 
   private:

@@ -16,6 +16,7 @@
 
 #include "Schema.h"
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
                        QStringLiteral("Couldn't open '%1': %2").arg(path, e.text()));
     }
     m_path = path;
+    OutputFile::ProtectDatabase(m_path);  // no report or copy may ever be written over it
     m_handle = Handle();
     try {
         // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
@@ -241,6 +243,8 @@ void CDatabase::Close() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+    if (!m_path.isEmpty())
+        OutputFile::ReleaseDatabase(m_path);
     m_path.clear();
 }
 

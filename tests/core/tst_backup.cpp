@@ -238,14 +238,13 @@ void TstBackup::backupIntoMissingFolder() {
 }
 
 void TstBackup::backupFailure() {
-    // A folder of that name is in the way: the copy cannot take its place. The program goes on,
-    // with the pool open.
+    // A folder of that name is in the way: it is refused as a target before anything is
+    // copied. The program goes on, with the pool open.
     const QString target = there(QStringLiteral("taken.mdb"));
     QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
     ScriptedPrompts p;
     p.expectFile(target);
-    p.expect(QStringLiteral("already exists"), Prompts::Answer::Yes);
-    p.expect(kBackupFailed);
+    p.expect(QStringLiteral("cannot be written: it is a folder."));
     const CDBUtil util = run(CDBUtil::Backup);
     VERIFY_PROMPTS(p);
     QVERIFY(!util.Shutdown());

@@ -101,6 +101,8 @@ class TestReportOutput : public QObject {
     void textColumns();
     void textFileWrittenWhole();
     void textFileFailures();
+    void controlCharactersNotWritten_data();
+    void controlCharactersNotWritten();
 
     void findPrinterFont_data();
     void findPrinterFont();
@@ -324,6 +326,41 @@ void TestReportOutput::textFileFailures() {
 }
 
 // ---- printer procedures -------------------------------------------------------------------
+
+void TestReportOutput::controlCharactersNotWritten_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("CR LF forging a line")
+        << QStringLiteral("Ann\r\nTOTAL WINNER") << QStringLiteral("Ann??TOTAL WINNER");
+    QTest::newRow("escape sequence") << QStringLiteral("Bob\x1b[2J") << QStringLiteral("Bob?[2J");
+    QTest::newRow("tab and NUL") << QString(QStringLiteral("C\tD") + QChar(0) + u'E')
+                                 << QStringLiteral("C?D?E");
+    QTest::newRow("C1 control") << QStringLiteral("F\u0085G") << QStringLiteral("F?G");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("\u202Enmuloc") << QStringLiteral("?nmuloc");
+    QTest::newRow("isolate and marks")
+        << QStringLiteral("\u2066x\u2069\u200E\u200F") << QStringLiteral("?x???");
+    QTest::newRow("plain accents stay")
+        << QStringLiteral("Ren\u00e9e M\u00fcller") << QStringLiteral("Ren\u00e9e M\u00fcller");
+}
+
+void TestReportOutput::controlCharactersNotWritten() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    TextReport file;
+    file.writeAt(3, name);
+    file.writeNumberAt(30, 7);
+    file.writeFooter(80);
+    const QByteArray bytes = file.data();
+    QVERIFY(bytes.startsWith("  " + written.toUtf8()));
+    // The footer's form feed is the only control character besides the line ends.
+    QByteArray rest = bytes;
+    rest.replace("\r\n", "").replace("\f", "");
+    for (const char c : std::as_const(rest))
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20, qPrintable(QString::fromUtf8(bytes)));
+    QVERIFY(bytes.endsWith("\f\r\n"));
+}
 
 void TestReportOutput::findPrinterFont_data() {
     QTest::addColumn<QStringList>("fonts");
