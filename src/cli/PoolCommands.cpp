@@ -1,5 +1,5 @@
 // The commands on the pool file as a whole and on players: init, check, repair, backup, restore,
-// player add.
+// player add, master-password.
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +75,33 @@ int CmdInit(CliSession& s, const QStringList& args) {
         return Fail(QStringLiteral("The folder %1 cannot be created.").arg(Native(s.Folder)));
     Schema::CreatePool(path, season);
     std::printf("Created %s\n", qPrintable(Native(path)));
+    std::printf("%s\n", qPrintable(MasterPassword::DefaultNotice()));
     return Exit::Done;
+}
+
+int CmdMasterPassword(CliSession& s, const QStringList& args) {
+    if (!args.isEmpty())
+        return UsageError(QStringLiteral("master-password takes no arguments"));
+    if (!s.AsPlayer)
+        return UsageError(QStringLiteral("master-password needs --as PLAYER_ID (a pool manager)"));
+    if (!s.OpenAndLogin())
+        return Exit::Refused;
+    if (!RequireManager(s.pool,
+                        QStringLiteral("Only a pool manager can change the master password.")))
+        return Exit::Refused;
+    QString first;
+    QString again;
+    if (qEnvironmentVariableIsSet("GAV_NEW_PASSWORD")) {
+        first = again = qEnvironmentVariable("GAV_NEW_PASSWORD");
+    } else {
+        const auto typed = ReadSecret(QStringLiteral("New master password: "));
+        const auto verify = typed ? ReadSecret(QStringLiteral("Verify password: ")) : std::nullopt;
+        if (!verify)
+            return Fail(QStringLiteral("No password given."));
+        first = *typed;
+        again = *verify;
+    }
+    return MasterPassword::Change(s.pool, first, again) ? Exit::Done : Exit::Refused;
 }
 
 int CmdCheck(CliSession& s, const QStringList& args) {

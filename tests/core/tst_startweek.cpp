@@ -204,6 +204,8 @@ void TstStartWeek::firstStartRegistersManager() {
         f.SetText(Field::VerPwd, QStringLiteral("start"));
         f.SetManager(false);
         QCOMPARE(f.Ok(), CPlayerForm::OkResult::Close);
+        // Once he is stored he is told that the default master password is in force.
+        p.expect(QStringLiteral("The master password of this pool is the default, \"WOMBAT\""));
     };
     forms.rules = [&](Pool& pool) {
         ++rulesShown;
