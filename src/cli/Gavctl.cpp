@@ -12,6 +12,8 @@ QString UsageText() {
         "usage: gavctl [--pool DIR] [--as PLAYER_ID] [--yes] COMMAND ...\n"
         "  init [--teams TEAMS.csv --games GAMES.csv]\n"
         "  player add --first F [--last L] [--phone P] [--email E] [--quikpik] [--manager]\n"
+        "  player modify ID [--first F] [--last L] [--phone P] [--email E] [--password]\n"
+        "                [--quikpik|--no-quikpik] [--manager|--no-manager]\n"
         "  rules show\n"
         "  rules set NAME=VALUE ...            (CRatings=p1,p2,...,pk)\n"
         "  sheet save --week W --player P --picks G:T,... [--ratings G:R,...]\n"

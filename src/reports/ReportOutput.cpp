@@ -226,6 +226,10 @@ void RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
         Prompts::PrintSetup printerSetup = *setup;
         if (PrintsToTextFile(printerSetup))
             printerSetup.outputFile.clear();
+        // A PDF file is checked and asked about as every other file the program writes.
+        if (!printerSetup.outputFile.isEmpty() &&
+            !OutputFile::ConfirmTarget(printerSetup.outputFile))
+            throw GavError(Err::Cancelled);
         const std::shared_ptr<ReportPrinter> printer = printers(printerSetup);
         ReportOutput out(*printer, state);
         procedure(out, file.get(), copies);

@@ -117,6 +117,7 @@ class TestReportOutput : public QObject {
     void runReportCopiesAndFonts();
     void runReportToTextFile();
     void runReportCancelledAndFailed();
+    void runReportAsksBeforeReplacing();
 };
 
 // ---- file names ---------------------------------------------------------------------------
@@ -791,6 +792,54 @@ void TestReportOutput::runReportCancelledAndFailed() {
               procedure);
     VERIFY_PROMPTS(p);
     QCOMPARE(calls, 0);
+}
+
+void TestReportOutput::runReportAsksBeforeReplacing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPrompts p;
+    Printers printers;
+    ReportState state;
+    int calls = 0;
+    const ReportProcedure procedure = [&](ReportOutput&, TextReport*, int) { ++calls; };
+    const auto run = [&] {
+        RunReport(ReportKind::Ranking, QStringLiteral("03"), state, printers.factory(), procedure);
+    };
+    const QString pdf = dir.filePath(QStringLiteral("rank.pdf"));
+    const QString txt = dir.filePath(QStringLiteral("RANK03.TXT"));
+    for (const QString& path : {pdf, txt}) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    // An existing PDF or text file: No keeps it and prints nothing instead; Yes goes on.
+    p.expectPrinter(Setup(1, pdf));
+    p.expect(QStringLiteral("rank.pdf already exists."), Prompts::Answer::No);
+    run();
+    QCOMPARE(calls, 0);
+    p.expectPrinter(Setup(1, pdf));
+    p.expect(QStringLiteral("rank.pdf already exists."), Prompts::Answer::Yes);
+    run();
+    QCOMPARE(calls, 1);
+    p.expectPrinter(Setup(1, txt));
+    p.expectFile(txt);
+    p.expect(QStringLiteral("RANK03.TXT already exists."), Prompts::Answer::No);
+    run();
+    QCOMPARE(calls, 1);
+    // A device is refused outright, for a PDF and for a text file.
+    const QString devicePdf = dir.filePath(QStringLiteral("device.pdf"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), devicePdf));
+    p.expectPrinter(Setup(1, devicePdf));
+    p.expect(QStringLiteral("device.pdf cannot be written: it is not a regular file."));
+    run();
+    p.expectPrinter(Setup(1, QStringLiteral("/dev/full")));
+    p.expectFile(QStringLiteral("/dev/full"));
+    p.expect(QStringLiteral("/dev/full cannot be written: it is not a regular file."));
+    const int before = calls;
+    run();
+    QCOMPARE(calls, before);
+    VERIFY_PROMPTS(p);
 }
 
 QTEST_GUILESS_MAIN(TestReportOutput)
