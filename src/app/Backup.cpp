@@ -181,14 +181,14 @@ void CDBUtil::backup(const QString& target) {
                 .arg(QDir::toNativeSeparators(info.absolutePath())));
         return;
     }
-    if (SameFile(target, m_poolPath)) {
-        prompts().Message(kBackupFailed);
-        return;
-    }
     // The pool file, its journal and anything but a regular file are refused; an existing file
     // is replaced only when the user agrees.
     if (!OutputFile::ConfirmTarget(target))
         return;
+    if (SameFile(target, m_poolPath)) {  // the pool file while it is not open here
+        prompts().Message(kBackupFailed);
+        return;
+    }
     bool ok;
     if (m_db && m_db->IsOpen()) {
         ok = BackupDatabase(m_db->Handle(), target);
