@@ -101,8 +101,8 @@ bool IsDefault(CDatabase& db) {
 QString DefaultNotice() {
     return QStringLiteral(
                "The master password of this pool is the default, \"%1\": anyone who knows it can "
-               "log in as any pool manager. Change it now: a pool manager runs \"gavctl --as "
-               "PLAYER_ID master-password\".")
+               "log in as any pool manager. Change it now: a pool manager chooses Manager > Master "
+               "Password in the program, or runs \"gavctl --as PLAYER_ID master-password\".")
         .arg(kDefault);
 }
 
