@@ -178,6 +178,9 @@ bool Write(const QString& path, const QByteArray& data, QString* why) {
         return Fail(why, refusal);
     const QString target = Resolved(path);
     const QFileInfo info(target);
+    // A file the user may not write is not replaced behind its back through its folder.
+    if (info.exists() && ::access(Native(target).constData(), W_OK) != 0)
+        return Fail(why, SystemReason(errno));
     QByteArray temp = Native(info.absoluteFilePath() + QStringLiteral(".gav-XXXXXX"));
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

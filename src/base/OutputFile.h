@@ -32,8 +32,9 @@ QString Refusal(const QString& path);
 bool ConfirmTarget(const QString& path);
 
 // Writes data as the whole new contents of path (after Refusal), the safe way described above;
-// a new file gets the mode the umask leaves, an existing one keeps its mode. False with the
-// reason in why when it failed; the target is then untouched.
+// a new file gets the mode the umask leaves, an existing one keeps its mode (and is not replaced
+// when the user may not write it). False with the reason in why when it failed; the target is
+// then untouched.
 bool Write(const QString& path, const QByteArray& data, QString* why = nullptr);
 
 // Flushes a file that was written by other means (a database copy) to the disk, through this
