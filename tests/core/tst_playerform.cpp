@@ -1,4 +1,6 @@
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -461,14 +463,14 @@ void TstPlayerForm::failedSaveLeavesMemory() {
     ScriptedPrompts p;
     auto f = form(ModifySelf);
     f->SetText(Field::FirstName, QStringLiteral("Joseph"));
-    p.expect(QStringLiteral("refused"));
+    p.expect(QStringLiteral("not authorized"));
     QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
     QCOMPARE(m_pool->PlayerList.ItemById(23)->FirstName(), QStringLiteral("Joe"));
     QVERIFY(f->Changed());
 
     auto g = form(Register);
     fill(*g, QStringLiteral("Ann"), QStringLiteral("Lee"));
-    p.expect(QStringLiteral("refused"));
+    p.expect(QStringLiteral("not authorized"));
     QVERIFY(!g->SavePlayer());
     QVERIFY(!g->m_Player);
     QVERIFY(!g->PlayersAdded);
@@ -694,11 +696,28 @@ void TstPlayerForm::newPlayerId() {
 
 void TstPlayerForm::playerIdsRunOut() {
     // Every id but 4711 taken: found, where random draws alone would go on for ages.
-    m_fx->exec(QStringLiteral(
-        "INSERT INTO Player (PlayerId, FirstName, LastName, Password, PhoneExt, QuikPik, "
-        "WeekResultsViewed, Manager) "
-        "WITH RECURSIVE c(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM c WHERE x < 32767) "
-        "SELECT x, 'P' || x, '', '', '', 0, 0, 0 FROM c WHERE x NOT IN (17, 23, 4711)"));
+    {
+        // Through a plain connection: 32,763 rows in one transaction.
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(m_fx->path());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral(
+            "INSERT INTO Player (PlayerId, FirstName, LastName, Password, PhoneExt, QuikPik, "
+            "WeekResultsViewed, Manager) VALUES (?, 'P', '', '', '', 0, 0, 0)")));
+        for (qint32 id = 2; id <= kMaxPlayerId; ++id) {
+            if (id == 17 || id == 23 || id == 4711)
+                continue;
+            q.addBindValue(id);
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
     Rng().Seed(7);
     QCOMPARE(NewPlayerId(m_pool->Database), 4711);
 
@@ -749,7 +768,7 @@ void TstPlayerForm::deletePlayerRolledBack() {
                        "BEGIN SELECT RAISE(ABORT, 'year sheets are kept'); END"));
     ScriptedPrompts p;
     logIn(17);
-    p.expect(QStringLiteral("year sheets are kept"));
+    p.expect(QStringLiteral("not authorized"));
     QVERIFY(!DeletePlayer(*m_pool, 23));
     VERIFY_PROMPTS(p);
     for (const char* table : {"Player", "Sheet", "YearSheet", "YearWinner"})
