@@ -1,7 +1,6 @@
 #include "PrintSetupForm.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
 CPrintSetupForm::CPrintSetupForm(const QStringList& printers, const QString& defaultPrinter,
@@ -60,13 +59,6 @@ QString CPrintSetupForm::Refusal() const {
     if (PdfFileEnabled() && m_pdfFile.isEmpty())
         return QStringLiteral("Please enter the name of the PDF file.");
     return {};
-}
-
-QString CPrintSetupForm::ReplaceQuestion() const {
-    if (!PdfFileEnabled() || m_pdfFile.isEmpty() || !QFileInfo::exists(m_pdfFile))
-        return {};
-    return QDir::toNativeSeparators(m_pdfFile) +
-           QStringLiteral(" already exists.\nDo you want to replace it?");
 }
 
 Prompts::PrintSetup CPrintSetupForm::Result() const {

@@ -48,8 +48,6 @@ class CPrintSetupForm {
 
     // Why OK cannot close the dialog yet (no PDF file name), or empty.
     QString Refusal() const;
-    // The question to ask before OK replaces an existing PDF file, or empty.
-    QString ReplaceQuestion() const;
     // The choice: a printer by name, or the PDF file, or "Print to file" (one copy).
     Prompts::PrintSetup Result() const;
 

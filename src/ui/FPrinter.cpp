@@ -165,13 +165,6 @@ void FPrinter::accept() {
         m_pdfFile->setFocus();
         return;
     }
-    const QString replace = m_form.ReplaceQuestion();
-    if (!replace.isEmpty() &&
-        prompts().Message(replace, Prompts::Buttons::YesNo, Prompts::Icon::Question,
-                          Prompts::Answer::No) != Prompts::Answer::Yes) {
-        m_pdfFile->setFocus();
-        return;
-    }
     QDialog::accept();
 }
 

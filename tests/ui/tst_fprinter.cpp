@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,7 +41,7 @@ class TstFPrinter : public QObject {
     void pdfFileCopiesAndOrientation();
     void printToTextFileIsOneCopy();
     void pdfNeedsAFileName();
-    void replacingAPdfFileIsAsked();
+    void bareNameGoesIntoTheFolder();
     void withoutPrintersOnlyPdf();
     void shownByTheProgramsPrompts();
 };
@@ -124,26 +123,17 @@ void TstFPrinter::pdfNeedsAFileName() {
     VERIFY_PROMPTS(p);
 }
 
-void TstFPrinter::replacingAPdfFileIsAsked() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile existing(dir.filePath(QStringLiteral("RANK02.pdf")));
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.close();
+void TstFPrinter::bareNameGoesIntoTheFolder() {
     ScriptedPrompts p;
-    FPrinter dialog(kPrinters, QString(), Report(QStringLiteral("RANK02")), dir.path());
+    FPrinter dialog(kPrinters, QString(), Report(QStringLiteral("RANK02")),
+                    QStringLiteral("/home/pat"));
     dialog.show();
     Choose(UiTest::Find<QComboBox>(&dialog, QStringLiteral("cboPrinter")), 2);
-    auto* ok = UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdOK"));
-    p.expect(QStringLiteral("already exists"), Prompts::Answer::No);
-    UiTest::Click(ok);
-    QVERIFY(dialog.isVisible());
-    // A name without a folder goes beside the proposed one.
     UiTest::Retype(UiTest::Find<QLineEdit>(&dialog, QStringLiteral("txtPdfFile")),
                    QStringLiteral("week2"));
-    UiTest::Click(ok);
+    UiTest::Click(UiTest::Find<QPushButton>(&dialog, QStringLiteral("cmdOK")));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.form().Result().outputFile, dir.filePath(QStringLiteral("week2.pdf")));
+    QCOMPARE(dialog.form().Result().outputFile, QStringLiteral("/home/pat/week2.pdf"));
     VERIFY_PROMPTS(p);
 }
 
