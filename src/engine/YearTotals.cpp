@@ -85,19 +85,25 @@ class Carry {
     // Takes the stored rows of week iWeekId; with bReplace they replace what is held, otherwise
     // they fill in only the players who have nothing yet (reading backwards).
     void Overlay(CDatabase& db, qint16 iWeekId, bool bReplace) {
-        const QHash<qint32, qint16> without = NoDiffWeeksGet(db, iWeekId);
+        std::vector<CYearSheet> rows;
         db.ForEachRow(QStringLiteral("YearSheetListGet"),
                       {Param::I16(QStringLiteral("pWeekId"), iWeekId)}, [&](const CRecordset& rs) {
                           CYearSheet sheet;
                           sheet.FetchMembers(rs);
                           if (!m_players.Contains(sheet.PlayerId()))
                               return;
-                          if (bReplace || !m_totals.contains(sheet.PlayerId())) {
-                              sheet.DiffWeeks(static_cast<qint16>(std::max(
-                                  0, sheet.WeeksPlayed() - without.value(sheet.PlayerId(), 0))));
-                              m_totals.insert(sheet.PlayerId(), sheet);
-                          }
+                          if (bReplace || !m_totals.contains(sheet.PlayerId()))
+                              rows.push_back(sheet);
                       });
+        if (rows.empty())
+            return;
+        // The weeks counted in each stored difference sum.
+        const QHash<qint32, qint16> without = NoDiffWeeksGet(db, iWeekId);
+        for (CYearSheet& sheet : rows) {
+            sheet.DiffWeeks(static_cast<qint16>(
+                std::max(0, sheet.WeeksPlayed() - without.value(sheet.PlayerId(), 0))));
+            m_totals.insert(sheet.PlayerId(), sheet);
+        }
     }
 
     // The week's saved year sheets become the totals to carry.
