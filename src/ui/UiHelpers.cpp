@@ -1,0 +1,92 @@
+#include "UiHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QScreen>
+#include <QWidget>
+
+#include "TabList.h"
+#include "Twips.h"
+#include "app/Helpers.h"
+
+void CenterForm(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2);
+}
+
+void SetTopMost(QWidget* window) {
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible)
+        window->show();
+}
+
+int SpacesForWidth(const QWidget* control, const QString& text) {
+    const QFontMetricsF metrics(control->font());
+    return SpacesForWidth(
+        [&metrics](const QString& t) { return PixelsToTwips(metrics.horizontalAdvance(t)); }, text);
+}
+
+void SetListTabStops(TabList* list, TabHeader* header) {
+    const QFontMetricsF metrics(list->font());
+    const std::vector<qint32> stops = ListTabStops(
+        [&metrics](const QString& t) { return metrics.horizontalAdvance(t); }, header->text());
+    const double avg = metrics.horizontalAdvance(
+                           QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) /
+                       52.0;
+    QList<qreal> pixels;
+    for (const qint32 stop : stops)
+        pixels << stop * avg / 4.0;
+    list->setTabStops(pixels);
+    header->setTabStops(pixels);
+}
+
+void ComboSelect(QComboBox* combo, qint32 id) {
+    std::vector<qint32> data;
+    data.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+        data.push_back(combo->itemData(i).toInt());
+    const int index = ComboSelectIndex(data, id);
+    if (index < 0)
+        return;
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);  // windows react to activated, as to a user's choice
+}
+
+namespace {
+
+bool AccessibleIdsOn() {
+    return qEnvironmentVariableIntValue("GAV_ACCESSIBLE_IDS") == 1;
+}
+
+class AccessibleIdFilter final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && !w->objectName().isEmpty())
+                w->setAccessibleDescription(w->objectName());
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void SetAccessible(QWidget* widget, const QString& name, const QString& description) {
+    widget->setAccessibleName(name);
+    if (!AccessibleIdsOn() && !description.isEmpty())
+        widget->setAccessibleDescription(description);
+}
+
+void InstallAccessibleIds(QApplication& app) {
+    if (AccessibleIdsOn())
+        app.installEventFilter(new AccessibleIdFilter(&app));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+class QApplication;
+class QComboBox;
+class QWidget;
+class TabList;
+class TabHeader;
+
+// Centres the window on its screen.
+void CenterForm(QWidget* window);
+// Keeps the window above every other window, without moving or resizing it.
+void SetTopMost(QWidget* window);
+// How many spaces of the control's font are as wide as text.
+int SpacesForWidth(const QWidget* control, const QString& text);
+// Lines the tab-separated columns of the list up under the fields of the header: each column as
+// wide as its header field plus two average characters of the list's font.
+void SetListTabStops(TabList* list, TabHeader* header);
+// Selects the entry whose item data is id, raising the selection signals exactly as a user's
+// selection does; when no entry has it the selection stays and no signal is raised.
+void ComboSelect(QComboBox* combo, qint32 id);
+
+// The accessible name a person reads, and (unless GAV_ACCESSIBLE_IDS is set) a description.
+void SetAccessible(QWidget* widget, const QString& name, const QString& description = {});
+// With GAV_ACCESSIBLE_IDS=1 every widget's accessible description becomes its object name, so
+// outside tools can find controls by the names the tests use; one filter for the whole program.
+void InstallAccessibleIds(QApplication& app);
