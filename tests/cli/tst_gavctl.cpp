@@ -759,12 +759,13 @@ class TestGavctl : public QObject {
         r = week(ann, {QStringLiteral("correct"), QStringLiteral("5"), QStringLiteral("--results"),
                        kData + "results5.csv"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        // Week 21: Ann 2 right, Cat 1, Dan none (distinct ranks: the players' ids are drawn at
+        // random, so equal ranks would come in any order); Bob does not play. Cat saves her own
+        // sheet, so that no random quick picks come into the report.
         QVERIFY(save(ann, ann, 21, QStringLiteral("1:BUF,15:CHI"), 30).code == 0);
-        QVERIFY(save(bob, bob, 21, QStringLiteral("1:MIA,15:DAL"), 30).code == 0);
-        // Cat saves her own sheet, so that no random quick picks come into the report.
         QVERIFY(save(cat, cat, 21, QStringLiteral("1:BUF,15:DAL"), 25).code == 0);
         QVERIFY(save(QStringLiteral("dan"), QStringLiteral("dan"), 21,
-                     QStringLiteral("1:MIA,15:CHI"), 44)
+                     QStringLiteral("1:MIA,15:DAL"), 44)
                     .code == 0);
         QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("21")}).code == 0);
         r = week(ann, {QStringLiteral("correct"), QStringLiteral("21"), QStringLiteral("--results"),
@@ -777,6 +778,7 @@ class TestGavctl : public QObject {
         QCOMPARE(dan.value(QStringLiteral("BelowMinimumWeeks")).toBool(), true);
         QCOMPARE(rowOf(year, QStringLiteral("YearSheets"), cat).value("WeeksPlayed").toInt(), 2);
         QCOMPARE(rowOf(year, QStringLiteral("YearSheets"), ann).value("Rank").toInt(), 1);
+        QVERIFY(rowOf(year, QStringLiteral("YearSheets"), bob).value("Rank").isNull());
         QCOMPARE(scalar(QStringLiteral("select Rank from YearSheet where WeekId = 21 and "
                                        "PlayerId = ?"),
                         {m_members[QStringLiteral("dan")].id})
