@@ -27,16 +27,24 @@ bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
 }
 
 QHash<qint32, qint16> NoDiffWeeksGet(CDatabase& db, qint16 iWeekId) {
-    constexpr int kNoDiff = 255;
+    constexpr int kNoTotal = 255;
     QHash<qint32, qint16> weeks;
-    db.ForEachRow(QStringLiteral("SELECT s.PlayerId, COUNT(*) FROM Sheet s JOIN YearSheet y "
-                                 "ON y.WeekId = s.WeekId AND y.PlayerId = s.PlayerId "
-                                 "WHERE s.WeekId <= :pWeekId AND y.WeeksPlayed > 0 "
-                                 "AND s.TieBreakerDiff = :pNoDiff "
-                                 "GROUP BY s.PlayerId"),
+    // Only a week whose Monday night total is not entered has such sheets; most seasons have
+    // none, and then the week's sheets need not be read at all.
+    QList<qint16> open;
+    db.ForEachRow(QStringLiteral("SELECT WeekId FROM CorrectionSheet WHERE WeekId <= :pWeekId "
+                                 "AND (TieBreakerPoints IS NULL OR TieBreakerPoints = :pNoTotal)"),
                   {Param::I16(QStringLiteral("pWeekId"), iWeekId),
-                   Param::I16(QStringLiteral("pNoDiff"), kNoDiff)},
-                  [&weeks](const CRecordset& rs) { weeks.insert(rs.Int32(0), rs.Int16(1)); });
+                   Param::I16(QStringLiteral("pNoTotal"), kNoTotal)},
+                  [&open](const CRecordset& rs) { open << rs.Int16(0); });
+    for (const qint16 w : open)
+        db.ForEachRow(QStringLiteral("SELECT s.PlayerId FROM Sheet s JOIN YearSheet y "
+                                     "ON y.WeekId = s.WeekId AND y.PlayerId = s.PlayerId "
+                                     "WHERE s.WeekId = :pWeekId AND y.WeeksPlayed > 0 "
+                                     "AND s.TieBreakerDiff = :pNoTotal"),
+                      {Param::I16(QStringLiteral("pWeekId"), w),
+                       Param::I16(QStringLiteral("pNoTotal"), kNoTotal)},
+                      [&weeks](const CRecordset& rs) { ++weeks[rs.Int32(0)]; });
     return weeks;
 }
 

@@ -36,8 +36,8 @@ class CYearSheetList : public CCollection<CYearSheet> {
 };
 
 // Per player, the weeks up to and including iWeekId that he played without a Monday night
-// difference: the weeks of the yearly pool (his sheet of a week that has his year sheet with
-// weeks played) whose sheet holds 255, the Monday night total not known. Their DiffWeeks is then
-// WeeksPlayed less this number. Players without such a week are left out. Errors (GavError) are
-// passed on.
+// difference: the weeks whose correction sheet has no Monday night total in which he had a sheet
+// (with the difference 255) and a year sheet with weeks played, that is the weeks of the yearly
+// pool. Their DiffWeeks is WeeksPlayed less this number. Players without such a week are left
+// out. Errors (GavError) are passed on.
 QHash<qint32, qint16> NoDiffWeeksGet(CDatabase& db, qint16 iWeekId);

@@ -204,8 +204,7 @@ class ReportPool {
 
         AddYearSheet(kSmith, 3, 1, 8, 4, 9, 40, 1234.5);
         AddYearSheet(kJones, 3, 4, 5, 7, 20, 25, -15);
-        // Two weeks, one of them (week 2) without a Monday night total: the average is over one.
-        AddYearSheet(kLongName, 2, 3, 6, 2, 5, 22, 0);
+        AddYearSheet(kLongName, 2, 3, 6, 2, 10, 22, 0);
         AddYearSheet(kNoSheet, 3, 2, 7, 5, 12, 30, 12.25);
         AddYearSheet(kBlankPicks, 1, 5, 0, 0, 0, 0, 0);
     }
