@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr qint16 kNoDifference = 255;
 const QChar kTab = QLatin1Char('\t');
 
 QString NameOf(const CPlayerList& players, qint32 lPlayerId) {
@@ -18,16 +17,6 @@ QString NameOf(const CPlayerList& players, qint32 lPlayerId) {
 }
 
 }  // namespace
-
-QString TieBreakerDiffText(qint16 iTieBreakerDiff) {
-    return iTieBreakerDiff == kNoDifference ? QStringLiteral("N/A")
-                                            : QString::number(iTieBreakerDiff);
-}
-
-QString YearRankText(qint16 iRank) {
-    // Below the minimum weeks there is no rank to show: the weeks' star and the note say why.
-    return iRank == kRankBelowMinimumWeeks ? QString() : QString::number(iRank);
-}
 
 QString WeekRankRow(const CSheet& sheet, const CPlayerList& players, bool bConRating) {
     QString row = NameOf(players, sheet.PlayerId());

@@ -15,18 +15,13 @@ class Pool;
 // The weekly and the yearly ranking windows without their widgets: the header, the week and
 // sort lists, the rows, the totals, the star note and printing the ranking report.
 
-// A weekly tie-breaker difference as shown: "N/A" when no Monday night total is known (255).
-QString TieBreakerDiffText(qint16 iTieBreakerDiff);
-// A yearly rank as shown: empty for a player below the minimum weeks (stored as 32000, which
-// sorts last).
-QString YearRankText(qint16 iRank);
-
-// One weekly row: name, rank, [rating points,] correct, wrong, tie-breaker difference, chances,
-// separated by tabs. The name comes from players (empty for an unknown player).
+// One weekly row: name, rank, [rating points,] correct, wrong, tie-breaker difference ("N/A"
+// without a Monday night total, TieBreakerDiffText), chances, separated by tabs. The name comes
+// from players (empty for an unknown player).
 QString WeekRankRow(const CSheet& sheet, const CPlayerList& players, bool bConRating);
-// One yearly row: name, rank, weeks played (with "*" below minimum weeks), [rating points,]
-// correct, wrong, correct percentage ".500", tie-breaker average and pool points "1,234.50".
-// Sets *star when the row carries the star.
+// One yearly row: name, rank (none below the minimum weeks, YearRankText), weeks played (with
+// "*" below the minimum weeks), [rating points,] correct, wrong, correct percentage ".500",
+// tie-breaker average and pool points "1,234.50". Sets *star when the row carries the star.
 QString YearRankRow(const CYearSheet& sheet, const CPlayerList& players, bool bConRating,
                     qint16 iMinimumWeeks, bool* star = nullptr);
 
