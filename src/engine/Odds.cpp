@@ -1,5 +1,7 @@
 #include "Odds.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "SheetScoring.h"
@@ -29,6 +31,21 @@ qint32 TeamPickedCount(CDatabase& db, const CGame& game, qint16 iWeekId, qint16 
     return n;
 }
 
+// Shares of the picks a and h of either team, in whole percent adding up to 100.
+void SetOdds(CGame& game, qint32 a, qint32 h) {
+    if (a + h == 0) {
+        game.AwayOdds(0);
+        game.HomeOdds(0);
+        return;
+    }
+    const qint16 away = RoundPercent(static_cast<double>(a) / (a + h) * 100);
+    game.AwayOdds(away);
+    game.HomeOdds(static_cast<qint16>(100 - away));
+}
+
+// Position of Picks in a "SheetListGet" row.
+constexpr int kPicksColumn = 2;
+
 void appendChances(CSheet& sheet, const QString& text) {
     sheet.ChancesAre(sheet.ChancesAre() + text);
 }
@@ -55,24 +72,41 @@ qint16 RoundPercent(double dPercent) {
 
 void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId) {
     try {
-        const qint32 a = TeamPickedCount(db, game, iWeekId, game.AwayId());
-        const qint32 h = TeamPickedCount(db, game, iWeekId, game.HomeId());
-        if (a + h == 0) {
-            game.AwayOdds(0);
-            game.HomeOdds(0);
-            return;
-        }
-        const qint16 away = RoundPercent(static_cast<double>(a) / (a + h) * 100);
-        game.AwayOdds(away);
-        game.HomeOdds(static_cast<qint16>(100 - away));
+        SetOdds(game, TeamPickedCount(db, game, iWeekId, game.AwayId()),
+                TeamPickedCount(db, game, iWeekId, game.HomeId()));
     } catch (const GavError& e) {
         ShowError(e);
     }
 }
 
 void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
-    for (const CGameList::Ptr& game : games)
-        CalcOdds(*game, db, iWeekId);
+    try {
+        // One pass over the week's sheets counts the picks of every game: a big pool's week has
+        // thousands of sheets, and one count query per team would read them thirty times.
+        std::array<std::array<qint32, Picks::kMaxCode + 1>, Picks::kLength + 1> picked{};
+        db.ForEachRow(
+            QStringLiteral("SheetListGet"), {Param::I16(QStringLiteral("pWeekId"), iWeekId)},
+            [&picked](const CRecordset& rs) {
+                const QString picks = rs.Text(kPicksColumn);
+                const int n = std::min<int>(static_cast<int>(picks.size()), Picks::kLength);
+                for (int g = 1; g <= n; ++g) {
+                    const int code = picks.at(g - 1).unicode();
+                    if (code <= Picks::kMaxCode)
+                        ++picked[static_cast<size_t>(g)][static_cast<size_t>(code)];
+                }
+            });
+        for (const CGameList::Ptr& game : games) {
+            const int g = game->GameId();
+            const auto count = [&](qint16 teamId) -> qint32 {
+                if (g < 1 || g > Picks::kLength || teamId < 0 || teamId > Picks::kMaxCode)
+                    return 0;
+                return picked[static_cast<size_t>(g)][static_cast<size_t>(teamId)];
+            };
+            SetOdds(*game, count(game->AwayId()), count(game->HomeId()));
+        }
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
 }
 
 bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
