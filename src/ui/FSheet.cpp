@@ -477,6 +477,7 @@ void FSheet::Load(qint16 weekId, qint32 playerId) {
     CenterForm(this);
     m_form->LoadWindow(weekId, playerId);
     Repaint();
+    m_cboWeek->setFocus(Qt::OtherFocusReason);  // not into a box, whose checks would then run
 }
 
 int FSheet::FormLoad(qint16 weekId, qint32 playerId) {
