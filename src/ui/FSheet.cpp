@@ -654,12 +654,18 @@ bool FSheet::eventFilter(QObject* watched, QEvent* event) {
             if (row)
                 m_form->RatingFocusIn(row);
             break;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            // A menu or a message box only borrows the focus: the cursor comes back to the box.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason ||
+                why == Qt::MenuBarFocusReason)
+                break;
             if (row) {
                 m_form->RatingLostFocus(row);
                 Repaint();
             }
             break;
+        }
         default:
             break;
     }
