@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "admin/CorrectWeek.h"
+#include "admin/LockWeek.h"
 #include "admin/SheetForm.h"
 #include "base/Random.h"
 #include "model/CSheet.h"
@@ -92,6 +94,8 @@ class TstSheetForm : public QObject {
     void closeQuestion_data();
     void closeQuestion();
     void rulesChangeHeaders();
+    void afterLockAndCorrect();
+    void reportsLeaveAnotherWeek();
 };
 
 void TstSheetForm::rowsOfWeek_data() {
@@ -886,6 +890,79 @@ void TstSheetForm::rulesChangeHeaders() {
     QVERIFY(form.row(1).RatingVisible);
     QVERIFY(form.row(15).SpreadVisible);
     QVERIFY(!form.row(13).RatingVisible);  // no game in that row
+}
+
+void TstSheetForm::afterLockAndCorrect() {
+    PoolFixture f;
+    Fill(f, Rules(false, false, true));
+    QString picks = HomePicks(GameIds(15));
+    Picks::SetCode(picks, 1, Away(1));
+    f.addSheet(kFull, kFinch, picks, Picks::Blank(), {{"TieBreakerPoints", 30}});
+    f.addSheet(kFull, kPat, HomePicks(GameIds(15)), Picks::Blank(), {{"TieBreakerPoints", 50}});
+    ScriptedPrompts p;
+    p.allow(QStringLiteral("Making Quick Pick for "));
+    Pool pool;
+    OpenPool(pool, f, kManager);
+    CSheetForm form(pool);
+    form.LoadWindow(kFull, kManager);
+    form.Pick(3, Side::Away);  // unsaved picks while the manager locks
+    CLockWeek lock(pool);
+    QVERIFY(lock.Load(*form.Week()));
+    QVERIFY(lock.Lock());
+    // One more offer to save, which the locked week refuses; the refresh goes on.
+    p.expect(QStringLiteral("Save changed selections before refreshing?"), Answer::Yes);
+    p.expect(kLocked);
+    form.AfterLock(true);
+    VERIFY_PROMPTS(p);
+    QCOMPARE(form.ShownWeekStatus(), qint16(2));
+    QCOMPARE(form.row(3).Picked, Side::None);
+    QVERIFY(!form.Changed());
+    // The percentages of the locked week are stored with its games.
+    for (int g : {1, 2, 15}) {
+        const int away =
+            f.scalar(QStringLiteral("SELECT AwayOdds FROM Game WHERE WeekId = ? AND GameId = ?"),
+                     {kFull, g})
+                .toInt();
+        QCOMPARE(QString::number(away) + QLatin1Char('%'), form.row(g).Away.Percent);
+    }
+    QCOMPARE(form.SheetCount(), QStringLiteral("3"));  // with Quincy's quick picks
+
+    // Correcting: home wins everywhere; the sheet shown gets its check marks.
+    form.SelectPlayer(kFinch);
+    CCorrectionForm correct(pool);
+    QVERIFY(correct.Load(*form.Week()));
+    for (int g : GameIds(15))
+        correct.ClickTeam(g, CCorrectionForm::Side::Home);
+    correct.SetTotal(QStringLiteral("33"));
+    QVERIFY(correct.CorrectWeek());
+    QVERIFY(!form.AfterCorrect(false, false));
+    QVERIFY(form.AfterCorrect(true, false));
+    QVERIFY(!form.WinnersVisible());
+    QCOMPARE(form.ShownWeekStatus(), qint16(4));
+    QVERIFY(!form.row(1).CorrectVisible);
+    QVERIFY(form.row(2).CorrectVisible);
+    QCOMPARE(form.NumberCorrect(), QStringLiteral("14"));
+    QVERIFY(form.TotalCorrectVisible());
+    QVERIFY(form.AfterCorrect(true, true));
+    QVERIFY(form.WinnersVisible());
+    VERIFY_PROMPTS(p);
+}
+
+void TstSheetForm::reportsLeaveAnotherWeek() {
+    PoolFixture f;
+    Fill(f);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f, kPat);
+    CSheetForm form(pool);
+    form.LoadWindow(kFull, kPat);
+    form.AfterReports(form.Week());
+    QCOMPARE(form.ShownWeekId(), kFull);
+    form.AfterReports(pool.WeekList.ItemById(kShort));
+    QCOMPARE(form.ShownWeekId(), kShort);
+    QCOMPARE(form.Week()->WeekId(), kShort);
+    QVERIFY(!form.row(13).Visible);
+    VERIFY_PROMPTS(p);
 }
 
 QTEST_GUILESS_MAIN(TstSheetForm)
