@@ -6,11 +6,14 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "app/Login.h"
 #include "base/Random.h"
 #include "model/CWeek.h"
+#include "model/Password.h"
 #include "model/Pool.h"
 #include "store/Season.h"
 #include "support/PoolFixture.h"
@@ -53,7 +56,8 @@ struct Session {
     Session(PoolFixture& f, qint32 user) {
         pool.Open(f.folder());
         pool.Load();
-        pool.Player = pool.PlayerList.ItemById(user);
+        if (user != 0)
+            pool.Player = pool.PlayerList.ItemById(user);
         window = std::make_unique<FSheet>(pool);
     }
     FSheet* open(qint16 week, qint32 shown) {
@@ -109,8 +113,18 @@ class TstFSheet : public QObject {
 void TstFSheet::playersWholeWeek() {
     PoolFixture f;
     FillReal(f, Rules(false, true, true));
+    f.exec(QStringLiteral("UPDATE Player SET Password = ? WHERE PlayerId = ?"),
+           {HashPassword(QStringLiteral("SECRET")), kPat});
+    QTemporaryDir config;  // the login writes the settings file there
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ScriptedPrompts p;
-    Session s(f, kPat);
+    Session s(f, 0);
+    CLogin login(s.pool);
+    login.LoadPlayerNames();
+    QCOMPARE(login.Ok(kPat, QStringLiteral("secret")), CLogin::Result::LoggedIn);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(s.pool.Player->PlayerId(), kPat);
     FSheet* w = s.open(kShort, kPat);
     VERIFY_PROMPTS(p);
     QCOMPARE(p.waitLog(), QStringList{QStringLiteral("Retrieving Week Information.")});
@@ -414,8 +428,9 @@ void TstFSheet::menuTree() {
     }
     VERIFY_PROMPTS(p);
 
-    // Quick Picks fills the sheet, Erase Picks empties it; neither writes.
-    Action(w, QStringLiteral("mnuQuickPix"))->trigger();
+    // Quick Picks (Ctrl+Q) fills the sheet, Erase Picks empties it; neither writes.
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
     int picked = 0;
     for (int g = 1; g <= 15; ++g)
         picked += Frame(w, "Away", g)->isChecked() || Frame(w, "Home", g)->isChecked();
