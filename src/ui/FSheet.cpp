@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "PendingEntries.h"
+#include "ShellEntries.h"
 #include "base/Prompts.h"
 #include "model/CPlayer.h"
 #include "model/CWeek.h"
@@ -403,7 +403,7 @@ void FSheet::BuildMenus() {
     file->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
     m_mnuBackup = add(file, "mnuBackup", QStringLiteral("&Backup"), &FSheet::OnBackup);
     m_mnuRestore = add(file, "mnuRestore", QStringLiteral("&Restore"), [this] {
-        if (Pending::ShowRestore(this, m_pool))
+        if (ShowRestore(this, m_pool))
             done(QDialog::Rejected);  // a restore ends the program
     });
     file->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
@@ -419,16 +419,15 @@ void FSheet::BuildMenus() {
     m_mnuSpreads = add(week, "mnuSpreads", QStringLiteral("&Spreads"), &FSheet::OnSpreads);
     QMenu* player = menu(m_mnuManager, "mnuPlayerGroup", QStringLiteral("&Player"));
     add(player, "mnuPlayer_1", QStringLiteral("&Add "), [this] {
-        Pending::ShowAddPlayer(this, m_pool);
+        ShowPlayerWindow(this, m_pool, nullptr);
         Command([&] { m_form->PlayersAdded(); });
     });
-    add(player, "mnuPlayer_2", QStringLiteral("&Modify"), [this] {
-        if (m_form->Player() && Pending::ShowModifyPlayer(this, m_pool, *m_form->Player()))
-            Command([&] { m_form->PlayerRenamed(); });
-    });
+    add(player, "mnuPlayer_2", QStringLiteral("&Modify"), [this] { ShowPlayer(); });
     m_mnuDelete = add(player, "mnuPlayer_3", QStringLiteral("&Delete"),
                       [this] { Command([&] { m_form->DeleteShownPlayer(); }); });
     add(m_mnuManager, "mnuRules", QStringLiteral("&Rules"), &FSheet::OnRules);
+    add(m_mnuManager, "mnuMasterPassword", QStringLiteral("&Master Password"),
+        [this] { ShowMasterPassword(this, m_pool); });
 
     QMenu* view = menu(nullptr, "mnuView", QStringLiteral("&View"));
     m_mnuYearWinner = add(view, "mnuYearWinner", QStringLiteral("&Winners"),
@@ -448,10 +447,7 @@ void FSheet::BuildMenus() {
             ShowStandings(this, m_pool, *m_form->Week());
     });
     view->addSeparator()->setObjectName(QStringLiteral("mnuSep3"));
-    add(view, "mnuPlayerInfo", QStringLiteral("&Player"), [this] {
-        if (m_form->Player() && Pending::ShowModifyPlayer(this, m_pool, *m_form->Player()))
-            Command([&] { m_form->PlayerRenamed(); });
-    });
+    add(view, "mnuPlayerInfo", QStringLiteral("&Player"), [this] { ShowPlayer(); });
     add(view, "mnuViewCorrect", QStringLiteral("&Correction Sheet"), &FSheet::OnCorrect);
     add(view, "mnuRulesView", QStringLiteral("R&ules"), [this] { ShowRules(this, m_pool); });
     view->addSeparator()->setObjectName(QStringLiteral("mnuSep4"));
@@ -464,18 +460,18 @@ void FSheet::BuildMenus() {
         [this] { Command([&] { m_form->Refresh(); }); });
 
     QMenu* help = menu(nullptr, "mnuHelp", QStringLiteral("&Help"));
-    add(help, "mnuContents", QStringLiteral("&Contents"),
-        [this] { Pending::ShowHelpContents(this); });
+    add(help, "mnuContents", QStringLiteral("&Contents"), [this] { ShowHelpContents(this); });
     add(help, "mnuHelpSearch", QStringLiteral("&Search for help on..."),
-        [this] { Pending::ShowHelpSearch(this); });
+        [this] { ShowHelpSearch(this); });
     help->addSeparator()->setObjectName(QStringLiteral("mnuSep9"));
-    add(help, "mnuAbout", QStringLiteral("&About..."), [this] { Pending::ShowAbout(this); });
+    add(help, "mnuAbout", QStringLiteral("&About..."), [this] { ShowAbout(this); });
 }
 
 void FSheet::Load(qint16 weekId, qint32 playerId) {
     show();
     CenterForm(this);
     m_form->LoadWindow(weekId, playerId);
+    CloseSplash();
     Repaint();
     m_cboWeek->setFocus(Qt::OtherFocusReason);  // not into a box, whose checks would then run
 }
@@ -744,9 +740,17 @@ void FSheet::OnPrint() {
     Command([&] { m_form->AfterReports(week); });
 }
 
+void FSheet::ShowPlayer() {
+    if (!m_form->Player())
+        return;
+    const PlayerWindowResult r = ShowPlayerWindow(this, m_pool, m_form->Player());
+    if (r.nameChanged)
+        Command([&] { m_form->PlayerRenamed(); });
+}
+
 void FSheet::OnBackup() {
     bool goOn = false;
     Command([&] { goOn = m_form->BeforeBackup(); });
-    if (goOn && Pending::ShowBackup(this, m_pool))
+    if (goOn && ShowBackup(this, m_pool))
         done(QDialog::Rejected);  // the backup could not reopen the pool: the program ends
 }

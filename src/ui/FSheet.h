@@ -93,6 +93,7 @@ class FSheet : public QDialog {
     void OnRules();
     void OnPrint();
     void OnBackup();
+    void ShowPlayer();  // Manager > Player > Modify, View > Player
 
     Pool& m_pool;
     std::unique_ptr<CSheetForm> m_form;

@@ -392,6 +392,7 @@ void TstFSheet::menuTree() {
         {"mnuPlayer_2", "&Modify"},
         {"mnuPlayer_3", "&Delete"},
         {"mnuRules", "&Rules"},
+        {"mnuMasterPassword", "&Master Password"},
         {"mnuYearWinner", "&Winners"},
         {"mnuGAVRankings", "&GAV Rankings"},
         {"mnuRankings_1", "&Weekly"},
@@ -420,9 +421,9 @@ void TstFSheet::menuTree() {
     QVERIFY(!Action(w, QStringLiteral("mnuYearWinner"))->isVisible());
 
     // Windows that come later say so plainly, and the sheet stays as it was.
-    for (const char* name : {"mnuLockWeek", "mnuSpreads", "mnuRules", "mnuRankings_1",
-                             "mnuRankings_2", "mnuNFLStanding", "mnuViewCorrect", "mnuRulesView",
-                             "mnuReports", "mnuContents", "mnuAbout", "mnuPlayerInfo"}) {
+    for (const char* name :
+         {"mnuLockWeek", "mnuSpreads", "mnuRules", "mnuRankings_1", "mnuRankings_2",
+          "mnuNFLStanding", "mnuViewCorrect", "mnuRulesView", "mnuReports"}) {
         p.expect(QStringLiteral("not available yet"));
         Action(w, QLatin1String(name))->trigger();
     }
