@@ -73,7 +73,8 @@ PickFrame::PickFrame(CSheetForm::Side side, int row, QWidget* parent) : QAbstrac
     const char* prefix = away ? "Away" : "Home";
     setObjectName(Indexed(away ? "imgAwayFrame" : "imgHomeFrame", row));
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and picked with Space; a mouse click leaves the cursor where it was.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     m_helmet = Retained(NewLabel(this, Indexed(away ? "imgAwayTeam" : "imgHomeTeam", row)));
     m_helmet->setFixedSize(TwipsSize(kHelmetWidth, kHelmetHeight));
@@ -130,9 +131,14 @@ QSize PickFrame::sizeHint() const {
 }
 
 void PickFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (hasFocus()) {
+        QPen dots(palette().color(QPalette::WindowText), 0, Qt::DotLine);
+        painter.setPen(dots);
+        painter.drawRect(rect().adjusted(Twips(30), Twips(30), -Twips(30) - 1, -Twips(30) - 1));
+    }
     if (!isChecked())
         return;
-    QPainter painter(this);
     // One device pixel inside the edge on every side, at any scaling.
     const qreal px = 1.0 / devicePixelRatioF();
     QPen pen(palette().color(QPalette::WindowText), px);
@@ -370,6 +376,21 @@ void FSheet::BuildWidgets() {
         column->setRowStretch(kLeftRows + 3, 1);
         columns->addLayout(column);
     }
+    // Tab goes through the games in order, then the Monday night box and the bottom band.
+    QWidget* previous = nullptr;
+    const auto chain = [&previous](QWidget* next) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    for (const RowWidgets& w : m_rows) {
+        chain(w.rating);
+        chain(w.away);
+        chain(w.home);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{m_txtTieBreaker, m_cboPlayer, m_cboWeek,
+                                                      m_chkTouchedBase, m_cmdSave})
+        chain(w);
     for (int row = 1; row <= kGameRows; ++row) {
         QLineEdit* box = m_rows[row - 1].rating;
         connect(box, &QLineEdit::textEdited, this,

@@ -99,6 +99,7 @@ class TstFSheet : public QObject {
 
     void playersWholeWeek();
     void saveWithCursorInRatingBox();
+    void keyboardPicks();
     void voyeurismOff();
     void lockedAndUnlocked_data();
     void lockedAndUnlocked();
@@ -256,6 +257,30 @@ void TstFSheet::saveWithCursorInRatingBox() {
     QCOMPARE(Rating(w, 15)->text(), QStringLiteral("2"));
     QCOMPARE(Rating(w, 1)->text(), QStringLiteral("1"));
     QVERIFY(!StoredPicks(f, kShort, kPat).isEmpty());
+}
+
+void TstFSheet::keyboardPicks() {
+    PoolFixture f;
+    FillReal(f, Rules(false, true, false));
+    ScriptedPrompts p;
+    Session s(f, kPat);
+    FSheet* w = s.open(kShort, kPat);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Tab from the first rating box reaches the away team, then the home team of game 1.
+    Rating(w, 1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Frame(w, "Away", 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Frame(w, "Home", 1));
+    QTest::keyClick(Frame(w, "Home", 1), Qt::Key_Space);
+    QVERIFY(Frame(w, "Home", 1)->isChecked());
+    QCOMPARE(Rating(w, 1)->text(), QStringLiteral("1"));
+    // A mouse click picks without moving the cursor out of a rating box.
+    UiTest::Type(Rating(w, 2), QStringLiteral("5"));
+    UiTest::Click(Frame(w, "Away", 3));
+    QVERIFY(Rating(w, 2)->hasFocus());
+    QVERIFY(Frame(w, "Away", 3)->isChecked());
+    VERIFY_PROMPTS(p);
 }
 
 void TstFSheet::voyeurismOff() {
