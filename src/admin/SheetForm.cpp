@@ -697,11 +697,9 @@ bool CSheetForm::QueryClose() {
 // --- after the other windows
 
 void CSheetForm::AfterLock(bool locked) {
-    if (!locked)
-        return;
-    Refresh();
-    if (m_pool.Rules.DisplayPercentage() && m_Week)
-        SaveOdds(m_Week->m_GameList, m_pool.Database, m_Week->WeekId());
+    // The lock itself stored the week's picked percentages.
+    if (locked)
+        Refresh();
 }
 
 bool CSheetForm::AfterCorrect(bool corrected, bool yearOver) {

@@ -44,8 +44,35 @@ void SetOdds(CGame& game, qint32 a, qint32 h) {
     game.HomeOdds(static_cast<qint16>(100 - away));
 }
 
-// Position of Picks in a "SheetListGet" row.
-constexpr int kPicksColumn = 2;
+// How many of a week's sheets picked each team in each game, counted in one pass over the
+// week's sheets: a big pool's week has thousands of them, and one count query per team would
+// read them thirty times. Errors (GavError) are passed on.
+class PickCounts {
+  public:
+    PickCounts(CDatabase& db, qint16 iWeekId) {
+        constexpr int kPicksColumn = 2;  // of a "SheetListGet" row
+        db.ForEachRow(QStringLiteral("SheetListGet"),
+                      {Param::I16(QStringLiteral("pWeekId"), iWeekId)},
+                      [this](const CRecordset& rs) {
+                          const QString picks = rs.Text(kPicksColumn);
+                          const int n = std::min(static_cast<int>(picks.size()), Picks::kLength);
+                          for (int g = 1; g <= n; ++g) {
+                              const int code = picks.at(g - 1).unicode();
+                              if (code <= Picks::kMaxCode)
+                                  ++m_picked[static_cast<size_t>(g)][static_cast<size_t>(code)];
+                          }
+                      });
+    }
+    // The sheets that picked iTeamId in game iGameId.
+    qint32 operator()(int iGameId, int iTeamId) const {
+        if (iGameId < 1 || iGameId > Picks::kLength || iTeamId < 0 || iTeamId > Picks::kMaxCode)
+            return 0;
+        return m_picked[static_cast<size_t>(iGameId)][static_cast<size_t>(iTeamId)];
+    }
+
+  private:
+    std::array<std::array<qint32, Picks::kMaxCode + 1>, Picks::kLength + 1> m_picked{};
+};
 
 void appendChances(CSheet& sheet, const QString& text) {
     sheet.ChancesAre(sheet.ChancesAre() + text);
@@ -82,29 +109,10 @@ void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId) {
 
 void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
     try {
-        // One pass over the week's sheets counts the picks of every game: a big pool's week has
-        // thousands of sheets, and one count query per team would read them thirty times.
-        std::array<std::array<qint32, Picks::kMaxCode + 1>, Picks::kLength + 1> picked{};
-        db.ForEachRow(
-            QStringLiteral("SheetListGet"), {Param::I16(QStringLiteral("pWeekId"), iWeekId)},
-            [&picked](const CRecordset& rs) {
-                const QString picks = rs.Text(kPicksColumn);
-                const int n = std::min<int>(static_cast<int>(picks.size()), Picks::kLength);
-                for (int g = 1; g <= n; ++g) {
-                    const int code = picks.at(g - 1).unicode();
-                    if (code <= Picks::kMaxCode)
-                        ++picked[static_cast<size_t>(g)][static_cast<size_t>(code)];
-                }
-            });
-        for (const CGameList::Ptr& game : games) {
-            const int g = game->GameId();
-            const auto count = [&](qint16 teamId) -> qint32 {
-                if (g < 1 || g > Picks::kLength || teamId < 0 || teamId > Picks::kMaxCode)
-                    return 0;
-                return picked[static_cast<size_t>(g)][static_cast<size_t>(teamId)];
-            };
-            SetOdds(*game, count(game->AwayId()), count(game->HomeId()));
-        }
+        const PickCounts picked(db, iWeekId);
+        for (const CGameList::Ptr& game : games)
+            SetOdds(*game, picked(game->GameId(), game->AwayId()),
+                    picked(game->GameId(), game->HomeId()));
     } catch (const GavError& e) {
         ShowError(e);
     }
@@ -130,10 +138,11 @@ void StoreOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
     };
     std::vector<Odds> before;
     std::vector<Odds> after;
+    const PickCounts picked(db, iWeekId);
     for (const CGameList::Ptr& game : games) {
         before.push_back({game->AwayOdds(), game->HomeOdds()});
-        const qint32 a = TeamPickedCount(db, *game, iWeekId, game->AwayId());
-        const qint32 h = TeamPickedCount(db, *game, iWeekId, game->HomeId());
+        const qint32 a = picked(game->GameId(), game->AwayId());
+        const qint32 h = picked(game->GameId(), game->HomeId());
         const qint16 away = a + h == 0 ? 0 : RoundPercent(static_cast<double>(a) / (a + h) * 100);
         after.push_back({away, static_cast<qint16>(a + h == 0 ? 0 : 100 - away)});
     }

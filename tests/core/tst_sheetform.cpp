@@ -917,7 +917,7 @@ void TstSheetForm::afterLockAndCorrect() {
     QCOMPARE(form.ShownWeekStatus(), qint16(2));
     QCOMPARE(form.row(3).Picked, Side::None);
     QVERIFY(!form.Changed());
-    // The percentages of the locked week are stored with its games.
+    // The percentages shown are those the lock stored with the week's games.
     for (int g : {1, 2, 15}) {
         const int away =
             f.scalar(QStringLiteral("SELECT AwayOdds FROM Game WHERE WeekId = ? AND GameId = ?"),
