@@ -197,55 +197,62 @@ QString PgRows::Text(int pos) const {
 // One call's parameter values, in $n order, in the form libpq sends: whole numbers and doubles
 // in binary (network byte order), text as UTF-8.
 struct PgConnection::Bound {
-    std::vector<QByteArray> storage;
+    std::vector<quint64> words;  // whole numbers and doubles, in network byte order
+    std::vector<QByteArray> texts;
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
 
     Bound(const Statement& st, const Params& params) {
         const size_t n = st.types.size();
-        storage.resize(n);
+        words.resize(n);
         values.resize(n);
         lengths.resize(n);
-        formats.resize(n);
+        formats.resize(n, 1);
+        texts.reserve(params.size());  // values[] points into them
         for (size_t k = 0; k < params.size(); ++k) {
             const Param& p = params[k];
             const size_t i = static_cast<size_t>(st.order[k]);
-            QByteArray& b = storage[i];
+            char* word = reinterpret_cast<char*>(&words[i]);
+            values[i] = word;
             switch (p.kind) {
                 case Param::Kind::Int16:
-                case Param::Kind::Bool: {
-                    const qint16 v = qToBigEndian(static_cast<qint16>(p.value));
-                    b = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
-                    formats[i] = 1;
+                case Param::Kind::Bool:
+                    qToBigEndian(static_cast<qint16>(p.value), word);
+                    lengths[i] = 2;
                     break;
-                }
-                case Param::Kind::Int32: {
-                    const qint32 v = qToBigEndian(static_cast<qint32>(p.value));
-                    b = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
-                    formats[i] = 1;
+                case Param::Kind::Int32:
+                    qToBigEndian(static_cast<qint32>(p.value), word);
+                    lengths[i] = 4;
                     break;
-                }
                 case Param::Kind::Double: {
                     quint64 bits;
                     std::memcpy(&bits, &p.real, sizeof bits);
-                    bits = qToBigEndian(bits);
-                    b = QByteArray(reinterpret_cast<const char*>(&bits), sizeof bits);
-                    formats[i] = 1;
+                    qToBigEndian(bits, word);
+                    lengths[i] = 8;
                     break;
                 }
                 case Param::Kind::Text:
                     // A Null text is stored as an empty one, as on the file engine.
-                    b = p.text.toUtf8();
+                    texts.push_back(p.text.toUtf8());
+                    values[i] = texts.back().constData();
+                    lengths[i] = static_cast<int>(texts.back().size());
                     formats[i] = 0;
                     break;
             }
-            values[i] = b.constData();
-            lengths[i] = static_cast<int>(b.size());
         }
     }
     int count() const { return static_cast<int>(values.size()); }
 };
+
+bool PgConnection::Statement::matches(const Params& params) const {
+    if (params.size() != callNames.size())
+        return false;
+    for (size_t k = 0; k < params.size(); ++k)
+        if (params[k].kind != callKinds[k] || params[k].name != callNames[k])
+            return false;
+    return true;
+}
 
 PgConnection::PgConnection() = default;
 
@@ -484,17 +491,18 @@ const PgConnection::Translated& PgConnection::translate(const QString& sql) {
 }
 
 const PgConnection::Statement& PgConnection::prepare(const QString& sql, const Params& params) {
+    auto known = m_statements.constFind(sql);
+    if (known != m_statements.constEnd())
+        for (const Statement& s : known.value())
+            if (s.matches(params))
+                return s;
     const Translated& t = translate(sql);
-    QString key = sql;
-    key += QChar(0x1F);
-    for (const Param& p : params)
-        key += p.name + QLatin1Char('=') + QString::number(static_cast<int>(p.kind)) +
-               QLatin1Char(',');
-    auto it = m_statements.constFind(key);
-    if (it != m_statements.constEnd())
-        return it.value();
 
     Statement st;
+    for (const Param& p : params) {
+        st.callNames.push_back(p.name);
+        st.callKinds.push_back(p.kind);
+    }
     st.types.assign(static_cast<size_t>(t.names.size()), 0);
     std::vector<bool> given(static_cast<size_t>(t.names.size()), false);
     for (const Param& p : params) {
@@ -530,7 +538,9 @@ const PgConnection::Statement& PgConnection::prepare(const QString& sql, const P
     PQclear(r);
     if (guarded)
         exec("RELEASE SAVEPOINT gav_stmt");
-    return m_statements.insert(key, st).value();
+    std::vector<Statement>& variants = m_statements[sql];
+    variants.push_back(std::move(st));
+    return variants.back();
 }
 
 PGresult* PgConnection::run(const QString& sql, const Params& params, int* affected) {

@@ -114,9 +114,12 @@ class PgConnection {
 
   private:
     struct Statement {
-        QByteArray name;                  // of the prepared statement on the server
+        QByteArray name;                 // of the prepared statement on the server
+        std::vector<QString> callNames;  // the call's parameter names and kinds, in its order
+        std::vector<Param::Kind> callKinds;
         std::vector<int> order;           // parameter k of the call -> $n - 1
         std::vector<unsigned int> types;  // per $n
+        bool matches(const Params& params) const;
     };
     struct Translated {
         QByteArray sql;     // with $1, $2, ... in place of the names
@@ -141,5 +144,6 @@ class PgConnection {
     int m_depth = 0;
     int m_nextStatement = 0;
     QHash<QString, Translated> m_translated;
-    QHash<QString, Statement> m_statements;  // by SQL text and parameter kinds
+    // By SQL text; one per set of parameter names and kinds the text was run with.
+    QHash<QString, std::vector<Statement>> m_statements;
 };
