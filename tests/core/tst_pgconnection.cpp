@@ -8,6 +8,7 @@
 #include "store/PgConnection.h"
 #include "store/PgSchema.h"
 #include "store/Schema.h"
+#include "store/Season.h"
 #include "support/PgCluster.h"
 
 namespace {
@@ -27,6 +28,107 @@ int countRows(PgConnection& db, const QString& table) {
     return db.Query(QStringLiteral("SELECT COUNT(*) FROM ") + table).Int32(0);
 }
 
+// Four teams in two divisions; week 1 with two games (ids 1 and 15), week 2 with one.
+Season smallSeason() {
+    Season s;
+    s.teams = {{1, "Buffalo", "Bills", "BUF", 1, 1},
+               {2, "Miami", "Dolphins", "MIA", 1, 1},
+               {3, "Dallas", "Cowboys", "DAL", 4, 2},
+               {4, "New York", "Giants", "NYG", 4, 2}};
+    s.games = {{1, 15, "1996-09-02 21:00", 3, 4},
+               {1, 1, "1996-09-01 13:00", 1, 2},
+               {2, 15, "1996-09-09 21:00", 2, 3}};
+    return s;
+}
+
+QString picksOf(std::initializer_list<int> codes) {
+    QString p(15, QChar(0xFF));
+    int g = 0;
+    for (int c : codes)
+        p[g++] = QChar(c);
+    return p;
+}
+
+// A small pool file with rows in every table, Nulls where the pool allows them, and names that
+// sort differently by code point than by a language's rules.
+void fillPool(CDatabase& db) {
+    const auto run = [&](const char* sql) { db.Execute(QString::fromUtf8(sql)); };
+    run("INSERT INTO Player (PlayerId, LastName, FirstName, Password, PhoneExt, QuikPik, "
+        "WeekResultsViewed, Email, Manager) VALUES "
+        "(1, 'Manager', 'Pat', 'x', '101', 0, 1, 'pat@example.org', -1), "
+        "(2, 'de Vries', 'Ann', 'y', NULL, -1, NULL, NULL, 0), "
+        "(3, 'Zeller', 'bob', 'z', '7', 0, 0, NULL, 0), "
+        "(4, NULL, 'Nemo', 'w', NULL, -1, 0, NULL, 0), "
+        "(5, 'Able', 'Cy', 'v', '9', 0, 0, NULL, 0), (6, 'van Dam', 'Al', 'u', NULL, 0, 0, NULL, "
+        "0)");
+    const QString insertSheet = QStringLiteral(
+        "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, "
+        "TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre) VALUES "
+        "(:pP, :pW, :pPicks, :pR, -1, 40, 3, :pRank, 12, 1, 1, '')");
+    db.Execute(insertSheet,
+               {Param::I32("pP", 1), Param::I16("pW", 1), Param::T("pPicks", picksOf({1, 3})),
+                Param::T("pR", picksOf({2, 1})), Param::I16("pRank", 2)});
+    db.Execute(insertSheet,
+               {Param::I32("pP", 3), Param::I16("pW", 1), Param::T("pPicks", picksOf({2, 4})),
+                Param::T("pR", picksOf({1, 2})), Param::I16("pRank", 1)});
+    db.Execute(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings) VALUES "
+                              "(5, 1, :pPicks, :pPicks)"),
+               {Param::T("pPicks", picksOf({1, 254}))});
+    run("INSERT INTO CorrectionSheet (WeekId, Picks, TieBreakerPoints) VALUES (1, 'x', NULL)");
+    run("INSERT INTO YearSheet VALUES (1, 1, 3, 2, 0, 12, 1, 1, 1), (3, 1, 5, 1, 8.5, 14, 2, 0, "
+        "1), (1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    run("INSERT INTO YearWinner VALUES (3, 60.25), (1, 30.5), (3, 9.75)");
+    run("INSERT INTO TeamStandings VALUES (1, 1, 21, 17, 1, 0, 0, 1), (1, 2, 17, 21, 0, 1, 0, 2), "
+        "(1, 3, 10, 10, 0, 0, 1, 1), (1, 4, 10, 10, 0, 0, 1, 1), (2, 2, 3, 0, 1, 0, 0, 1)");
+    run("INSERT INTO RatingPoints VALUES (2, 2.5), (1, 1)");
+    run("UPDATE Week SET WeekStatus = 4, WeekPot = 20, YearPot = 5, WeekPoolPoints = 4, "
+        "YearPoolPoints = 1 WHERE WeekId = 1");
+    run("UPDATE Game SET Spread = 3.5, AwayOdds = 40, HomeOdds = 60 WHERE WeekId = 1 AND GameId = "
+        "1");
+    run("INSERT INTO PoolSetting VALUES ('MasterHash', 'abc'), ('Empty', NULL)");
+}
+
+// The same value: Null alike, whole numbers alike, doubles alike, texts alike.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto whole = [](const QVariant& v) { return v.typeId() == QMetaType::LongLong; };
+    const auto real = [](const QVariant& v) { return v.typeId() == QMetaType::Double; };
+    if (whole(a) && whole(b))
+        return a.toLongLong() == b.toLongLong();
+    if ((whole(a) || real(a)) && (whole(b) || real(b)))  // the file may give 4.0 as 4
+        return a.toDouble() == b.toDouble();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+Params paramsFor(const QString& declared, int set) {
+    Params params;
+    for (const QString& decl : declared.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = decl.section(QLatin1Char(':'), 0, 0);
+        const QString kind = decl.section(QLatin1Char(':'), 1, 1);
+        qint64 v = 0;
+        if (name == QLatin1String("pWeekId") || name == QLatin1String("pWeekId2"))
+            v = set == 0 ? 1 : 2;
+        else if (name == QLatin1String("pWeekId1"))
+            v = set == 2 ? 2 : 1;
+        else if (name == QLatin1String("pPlayerId"))
+            v = set == 0 ? 3 : set == 1 ? 1 : 99;
+        else if (name == QLatin1String("pTeamId"))
+            v = set == 0 ? 2 : 1;
+        else if (name == QLatin1String("pGameId"))
+            v = set == 0 ? 1 : set == 1 ? 2 : 15;
+        else if (name == QLatin1String("pQuikPik"))
+            v = set == 1;
+        if (kind == QLatin1String("B"))
+            params.push_back(Param::B(name, v != 0));
+        else if (kind == QLatin1String("I32"))
+            params.push_back(Param::I32(name, v));
+        else
+            params.push_back(Param::I16(name, v));
+    }
+    return params;
+}
+
 }  // namespace
 
 class TestPgConnection : public QObject {
@@ -37,6 +139,18 @@ class TestPgConnection : public QObject {
     QString m_conninfo;  // the database "gavtest"
 
     void open(PgConnection& db, int lockTimeoutMs = 2000) { db.Open(m_conninfo, lockTimeoutMs); }
+
+    // An empty database of the cluster; gives its connection string. Its text sorts by English
+    // rules (as on a typical server), not by code point as in the pool file.
+    QString freshDatabase(const QString& name) {
+        PgConnection admin;
+        admin.Open(m_cluster->ConnInfo());
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
+                                     "ICU_LOCALE 'en-US' LOCALE 'C.UTF-8'")
+                          .arg(name));
+        return m_cluster->ConnInfo(name);
+    }
 
     // A scratch table t (id, s smallint, i integer, d double, b Yes/No, x text), emptied.
     void scratch(PgConnection& db) {
@@ -368,14 +482,8 @@ class TestPgConnection : public QObject {
     // The server form of the pool: the file's tables and columns in the file's order, types
     // that keep the ranges, the row identity hidden, and the pool recognised by its marker.
     void schema() {
-        {
-            PgConnection admin;
-            admin.Open(m_cluster->ConnInfo());
-            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS gavschema"));
-            admin.Execute(QStringLiteral("CREATE DATABASE gavschema"));
-        }
         PgConnection db;
-        db.Open(m_cluster->ConnInfo(QStringLiteral("gavschema")));
+        db.Open(freshDatabase(QStringLiteral("gavschema")));
         QString why;
         QVERIFY(!PgSchema::Matches(db, &why));
         QCOMPARE(why, QStringLiteral("the database is not a pool database"));
@@ -435,6 +543,115 @@ class TestPgConnection : public QObject {
         QCOMPARE(
             errorOf([&] { db.Execute(QStringLiteral("INSERT INTO Week (WeekId) VALUES (1)")); }),
             94);  // WeekType is required
+    }
+
+    // A pool file copied to the server: every table equal row by row, and every stored query
+    // giving what the file's query gives, row for row and in the same order.
+    void poolFileOnServer() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("GAV.MDB"));
+        Schema::CreatePool(path, smallSeason());
+        CDatabase file;
+        file.Open(path);
+        fillPool(file);
+        PgConnection db;
+        db.Open(freshDatabase(QStringLiteral("gavcopy")));
+        PgSchema::Install(db);
+        PgSchema::CopyFromFile(file, db);
+
+        for (const QString& table : Schema::Tables()) {
+            if (table == QLatin1String("QueryDef"))
+                continue;
+            const QString columns = PgSchema::Columns(table).join(QStringLiteral(", "));
+            CRecordset a = file.OpenRecordset(
+                QStringLiteral("select %1 from %2 order by rowid").arg(columns, table));
+            PgRows b =
+                db.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY _rowid_").arg(columns, table));
+            QCOMPARE(b.RecordCount(), a.RecordCount());
+            for (; !a.Eof(); a.MoveNext(), b.MoveNext())
+                for (int i = 0; i < a.FieldCount(); ++i)
+                    QVERIFY2(sameValue(a.Value(i), b.Value(i)),
+                             qPrintable(QStringLiteral("%1.%2: %3 / %4")
+                                            .arg(table, a.FieldName(i), a.Value(i).toString(),
+                                                 b.Value(i).toString())));
+        }
+
+        // The server holds the same named queries as the file.
+        QStringList fileNames, serverNames;
+        for (CRecordset rs = file.OpenRecordset(QStringLiteral("select Name from QueryDef"));
+             !rs.Eof(); rs.MoveNext())
+            fileNames << rs.Text(0);
+        for (PgRows rows = db.Query(QStringLiteral("SELECT Name FROM QueryDef")); !rows.Eof();
+             rows.MoveNext())
+            serverNames << rows.Text(0);
+        fileNames.sort();
+        serverNames.sort();
+        QCOMPARE(serverNames, fileNames);
+
+        for (const PgSchema::QueryText& q : PgSchema::Queries()) {
+            for (int set = 0; set < 3; ++set) {
+                const Params params = paramsFor(q.params, set);
+                CRecordset a = file.OpenRecordset(q.name, dbOpenSnapshot, params);
+                PgRows b = db.Query(q.sql, params);
+                const QString where = QStringLiteral("%1, parameter set %2").arg(q.name).arg(set);
+                QVERIFY2(b.RecordCount() == a.RecordCount(), qPrintable(where));
+                QVERIFY2(b.FieldCount() == a.FieldCount(), qPrintable(where));
+                for (int row = 0; !a.Eof(); a.MoveNext(), b.MoveNext(), ++row)
+                    for (int i = 0; i < a.FieldCount(); ++i)
+                        QVERIFY2(
+                            sameValue(a.Value(i), b.Value(i)),
+                            qPrintable(QStringLiteral("%1: row %2, column %3: %4 / %5")
+                                           .arg(where)
+                                           .arg(row)
+                                           .arg(i)
+                                           .arg(a.Value(i).toString(), b.Value(i).toString())));
+                b.MoveFirst();
+                if (!q.table.isEmpty())  // an updatable result knows its rows
+                    QVERIFY2(b.RecordCount() == 0 || b.RowId() > 0, qPrintable(where));
+            }
+        }
+
+        // Rows added later get identities after the copied ones.
+        db.Execute(QStringLiteral("INSERT INTO YearWinner (PlayerId, Account) VALUES (5, 1)"));
+        PgRows winners =
+            db.Query(QStringLiteral("SELECT PlayerId FROM YearWinner ORDER BY _rowid_"));
+        for (int i = 0; i < 3; ++i)
+            winners.MoveNext();
+        QCOMPARE(winners.Int32(0), 5);
+
+        // Copying into a pool that holds rows is refused, and changes nothing.
+        QCOMPARE(errorOf([&] { PgSchema::CopyFromFile(file, db); }), 3204);
+        QCOMPARE(countRows(db, QStringLiteral("Sheet")), 3);
+    }
+
+    // A file with a value no pool column can hold is refused whole: nothing reaches the server.
+    void craftedFileWritesNothing_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("error");
+        QTest::newRow("16-bit column beyond range") << "UPDATE Sheet SET Rank = 70000" << 6;
+        QTest::newRow("32-bit column beyond range")
+            << "UPDATE Player SET PlayerId = 5000000000 WHERE PlayerId = 5" << 6;
+        QTest::newRow("text where a number belongs") << "UPDATE Game SET HomeId = 'two'" << 13;
+        QTest::newRow("a blob") << "UPDATE Player SET Email = x'00ff' WHERE PlayerId = 1" << 13;
+    }
+    void craftedFileWritesNothing() {
+        QFETCH(QString, damage);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("GAV.MDB"));
+        Schema::CreatePool(path, smallSeason());
+        CDatabase file;
+        file.Open(path);
+        fillPool(file);
+        file.Execute(damage);
+        PgConnection db;
+        db.Open(freshDatabase(QStringLiteral("gavcrafted")));
+        PgSchema::Install(db);
+        QCOMPARE(errorOf([&] { PgSchema::CopyFromFile(file, db); }), error);
+        QCOMPARE(db.TransactionDepth(), 0);
+        for (const QString& table : PgSchema::Tables())
+            if (table != QLatin1String("QueryDef"))
+                QCOMPARE(countRows(db, table), 0);
     }
 };
 
