@@ -18,6 +18,7 @@
 #include "model/CPlayer.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
+#include "store/KeptFile.h"
 #include "store/RawDb.h"
 
 namespace {
@@ -26,6 +27,23 @@ const QString kBackupFailed =
     QStringLiteral("Unable to backup database at this time. Shutdown GAV and try again.");
 const QString kRestoreFailed =
     QStringLiteral("Unable to restore database at this time. GAV96 will be shutdown.");
+
+// The wait box while a file is copied; closed before any message about the result.
+class WaitWhileCopying {
+  public:
+    explicit WaitWhileCopying(const QString& line) { prompts().WaitShow(line); }
+    ~WaitWhileCopying() { Close(); }
+    WaitWhileCopying(const WaitWhileCopying&) = delete;
+    WaitWhileCopying& operator=(const WaitWhileCopying&) = delete;
+    void Close() {
+        if (m_open)
+            prompts().WaitClose();
+        m_open = false;
+    }
+
+  private:
+    bool m_open = true;
+};
 
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -128,11 +146,15 @@ bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
     }
     if (!SyncFile(copyPath))
         return fail(QStringLiteral("the copy could not be written to the disk"));
+    // The copy takes the mode of the file it replaces, else the pool file's, but is never
+    // readable by everybody: it holds every player's data.
     const char* sourceFile = sqlite3_db_filename(source, "main");
     const QString permissionsOf =
         info.exists() ? target : (sourceFile ? QFile::decodeName(sourceFile) : QString());
     if (!permissionsOf.isEmpty() && QFileInfo::exists(permissionsOf))
-        QFile::setPermissions(copyPath, QFile::permissions(permissionsOf));
+        QFile::setPermissions(copyPath,
+                              QFile::permissions(permissionsOf) &
+                                  ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     if (!ReplaceFile(copyPath, target, &reason))
         return fail(reason);
     copy.setAutoRemove(false);
@@ -196,11 +218,14 @@ void CDBUtil::backup(const QString& target) {
             return;
     }
     bool ok;
-    if (m_db && m_db->IsOpen()) {
-        ok = BackupDatabase(m_db->Handle(), target);
-    } else {
-        RawDb source(m_poolPath, SQLITE_OPEN_READONLY);
-        ok = BackupDatabase(source.get(), target);
+    {
+        WaitWhileCopying wait(QStringLiteral("Backing up the database."));
+        if (m_db && m_db->IsOpen()) {
+            ok = BackupDatabase(m_db->Handle(), target);
+        } else {
+            RawDb source(m_poolPath, SQLITE_OPEN_READONLY);
+            ok = BackupDatabase(source.get(), target);
+        }
     }
     prompts().Message(ok ? QStringLiteral("Database backup successful.") : kBackupFailed);
 }
@@ -213,12 +238,15 @@ void CDBUtil::refuse(const QString& chosen, const QString& why) {
 }
 
 void CDBUtil::restore(const QString& chosen) {
+    WaitWhileCopying wait(QStringLiteral("Restoring the database."));
     QString why;
     if (!CDatabase::IsPoolFile(chosen, &why)) {
+        wait.Close();
         refuse(chosen, why);
         return;
     }
-    const auto failed = [this] {
+    const auto failed = [this, &wait] {
+        wait.Close();
         prompts().Message(kRestoreFailed);
         m_Shutdown = true;
     };
@@ -237,10 +265,12 @@ void CDBUtil::restore(const QString& chosen) {
         check.Open(copy.fileName());
         const QString integrity = check.IntegrityCheck();
         if (integrity != QLatin1String("ok")) {
+            wait.Close();
             refuse(chosen, integrity);
             return;
         }
     } catch (const GavError& e) {
+        wait.Close();
         refuse(chosen, e.description());
         return;
     }
@@ -250,13 +280,8 @@ void CDBUtil::restore(const QString& chosen) {
     if (pool.exists()) {
         // The previous pool file stays beside the new one, with its journal if it has one (a
         // journal left beside the new file would be played into it).
-        const QString previous =
-            m_poolPath + QStringLiteral(".previous-") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        QFile::remove(previous);
-        std::error_code ec;
-        std::filesystem::create_hard_link(FsPath(m_poolPath), FsPath(previous), ec);
-        if (ec && !QFile::copy(m_poolPath, previous)) {
+        const QString previous = KeptFile::KeepBeside(m_poolPath, QStringLiteral("previous"));
+        if (previous.isEmpty()) {
             failed();
             return;
         }
@@ -266,7 +291,11 @@ void CDBUtil::restore(const QString& chosen) {
             failed();
             return;
         }
-        QFile::setPermissions(copy.fileName(), QFile::permissions(m_poolPath));
+        // The restored file keeps the pool file's mode and group, so the office keeps its
+        // access.
+        KeptFile::TakeOwnership(copy.fileName(), m_poolPath);
+    } else {
+        KeptFile::ShareLikeNewFile(copy.fileName());
     }
     if (!ReplaceFile(copy.fileName(), m_poolPath, nullptr)) {
         failed();
@@ -274,6 +303,7 @@ void CDBUtil::restore(const QString& chosen) {
     }
     copy.setAutoRemove(false);
     m_Restored = true;
+    wait.Close();
     if (Action == Restore) {
         prompts().Message(QStringLiteral("Database sucessfully restored. GAV96 will be shutdown."));
         m_Shutdown = true;
