@@ -268,6 +268,9 @@ int CmdShow(CliSession& s, const QStringList& args) {
         return UsageError(QStringLiteral(
             "show takes: week W, rank W, yearrank W, standings W, winners, players"));
     }
+    // The player list holds phones and e-mail addresses: for logged-in players only.
+    if (what == QLatin1String("players") && !s.AsPlayer)
+        return UsageError(QStringLiteral("show players needs --as PLAYER_ID"));
     if (!s.OpenAndLogin())
         return Exit::Refused;
     QJsonObject out;

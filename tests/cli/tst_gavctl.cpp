@@ -909,8 +909,11 @@ class TestGavctl : public QObject {
                 {}, QStringLiteral("ypw"));
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(QStringLiteral("Only a pool manager can add players.")));
-        const QJsonArray players =
-            show({QStringLiteral("players")}, {}).value(QStringLiteral("Players")).toArray();
+        // The player list (phones, e-mail addresses) is shown to logged-in players only.
+        m_members[QStringLiteral("zed")] = {1, QStringLiteral("ZPW")};  // any letter case
+        const QJsonArray players = show({QStringLiteral("players")}, QStringLiteral("zed"))
+                                       .value(QStringLiteral("Players"))
+                                       .toArray();
         QCOMPARE(players.size(), 1);
         const QJsonObject zed = players[0].toObject();
         QCOMPARE(zed.value(QStringLiteral("PlayerId")).toInt(), 1);
@@ -920,7 +923,6 @@ class TestGavctl : public QObject {
         // The password is stored as a hash, and it lets him in.
         const QString stored = scalar(QStringLiteral("select Password from Player")).toString();
         QVERIFY(!stored.contains(QStringLiteral("ZPW")) && !stored.contains(QStringLiteral("zpw")));
-        m_members[QStringLiteral("zed")] = {1, QStringLiteral("ZPW")};  // any letter case
         r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
                  QStringLiteral("Yan"), QStringLiteral("--manager")},
                 QStringLiteral("zed"), QStringLiteral("ypw"));
