@@ -95,13 +95,14 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
     m_cmdCancel->setAutoDefault(false);
     for (QPushButton* b : {m_cmdOK, m_cmdCancel}) {
         b->setMinimumSize(TwipsSize(1095, 375));
-        bottomLeft->addWidget(b, 0, Qt::AlignVCenter);
+        bottomLeft->addWidget(b, 0, Qt::AlignTop);
     }
     auto* note = new QVBoxLayout;
     note->setSpacing(0);
     note->addWidget(BoldLabel(this, QStringLiteral("Label2_1"), QStringLiteral("NOTE:")));
     note->addWidget(NewLabel(this, QStringLiteral("Label2_0"),
                              QStringLiteral("Game scores are not required.")));
+    note->addStretch(1);
     bottomLeft->addSpacing(Twips(120));
     bottomLeft->addLayout(note);
     bottomLeft->addStretch(1);
@@ -232,7 +233,7 @@ bool FCorrect::FormLoad(CWeek& week) {
         if (!m_form.Load(week))
             return false;
         FillWindow();
-        adjustSize();
+        LayOutFilled(this);
         setFixedSize(sizeHint());
         CenterForm(this);
     }

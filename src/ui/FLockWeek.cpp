@@ -85,7 +85,7 @@ bool FLockWeek::FormLoad(CWeek& week) {
         if (!m_form.Load(week))
             return false;
         FillWindow();
-        adjustSize();
+        LayOutFilled(this);
         CenterForm(this);
     }
     exec();

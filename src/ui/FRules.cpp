@@ -251,7 +251,7 @@ bool FRules::FormLoad() {
         const WaitCursor hourglass;
         m_form.Load();
         refresh();
-        adjustSize();
+        LayOutFilled(this);
         CenterForm(this);
     }
     return exec() == QDialog::Accepted;

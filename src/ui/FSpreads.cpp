@@ -112,6 +112,10 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
                               }});
     }
 
+    // Rows keep their height and line up across both columns.
+    for (QGridLayout* g : grids)
+        g->setRowStretch(g->rowCount(), 1);
+
     auto* bottom = new QHBoxLayout;
     auto* note = new QGroupBox(QStringLiteral("Note:"), this);
     note->setObjectName(QStringLiteral("Frame1"));
@@ -146,7 +150,7 @@ bool FSpreads::FormLoad(CWeek& week) {
         if (!m_form.Load(week))
             return false;
         DisplayGames();
-        adjustSize();
+        LayOutFilled(this);
         setFixedSize(sizeHint());
         CenterForm(this);
     }
@@ -206,6 +210,9 @@ bool FSpreads::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    } else if (event->type() == QEvent::FocusOut) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            box->deselect();
     }
     return QDialog::eventFilter(watched, event);
 }

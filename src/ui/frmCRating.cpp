@@ -102,7 +102,7 @@ bool frmCRating::FormLoad() {
         const WaitCursor hourglass;
         m_form.Load();
         refresh();
-        adjustSize();
+        LayOutFilled(this);
         setFixedSize(sizeHint().expandedTo(TwipsSize(3795, 4995) - QSize(0, Twips(400))));
         CenterForm(this);
     }
