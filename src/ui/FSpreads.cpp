@@ -209,7 +209,10 @@ bool FSpreads::eventFilter(QObject* watched, QEvent* event) {
     // Entering a spread box selects its whole text, however the cursor came there.
     if (event->type() == QEvent::FocusIn) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
     } else if (event->type() == QEvent::FocusOut) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             box->deselect();

@@ -301,6 +301,9 @@ void TstManagerWeek::wholeWeek() {
         box14->selectAll();
         QTest::keyClicks(box14, QStringLiteral("-3"));
         QCOMPARE(box14->text(), QStringLiteral("-3"));
+        for (QLabel* l : d->findChildren<QLabel*>())
+            QVERIFY2(!l->isVisible() || l->width() >= l->sizeHint().width(),
+                     qPrintable(l->objectName() + QStringLiteral(" is cut: ") + l->text()));
         UiTest::Screenshot(d, QStringLiteral("spreads"));
         Click(Find<QPushButton>(d, QStringLiteral("cmdOk")));
     });
@@ -485,6 +488,9 @@ void TstManagerWeek::wholeWeek() {
     prompts.clear();
     OnModal([&](QDialog* d) {
         QVERIFY(Find<QPushButton>(d, QStringLiteral("cmdOK"))->isEnabled());
+        for (QLabel* l : d->findChildren<QLabel*>())
+            QVERIFY2(!l->isVisible() || l->width() >= l->sizeHint().width(),
+                     qPrintable(l->objectName() + QStringLiteral(" is cut: ") + l->text()));
         UiTest::Screenshot(d, QStringLiteral("correctweek"));
         Click(Find<QPushButton>(d, QStringLiteral("cmdCancel")));
     });
