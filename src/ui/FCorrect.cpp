@@ -131,6 +131,22 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
                                               refreshTotal();
                                           }});
 
+    // Tab goes through each row from left to right, then to the total and the buttons.
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* w) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    };
+    for (const RowControls& r : m_rows)
+        for (QWidget* w : {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
+                           static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
+                           static_cast<QWidget*>(r.home.frame)})
+            chain(w);
+    chain(m_txtTieBreakerPoints);
+    chain(m_cmdOK);
+    chain(m_cmdCancel);
+
     connect(m_cmdOK, &QPushButton::clicked, this, &FCorrect::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &FCorrect::reject);
 }

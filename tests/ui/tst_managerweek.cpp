@@ -557,6 +557,36 @@ void TstManagerWeek::readOnlyAndRefusals() {
     QVERIFY(!UnlockWeek(*m_pool, week(kWeek)));
     VERIFY_PROMPTS(prompts);
     openPool(1);
+
+    // The correction's questions: No to either stores nothing and keeps the window open.
+    const QString before = TableRows(poolFile(m_a), QStringLiteral("Sheet")).join(u'\n');
+    prompts.clear();
+    prompts
+        .expect(QStringLiteral("Monday night's total points have not been entered.  Do you wish "
+                               "to continue?"),
+                Prompts::Answer::No)
+        .expect(QStringLiteral("All games have not been selected.  Do you wish to continue?"),
+                Prompts::Answer::No)
+        .expect(QStringLiteral("Data has changed.  Do you wish to save?"), Prompts::Answer::Cancel)
+        .expect(QStringLiteral("Data has changed.  Do you wish to save?"), Prompts::Answer::No);
+    OnModal([&](QDialog* d) {
+        auto* total = Find<QLineEdit>(d, QStringLiteral("txtTieBreakerPoints"));
+        UiTest::Retype(total, QString());
+        Click(Find<QPushButton>(d, QStringLiteral("cmdOK")));
+        QVERIFY(d->isVisible());
+        QCOMPARE(QApplication::focusWidget(), total);
+        Click(Find<QAbstractButton>(d, QStringLiteral("imgAwayFrame_1")));  // no result now
+        Click(Find<QPushButton>(d, QStringLiteral("cmdOK")));
+        QVERIFY(d->isVisible());
+        Click(Find<QPushButton>(d, QStringLiteral("cmdCancel")));
+        QVERIFY(d->isVisible());
+        Click(Find<QPushButton>(d, QStringLiteral("cmdCancel")));
+    });
+    QVERIFY(!ShowCorrect(nullptr, *m_pool, week(kWeek)).corrected);
+    VERIFY_PROMPTS(prompts);
+    QCOMPARE(TableRows(poolFile(m_a), QStringLiteral("Sheet")).join(u'\n'), before);
+    QCOMPARE(stored(QStringLiteral("SELECT WeekStatus FROM Week WHERE WeekId = 5")).toInt(), 4);
+
     prompts.clear();
     prompts.expect(QStringLiteral("Only a locked, correcting or finished week can be unlocked."));
     QVERIFY(!UnlockWeek(*m_pool, week(6)));
