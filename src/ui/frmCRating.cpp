@@ -103,7 +103,7 @@ bool frmCRating::FormLoad() {
         m_form.Load();
         refresh();
         LayOutFilled(this);
-        setFixedSize(sizeHint().expandedTo(TwipsSize(3795, 4995) - QSize(0, Twips(400))));
+        resize(sizeHint().expandedTo(TwipsSize(3795, 4995) - QSize(0, Twips(400))));
         CenterForm(this);
     }
     return exec() == QDialog::Accepted;
