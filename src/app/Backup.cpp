@@ -27,6 +27,23 @@ const QString kBackupFailed =
 const QString kRestoreFailed =
     QStringLiteral("Unable to restore database at this time. GAV96 will be shutdown.");
 
+// The wait box while a file is copied; closed before any message about the result.
+class WaitWhileCopying {
+  public:
+    explicit WaitWhileCopying(const QString& line) { prompts().WaitShow(line); }
+    ~WaitWhileCopying() { Close(); }
+    WaitWhileCopying(const WaitWhileCopying&) = delete;
+    WaitWhileCopying& operator=(const WaitWhileCopying&) = delete;
+    void Close() {
+        if (m_open)
+            prompts().WaitClose();
+        m_open = false;
+    }
+
+  private:
+    bool m_open = true;
+};
+
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
@@ -196,11 +213,14 @@ void CDBUtil::backup(const QString& target) {
             return;
     }
     bool ok;
-    if (m_db && m_db->IsOpen()) {
-        ok = BackupDatabase(m_db->Handle(), target);
-    } else {
-        RawDb source(m_poolPath, SQLITE_OPEN_READONLY);
-        ok = BackupDatabase(source.get(), target);
+    {
+        WaitWhileCopying wait(QStringLiteral("Backing up the database."));
+        if (m_db && m_db->IsOpen()) {
+            ok = BackupDatabase(m_db->Handle(), target);
+        } else {
+            RawDb source(m_poolPath, SQLITE_OPEN_READONLY);
+            ok = BackupDatabase(source.get(), target);
+        }
     }
     prompts().Message(ok ? QStringLiteral("Database backup successful.") : kBackupFailed);
 }
@@ -213,12 +233,15 @@ void CDBUtil::refuse(const QString& chosen, const QString& why) {
 }
 
 void CDBUtil::restore(const QString& chosen) {
+    WaitWhileCopying wait(QStringLiteral("Restoring the database."));
     QString why;
     if (!CDatabase::IsPoolFile(chosen, &why)) {
+        wait.Close();
         refuse(chosen, why);
         return;
     }
-    const auto failed = [this] {
+    const auto failed = [this, &wait] {
+        wait.Close();
         prompts().Message(kRestoreFailed);
         m_Shutdown = true;
     };
@@ -237,10 +260,12 @@ void CDBUtil::restore(const QString& chosen) {
         check.Open(copy.fileName());
         const QString integrity = check.IntegrityCheck();
         if (integrity != QLatin1String("ok")) {
+            wait.Close();
             refuse(chosen, integrity);
             return;
         }
     } catch (const GavError& e) {
+        wait.Close();
         refuse(chosen, e.description());
         return;
     }
@@ -274,6 +299,7 @@ void CDBUtil::restore(const QString& chosen) {
     }
     copy.setAutoRemove(false);
     m_Restored = true;
+    wait.Close();
     if (Action == Restore) {
         prompts().Message(QStringLiteral("Database sucessfully restored. GAV96 will be shutdown."));
         m_Shutdown = true;

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "DialogBits.h"
-#include "HelpTopic.h"
 #include "NumberBox.h"
+#include "ShellEntries.h"
 #include "Twips.h"
 #include "UiHelpers.h"
 #include "frmCRating.h"
@@ -211,7 +211,7 @@ FRules::FRules(Pool& pool, QWidget* parent)
     connect(m_cmdOk, &QPushButton::clicked, this, &FRules::cmdOk_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &FRules::reject);
     connect(m_cmdCRatingPoints, &QPushButton::clicked, this, &FRules::cmdCRatingPoints_Click);
-    InstallHelpKey(this, kHelpTopic);
+    SetHelpTopic(this, kHelpTopic);
 }
 
 QLineEdit* FRules::newBox(Box b, const QString& name, const QString& label) {

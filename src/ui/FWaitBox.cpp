@@ -25,6 +25,11 @@ FWaitBox::FWaitBox(QWidget* parent)
     }
     setMinimumSize(TwipsSize(4485, 1500));
     setEnabled(false);
+    // It takes no input, but its lines must read as clearly as any other text.
+    QPalette readable = palette();
+    readable.setColor(QPalette::Disabled, QPalette::WindowText,
+                      readable.color(QPalette::Active, QPalette::WindowText));
+    setPalette(readable);
     setCursor(Qt::WaitCursor);
     SetAccessible(this, windowTitle());
 }

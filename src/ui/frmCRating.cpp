@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "DialogBits.h"
-#include "HelpTopic.h"
 #include "NumberBox.h"
+#include "ShellEntries.h"
 #include "Twips.h"
 #include "UiHelpers.h"
 
@@ -94,7 +94,7 @@ frmCRating::frmCRating(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFla
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmCRating::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmCRating::reject);
-    InstallHelpKey(this, kHelpTopic);
+    SetHelpTopic(this, kHelpTopic);
 }
 
 bool frmCRating::FormLoad() {

@@ -11,6 +11,7 @@
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UiTest.h"
+#include "ui/FHelp.h"
 #include "ui/FRules.h"
 #include "ui/WindowEntries.h"
 #include "ui/frmCRating.h"
@@ -319,8 +320,6 @@ void TstManagerRules::playerOnlyReads() {
                  {QStringLiteral("RankByConRatingPoints"), 4},
                  {QStringLiteral("ConRatingRequired"), 2}});
     ScriptedPrompts prompts;
-    prompts.expect(QStringLiteral("Help is not available yet."))
-        .expect(QStringLiteral("Help is not available yet."));
     OnModal([&](QDialog* d) {
         auto* cancel = Find<QPushButton>(d, QStringLiteral("cmdCancel"));
         for (QWidget* w : d->findChildren<QWidget*>()) {
@@ -329,7 +328,12 @@ void TstManagerRules::playerOnlyReads() {
                          qPrintable(w->objectName()));
         }
         QCOMPARE(Text(d, QStringLiteral("txtRankYearlyTB_3")), QStringLiteral("4"));
+        // F1 opens the help on the rules.
         QTest::keyClick(d, Qt::Key_F1);
+        auto* help = d->findChild<FHelp*>();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->PageTitle(), QStringLiteral("The pool's rules"));
+        help->close();
         // The rating points, opened as the Points button would for a manager, are read-only too.
         frmCRating points(*m_pool, d);
         OnModal([&](QDialog* p) {
@@ -340,6 +344,10 @@ void TstManagerRules::playerOnlyReads() {
                              qPrintable(w->objectName()));
             }
             QTest::keyClick(p, Qt::Key_F1);
+            auto* pointsHelp = p->findChild<FHelp*>();
+            QVERIFY(pointsHelp && pointsHelp->isVisible());
+            QCOMPARE(pointsHelp->PageTitle(), QStringLiteral("Confidence rating points"));
+            pointsHelp->close();
             Click(Find<QPushButton>(p, QStringLiteral("cmdCancel")));
         });
         QVERIFY(!points.FormLoad());
