@@ -115,7 +115,7 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
         NewLabel(this, QStringLiteral("Label2_2"), QStringLiteral("Monday night total score")));
     m_txtTieBreakerPoints = new QLineEdit(this);
     m_txtTieBreakerPoints->setObjectName(QStringLiteral("txtTieBreakerPoints"));
-    m_txtTieBreakerPoints->setMaxLength(kScoreLength);
+    // The form keeps a typed total to two digits; the Monday night scores may add up to more.
     SizeScoreBox(m_txtTieBreakerPoints, kScoreLength);
     SetAccessible(m_txtTieBreakerPoints, QStringLiteral("Monday night total score"));
     total->addWidget(m_txtTieBreakerPoints);

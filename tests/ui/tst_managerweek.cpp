@@ -457,6 +457,10 @@ void TstManagerWeek::wholeWeek() {
         QVERIFY(Find<QAbstractButton>(d, QStringLiteral("imgAwayFrame_3"))->isChecked());
         QVERIFY(!Find<QAbstractButton>(d, QStringLiteral("imgAwayFrame_15"))->isChecked());
         QVERIFY(Find<QLineEdit>(d, QStringLiteral("txtTieBreakerPoints"))->text().isEmpty());
+        // A typed total takes two digits.
+        auto* total = Find<QLineEdit>(d, QStringLiteral("txtTieBreakerPoints"));
+        Type(total, QStringLiteral("123"));
+        QCOMPARE(total->text(), QStringLiteral("12"));
         Type(Find<QLineEdit>(d, QStringLiteral("txtAwayScore_15")), QStringLiteral("24"));
         Type(Find<QLineEdit>(d, QStringLiteral("txtHomeScore_15")), QStringLiteral("17"));
         Leave(Find<QLineEdit>(d, QStringLiteral("txtHomeScore_15")));
