@@ -19,6 +19,7 @@
 #include "base/Random.h"
 #include "model/CWeek.h"
 #include "model/Pool.h"
+#include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UiTest.h"
 #include "ui/TabList.h"
@@ -207,6 +208,7 @@ class TstManagerWeek : public QObject {
     void wholeWeek();
     void readOnlyAndRefusals();
     void shortWeekHidesRows();
+    void nothingToLock();
 };
 
 void TstManagerWeek::initTestCase() {
@@ -631,6 +633,32 @@ void TstManagerWeek::shortWeekHidesRows() {
         Click(Find<QPushButton>(d, QStringLiteral("cmdCancel")));
     });
     QVERIFY(!ShowCorrect(nullptr, *m_pool, week(4)).corrected);
+    VERIFY_PROMPTS(prompts);
+}
+
+void TstManagerWeek::nothingToLock() {
+    // No sheet and no quick-pick player: "&Lock Week" stays disabled.
+    PoolFixture f;
+    f.setRules();
+    f.addTeams(2);
+    f.addSeasonWeeks();
+    f.addGame(5, 15, 1, 2);
+    f.addPlayer(1, QStringLiteral("Ann"), QStringLiteral("Boss"), true);
+    Pool pool;
+    pool.Open(f.folder());
+    QVERIFY(pool.Load());
+    pool.Player = pool.PlayerList.ItemById(1);
+    ScriptedPrompts prompts;
+    OnModal([&](QDialog* d) {
+        QCOMPARE(Find<QLabel>(d, QStringLiteral("lblPlayerCountValue"))->text(),
+                 QStringLiteral("0"));
+        QCOMPARE(Find<QLabel>(d, QStringLiteral("lblQPCount"))->text(), QStringLiteral("0"));
+        QCOMPARE(Find<TabList>(d, QStringLiteral("lstPlayerList"))->rows(),
+                 QStringList{QStringLiteral("Boss,Ann\t")});
+        QVERIFY(!Find<QPushButton>(d, QStringLiteral("cmdOk"))->isEnabled());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(!ShowLockWeek(nullptr, pool, *pool.WeekList.ItemById(5)));
     VERIFY_PROMPTS(prompts);
 }
 
