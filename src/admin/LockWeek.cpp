@@ -5,6 +5,7 @@
 #include "base/GavError.h"
 #include "base/PoolConstants.h"
 #include "base/Prompts.h"
+#include "engine/Odds.h"
 #include "engine/QuickPicks.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
@@ -197,6 +198,11 @@ bool CLockWeek::lock() {
     }
     if (!changed.Save(db, w))
         return false;
+
+    // With percentages shown, the picked percentages of the now complete sheets are stored with
+    // the lock, in the same transaction.
+    if (rules.DisplayPercentage())
+        StoreOdds(week.m_GameList, db, w);
 
     trans.Commit();
     db.Idle();

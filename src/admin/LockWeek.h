@@ -44,10 +44,12 @@ class CLockWeek {
 
     // Locks the week: status Locked, the week's and the yearly pot, the contributions in force,
     // every saved sheet completed at random and a quick-pick sheet for every quick-pick player
-    // without a sheet. Managers only, and only an Open or Unlocked week. Everything is stored in
-    // one transaction: on an error nothing is stored, the error is shown, the week in memory is
-    // as before and the result is false. The counts are taken again inside the transaction, so
-    // a sheet saved meanwhile by another copy of the program is charged and kept.
+    // without a sheet; with percentages shown (CRules.DisplayPercentage), the picked
+    // percentages of the week's games. Managers only, and only an Open or Unlocked week.
+    // Everything is stored in one transaction: on an error nothing is stored, the error is
+    // shown, the week in memory is as before and the result is false. The counts are taken
+    // again inside the transaction, so a sheet saved meanwhile by another copy of the program is
+    // charged and kept.
     bool Lock();
     // The window's result: the week was locked.
     bool Locked() const { return m_Locked; }

@@ -18,6 +18,7 @@
 #include "model/CPlayer.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
+#include "store/KeptFile.h"
 #include "store/RawDb.h"
 
 namespace {
@@ -145,11 +146,15 @@ bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
     }
     if (!SyncFile(copyPath))
         return fail(QStringLiteral("the copy could not be written to the disk"));
+    // The copy takes the mode of the file it replaces, else the pool file's, but is never
+    // readable by everybody: it holds every player's data.
     const char* sourceFile = sqlite3_db_filename(source, "main");
     const QString permissionsOf =
         info.exists() ? target : (sourceFile ? QFile::decodeName(sourceFile) : QString());
     if (!permissionsOf.isEmpty() && QFileInfo::exists(permissionsOf))
-        QFile::setPermissions(copyPath, QFile::permissions(permissionsOf));
+        QFile::setPermissions(copyPath,
+                              QFile::permissions(permissionsOf) &
+                                  ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     if (!ReplaceFile(copyPath, target, &reason))
         return fail(reason);
     copy.setAutoRemove(false);
@@ -275,13 +280,8 @@ void CDBUtil::restore(const QString& chosen) {
     if (pool.exists()) {
         // The previous pool file stays beside the new one, with its journal if it has one (a
         // journal left beside the new file would be played into it).
-        const QString previous =
-            m_poolPath + QStringLiteral(".previous-") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        QFile::remove(previous);
-        std::error_code ec;
-        std::filesystem::create_hard_link(FsPath(m_poolPath), FsPath(previous), ec);
-        if (ec && !QFile::copy(m_poolPath, previous)) {
+        const QString previous = KeptFile::KeepBeside(m_poolPath, QStringLiteral("previous"));
+        if (previous.isEmpty()) {
             failed();
             return;
         }
@@ -291,7 +291,11 @@ void CDBUtil::restore(const QString& chosen) {
             failed();
             return;
         }
-        QFile::setPermissions(copy.fileName(), QFile::permissions(m_poolPath));
+        // The restored file keeps the pool file's mode and group, so the office keeps its
+        // access.
+        KeptFile::TakeOwnership(copy.fileName(), m_poolPath);
+    } else {
+        KeptFile::ShareLikeNewFile(copy.fileName());
     }
     if (!ReplaceFile(copy.fileName(), m_poolPath, nullptr)) {
         failed();

@@ -67,6 +67,7 @@ bool RegisterFirstPlayer(Pool& pool, const StartUpForms& forms) {
     auto first = std::make_shared<CPlayer>();
     first->PlayerId(1);
     first->Manager(true);
+    first->FirstOfPool(true);
     if (!pool.PlayerList.Add(first))
         return false;
     pool.Player = first;

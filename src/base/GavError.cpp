@@ -54,6 +54,10 @@ QString ErrorDescription(int number) {
             return QStringLiteral(
                 "Unrecognized database format: the file is not a pool "
                 "database.");
+        case Err::ForeignSchema:
+            return QStringLiteral(
+                "The pool file holds tables, triggers, views or stored queries that are not "
+                "the program's own; it was not opened.");
         case Err::RowDeleted:
             return QStringLiteral("Record is deleted.");
         case Err::DatabaseExists:

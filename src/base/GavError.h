@@ -25,6 +25,7 @@ constexpr int UpdateWithoutEdit = 3020;  // Update without AddNew or Edit
 constexpr int RowLocked = 3186;          // could not save: locked by another user
 constexpr int ItemNotFound = 3265;       // item not found in this collection
 constexpr int NotPoolDatabase = 3343;    // unrecognized database format
+constexpr int ForeignSchema = 3346;      // a pool file with objects or queries not the program's
 constexpr int DiskFull = 3035;           // out of disk space or memory
 constexpr int ReadOnly = 3027;           // database is read-only
 constexpr int RowDeleted = 3167;         // the current row has been deleted

@@ -10,6 +10,7 @@
 #include "app/Backup.h"
 #include "app/Login.h"
 #include "app/PlayerForm.h"
+#include "app/Settings.h"
 #include "app/StartWeek.h"
 #include "base/GavError.h"
 #include "store/CDatabase.h"
@@ -88,6 +89,29 @@ int CmdCheck(CliSession& s, const QStringList& args) {
     return result == QLatin1String("ok") ? Exit::Done : Exit::Refused;
 }
 
+namespace {
+
+// A pool file whose stored queries are not the program's own (and whose tables are): a pool
+// manager may put the program's own back. Anything else that differs is left for a restore.
+int ReinstallQueries(CliSession& s) {
+    const QString path = s.PoolPath();
+    s.pool.Database.OpenWithOwnQueries(path, BusyTimeoutSetting());
+    const QStringList foreign = s.pool.Database.ForeignQueries();
+    s.pool.Folder = s.Folder;
+    if (!s.pool.Load() || !s.Login())
+        return Exit::Refused;
+    if (!IsManager(s.pool))
+        return Fail(QStringLiteral("The stored queries %1 of %2 are not the program's own; only a "
+                                   "pool manager (--as) can reinstall them.")
+                        .arg(foreign.join(QStringLiteral(", ")), Native(path)));
+    Schema::ReinstallQueries(s.pool.Database);
+    std::printf("Reinstalled the program's own stored queries in %s (%s differed).\n",
+                qPrintable(Native(path)), qPrintable(foreign.join(QStringLiteral(", "))));
+    return Exit::Done;
+}
+
+}  // namespace
+
 int CmdRepair(CliSession& s, const QStringList& args) {
     if (!args.isEmpty())
         return UsageError(QStringLiteral("repair takes no arguments"));
@@ -102,6 +126,8 @@ int CmdRepair(CliSession& s, const QStringList& args) {
             return Exit::Done;
         }
     } catch (const GavError& e) {
+        if (e.number() == Err::ForeignSchema)
+            return ReinstallQueries(s);
         if (e.number() != Err::Damaged)
             throw;
     }

@@ -13,7 +13,6 @@
 #include "admin/UnlockWeek.h"
 #include "app/SheetSave.h"
 #include "base/PoolConstants.h"
-#include "engine/Odds.h"
 #include "model/CSheet.h"
 #include "model/Picks.h"
 #include "store/Csv.h"
@@ -186,12 +185,6 @@ int WeekLock(CliSession& s, CWeek& week) {
             return Fail(QStringLiteral("%1 has no sheets and no quick-pick players to lock.")
                             .arg(week.WeekName()));
         return Exit::Refused;
-    }
-    // As after the lock window: the picked percentages of the locked week are stored.
-    if (s.pool.Rules.DisplayPercentage()) {
-        CalcOdds(week.m_GameList, s.pool.Database, week.WeekId());
-        if (!SaveOdds(week.m_GameList, s.pool.Database, week.WeekId()))
-            return Exit::Refused;
     }
     return Exit::Done;
 }

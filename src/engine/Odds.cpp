@@ -1,6 +1,7 @@
 #include "Odds.h"
 
 #include <cmath>
+#include <vector>
 
 #include "SheetScoring.h"
 #include "WeekRanking.h"
@@ -85,6 +86,40 @@ bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
     } catch (const GavError& e) {
         ShowError(e);
         return false;
+    }
+}
+
+void StoreOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
+    struct Odds {
+        qint16 away;
+        qint16 home;
+    };
+    std::vector<Odds> before;
+    std::vector<Odds> after;
+    for (const CGameList::Ptr& game : games) {
+        before.push_back({game->AwayOdds(), game->HomeOdds()});
+        const qint32 a = TeamPickedCount(db, *game, iWeekId, game->AwayId());
+        const qint32 h = TeamPickedCount(db, *game, iWeekId, game->HomeId());
+        const qint16 away = a + h == 0 ? 0 : RoundPercent(static_cast<double>(a) / (a + h) * 100);
+        after.push_back({away, static_cast<qint16>(a + h == 0 ? 0 : 100 - away)});
+    }
+    const auto set = [&games](const std::vector<Odds>& odds) {
+        size_t i = 0;
+        for (const CGameList::Ptr& game : games) {
+            game->AwayOdds(odds[i].away);
+            game->HomeOdds(odds[i].home);
+            ++i;
+        }
+    };
+    set(after);
+    try {
+        games.WriteBack(db, iWeekId, [](CRecordset& row, const CGame& game) {
+            row.SetValue(QStringLiteral("AwayOdds"), game.AwayOdds());
+            row.SetValue(QStringLiteral("HomeOdds"), game.HomeOdds());
+        });
+    } catch (...) {
+        set(before);
+        throw;
     }
 }
 

@@ -24,6 +24,11 @@ void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId);
 // last game. An error is rolled back and shown; the result is false.
 bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId);
 
+// CalcOdds for every game of the list and then SaveOdds, as one step that raises GavError
+// instead of showing it: inside the caller's transaction, so that a caller's failure leaves the
+// stored percentages as they were. On an error the games in memory keep their old percentages.
+void StoreOdds(CGameList& games, CDatabase& db, qint16 iWeekId);
+
 // Sets the ChancesAre of every sheet of the list to sChancesAre.
 void ChancesAre(CSheetList& list, const QString& sChancesAre);
 

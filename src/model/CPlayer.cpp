@@ -2,6 +2,7 @@
 
 #include "Password.h"
 #include "base/GavError.h"
+#include "base/Prompts.h"
 #include "store/CDatabase.h"
 
 namespace {
@@ -48,7 +49,15 @@ void CPlayer::FetchMembers(const CRecordset& rs) {
 
 bool CPlayer::Save(CDatabase& db) {
     try {
-        CTransaction trans(db);
+        CTransaction trans(db);  // takes the write lock: the check below holds until commit
+        if (m_FirstOfPool &&
+            db.OpenRecordset(QStringLiteral("select count(*) from Player")).Int32(0) != 0) {
+            prompts().Message(
+                QStringLiteral("Someone else has registered as the first player of this pool "
+                               "meanwhile. Please start GAV 96 again and log in, or register "
+                               "as a new player."));
+            return false;
+        }
         CRecordset rs =
             db.OpenRecordset(QStringLiteral("select * from Player where PlayerId = :pPlayerId"),
                              dbOpenDynaset, {Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
@@ -69,6 +78,7 @@ bool CPlayer::Save(CDatabase& db) {
         trans.Commit();
         db.Idle();
         rs.Close();
+        m_FirstOfPool = false;
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -35,6 +35,12 @@ class CPlayer {
     bool Manager() const { return m_Manager; }
     void Manager(bool v) { m_Manager = v; }
 
+    // Set for the first player of a new pool until he is stored: Save then stores him only
+    // while the pool has no player at all, checked and written in one transaction, so that two
+    // first registrations at the same time cannot both become player 1.
+    bool FirstOfPool() const { return m_FirstOfPool; }
+    void FirstOfPool(bool v) { m_FirstOfPool = v; }
+
     // "Last,First" (no blank) when the last name is not empty, otherwise the first name alone.
     // Always built from the current names.
     QString FullName() const;
@@ -45,7 +51,8 @@ class CPlayer {
 
     // Writes the player's row (edited, or added when there is none) in one transaction and sets
     // its WeekResultsViewed to 0. Errors are shown; the result is false and the stored row and
-    // the player in memory stay as they were.
+    // the player in memory stay as they were. The first player of a pool that has gained a
+    // player meanwhile is refused with a message.
     bool Save(CDatabase& db);
 
   private:
@@ -58,4 +65,5 @@ class CPlayer {
     qint16 m_WeekIdLastViewed = 0;
     QString m_Email;
     bool m_Manager = false;
+    bool m_FirstOfPool = false;
 };

@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <limits>
 
+#include "KeptFile.h"
 #include "Schema.h"
 #include "base/GavError.h"
 
@@ -136,15 +137,135 @@ CDatabase::~CDatabase() {
 }
 
 void CDatabase::Open(const QString& path, int busyTimeoutMs) {
-    open(path, busyTimeoutMs, false);
+    open(path, busyTimeoutMs, Mode::Open);
+}
+
+void CDatabase::OpenWithOwnQueries(const QString& path, int busyTimeoutMs) {
+    open(path, busyTimeoutMs, Mode::OwnQueries);
 }
 
 void CDatabase::Create(const QString& path, int busyTimeoutMs) {
-    open(path, busyTimeoutMs, true);
+    open(path, busyTimeoutMs, Mode::Create);
 }
 
-void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
+CDatabase::SchemaWrites::SchemaWrites(CDatabase& db) : m_db(db), m_before(db.m_schemaWrites) {
+    m_db.setSchemaWrites(true);
+}
+
+CDatabase::SchemaWrites::~SchemaWrites() {
+    m_db.setSchemaWrites(m_before);
+}
+
+void CDatabase::setSchemaWrites(bool allowed) {
+    if (m_schemaWrites == allowed)
+        return;
+    m_schemaWrites = allowed;
+    // Setting the authorizer again expires the prepared statements, so that none prepared under
+    // one mode runs unchecked under the other.
+    if (m_handle)
+        sqlite3_set_authorizer(m_handle, &CDatabase::authorize, this);
+}
+
+namespace {
+
+bool named(const char* text, const char* name) {
+    return text && sqlite3_stricmp(text, name) == 0;
+}
+
+bool schemaTable(const char* table) {
+    return named(table, "sqlite_master") || named(table, "sqlite_schema") ||
+           named(table, "sqlite_temp_master") || named(table, "sqlite_temp_schema");
+}
+
+}  // namespace
+
+// The connection's guard against a crafted pool file: only what the program itself does runs.
+int CDatabase::authorize(void* self, int action, const char* a, const char* b, const char*,
+                         const char* trigger) {
+    const bool schemaWrites = static_cast<CDatabase*>(self)->m_schemaWrites;
+    // A pool has no triggers (a file with one is refused at open); one added later by another
+    // hand runs nothing: the statement it is attached to is refused instead.
+    if (trigger)
+        return action == SQLITE_READ ? SQLITE_IGNORE : SQLITE_DENY;
+    switch (action) {
+        case SQLITE_ATTACH:  // also what VACUUM (and VACUUM INTO) does first
+        case SQLITE_DETACH:
+            return SQLITE_DENY;
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_TEMP_INDEX:
+        case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_TABLE:
+        case SQLITE_DROP_TEMP_TRIGGER:
+        case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_ALTER_TABLE:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_VTABLE:
+            return schemaWrites ? SQLITE_OK : SQLITE_DENY;
+        case SQLITE_INSERT:
+        case SQLITE_DELETE:
+            // The schema table is written only by the program's own CREATE statements (the
+            // engine itself refuses any other update of it); the stored queries only when they
+            // are installed.
+            if (schemaTable(a) || named(a, "QueryDef"))
+                return schemaWrites ? SQLITE_OK : SQLITE_DENY;
+            return SQLITE_OK;
+        case SQLITE_UPDATE:
+            return named(a, "QueryDef") && !schemaWrites ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_PRAGMA:
+            // The pragmas the program runs, and only as it runs them.
+            if (named(a, "journal_mode"))
+                return !b || named(b, "DELETE") ? SQLITE_OK : SQLITE_DENY;
+            if (named(a, "cache_size") || named(a, "cache_spill") || named(a, "quick_check") ||
+                named(a, "integrity_check") || named(a, "table_info"))
+                return SQLITE_OK;
+            if (named(a, "application_id") || named(a, "user_version") || named(a, "page_size") ||
+                named(a, "page_count") || named(a, "freelist_count"))
+                return !b || schemaWrites ? SQLITE_OK : SQLITE_DENY;
+            return SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            return named(b, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+        default:
+            return SQLITE_OK;
+    }
+}
+
+// Defences for a database file anyone may have written: no schema that runs code, no views,
+// tight limits, and the guard above.
+void CDatabase::guard() {
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_LENGTH, 1000000);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_SQL_LENGTH, 100000);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_COLUMN, 100);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_EXPR_DEPTH, 100);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_COMPOUND_SELECT, 4);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_VDBE_OP, 25000);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_FUNCTION_ARG, 8);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_VARIABLE_NUMBER, 100);
+    sqlite3_limit(m_handle, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+    m_schemaWrites = false;
+    sqlite3_set_authorizer(m_handle, &CDatabase::authorize, this);
+}
+
+void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
     Close();
+    const bool create = mode == Mode::Create;
     QFileInfo info(path);
     if (create) {
         if (info.exists())
@@ -180,7 +301,11 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
     }
     m_path = path;
     m_handle = Handle();
+    m_foreignQueries.clear();
+    if (create)
+        KeptFile::ShareLikeFolder(path);
     try {
+        guard();
         // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
         Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         // A large write (a correction of a big pool) stays in memory until it commits instead of
@@ -190,28 +315,46 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, bool create) {
         if (create) {
             Schema::Install(*this);
         } else {
+            // The schema first: a changed column must not pass for damage, which is repaired.
+            QString why;
+            switch (Schema::Check(m_handle, &why)) {
+                case Schema::Verdict::Pool:
+                    break;
+                case Schema::Verdict::NotPool:
+                    throw GavError(
+                        Err::NotPoolDatabase,
+                        QStringLiteral("Unrecognized database format '%1': %2").arg(path, why));
+                case Schema::Verdict::Unreadable:
+                    throw GavError(Err::Damaged,
+                                   QStringLiteral("Database '%1' is damaged: %2").arg(path, why));
+                case Schema::Verdict::Foreign:
+                    throw GavError(Err::ForeignSchema,
+                                   QStringLiteral("Refused to open '%1': %2. The file was left "
+                                                  "as it is; restore a backup.")
+                                       .arg(path, why));
+            }
             QString result = IntegrityCheck(true);
             if (result != QLatin1String("ok"))
                 throw GavError(Err::Damaged,
                                QStringLiteral("Database '%1' is damaged: %2").arg(path, result));
-            QString why;
-            if (!Schema::Matches(*this, &why))
+            m_foreignQueries = Schema::ForeignQueries(m_handle);
+            if (!m_foreignQueries.isEmpty() && mode == Mode::Open)
                 throw GavError(
-                    Err::NotPoolDatabase,
-                    QStringLiteral("Unrecognized database format '%1': %2").arg(path, why));
+                    Err::ForeignSchema,
+                    QStringLiteral("Refused to open '%1': the stored queries %2 are not the "
+                                   "program's own. The file was left as it is; a pool manager's "
+                                   "\"gavctl repair\" reinstalls them.")
+                        .arg(path, m_foreignQueries.join(QStringLiteral(", "))));
         }
+        // The stored queries are the program's own (checked above, or just installed).
         m_queryDefs.clear();
-        CRecordset rs;
-        Fill(rs, QStringLiteral("SELECT Name, Sql, UpdateTable, Params FROM QueryDef"), {}, {},
-             false);
-        for (; !rs.Eof(); rs.MoveNext()) {
+        for (const Schema::StoredQuery& stored : Schema::OwnQueries()) {
             CQueryDef q;
             q.m_db = this;
-            q.m_name = rs.Text(0);
-            q.m_sql = rs.Text(1);
-            q.m_table = rs.IsNull(2) ? QString() : rs.Text(2);
-            const QString params = rs.IsNull(3) ? QString() : rs.Text(3);
-            for (const QString& decl : params.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            q.m_name = stored.name;
+            q.m_sql = stored.sql;
+            q.m_table = stored.table;
+            for (const QString& decl : stored.params.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString name = decl.section(QLatin1Char(':'), 0, 0);
                 const QString kind = decl.section(QLatin1Char(':'), 1, 1);
                 q.m_declared.insert(name, kind == QLatin1String("I32") ? Param::Kind::Int32

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -81,8 +82,17 @@ class CDatabase {
     CDatabase& operator=(const CDatabase&) = delete;
 
     // Opens an existing pool file. A damaged file raises 3049, a file that is not a pool
-    // database 3343, a missing file 53.
+    // database 3343, a missing file 53, and a pool file whose tables, columns, indexes or stored
+    // queries are not exactly the program's own (a trigger, a view, another table, a changed
+    // query) 3346, naming what differs. The file is untrusted input: the connection refuses
+    // ATTACH, DETACH, VACUUM and every schema or pragma write the program does not make itself.
     void Open(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // Opens an existing pool file like Open, except that stored queries that are not the
+    // program's own are not refused: the connection runs the program's own, and
+    // ForeignQueries() names the stored ones that differ, for a repair to reinstall.
+    void OpenWithOwnQueries(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // The stored queries found not to be the program's own by OpenWithOwnQueries.
+    const QStringList& ForeignQueries() const { return m_foreignQueries; }
     // Creates a new, empty pool file (schema and stored queries, no rows); refuses an existing
     // file.
     void Create(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
@@ -116,6 +126,20 @@ class CDatabase {
     QString Setting(const QString& name, const QString& defaultValue = {});
     void SetSetting(const QString& name, const QString& value);
 
+    // Lets the program's own schema work (creating the tables, reinstalling the stored queries)
+    // past the connection's guard while it lives.
+    class SchemaWrites {
+      public:
+        explicit SchemaWrites(CDatabase& db);
+        ~SchemaWrites();
+        SchemaWrites(const SchemaWrites&) = delete;
+        SchemaWrites& operator=(const SchemaWrites&) = delete;
+
+      private:
+        CDatabase& m_db;
+        bool m_before;
+    };
+
     // The raw SQLite handle, for the online backup API.
     sqlite3* Handle() const;
     QSqlDatabase& Connection() { return m_db; }
@@ -136,7 +160,12 @@ class CDatabase {
   private:
     void read(CRecordset& rs, const QString& nameOrSql, RecordsetType type, const Params& params,
               const RowSink* sink);
-    void open(const QString& path, int busyTimeoutMs, bool create);
+    enum class Mode { Open, OwnQueries, Create };
+    void open(const QString& path, int busyTimeoutMs, Mode mode);
+    void guard();
+    void setSchemaWrites(bool allowed);
+    static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,
+                         const char* trigger);
     sqlite3_stmt* prepared(const QString& sql);
     void bind(sqlite3_stmt* st, const Params& params);
     void step(sqlite3_stmt* st);
@@ -151,6 +180,8 @@ class CDatabase {
     QHash<sqlite3_stmt*, std::vector<std::pair<QString, int>>> m_paramIndex;  // see bind()
     QHash<QString, QString> m_writeSql;  // row-write statements by table and columns set
     QHash<QString, CQueryDef> m_queryDefs;
+    QStringList m_foreignQueries;
+    bool m_schemaWrites = false;
 };
 
 // Rolls back on destruction unless committed: the shape every writing procedure uses.

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "CDatabase.h"
+#include "KeptFile.h"
 #include "PageSalvage.h"
 #include "RawDb.h"
 #include "Schema.h"
@@ -226,16 +227,16 @@ QString CDatabase::Repair(const QString& path) {
         }
     }
     // Keep the damaged file beside the repaired one, then swap the repaired file in atomically.
-    const QString kept = path + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QFile::remove(kept);
-    const QByteArray src = QFile::encodeName(path), dst = QFile::encodeName(kept);
-    if (::link(src.constData(), dst.constData()) != 0 && !QFile::copy(path, kept)) {
+    // The repaired file keeps the pool file's mode and group, so the office keeps its access.
+    KeptFile::TakeOwnership(fresh, path);
+    const QString kept = KeptFile::KeepBeside(path, QStringLiteral("damaged"));
+    if (kept.isEmpty()) {
         QFile::remove(fresh);
         throw GavError(
             Err::FileAccess,
-            QStringLiteral("Couldn't keep a copy of the damaged file as '%1'.").arg(kept));
+            QStringLiteral("Couldn't keep a copy of the damaged file beside '%1'.").arg(path));
     }
+    const QByteArray src = QFile::encodeName(path);
     if (::rename(QFile::encodeName(fresh).constData(), src.constData()) != 0) {
         QFile::remove(fresh);
         throw GavError(Err::FileAccess,

@@ -1,6 +1,10 @@
 #include "Schema.h"
 
+#include <sqlite3.h>
+
+#include <QMap>
 #include <QStringList>
+#include <algorithm>
 
 #include "CDatabase.h"
 #include "Season.h"
@@ -158,6 +162,17 @@ const Query kQueries[] = {
      "SELECT rowid AS _rowid_, WeekResultsViewed FROM Player WHERE PlayerId = :pPlayerId"},
 };
 
+void installQueries(CDatabase& db) {
+    for (const Query& q : kQueries)
+        db.Execute(
+            QStringLiteral("INSERT INTO QueryDef (Name, Sql, UpdateTable, Params) "
+                           "VALUES (:pName, :pSql, :pTable, :pParams)"),
+            {Param::T(QStringLiteral("pName"), QLatin1String(q.name)),
+             Param::T(QStringLiteral("pSql"), QLatin1String(q.sql)),
+             Param::T(QStringLiteral("pTable"), q.table ? QString::fromLatin1(q.table) : QString()),
+             Param::T(QStringLiteral("pParams"), QLatin1String(q.params))});
+}
+
 }  // namespace
 
 namespace Schema {
@@ -169,46 +184,254 @@ QStringList Tables() {
     return names;
 }
 
-void Install(CDatabase& db) {
-    CTransaction t(db);
+QStringList Statements() {
+    QStringList statements;
     for (const Table& table : kTables)
-        db.Execute(QStringLiteral("CREATE TABLE %1 (%2)")
-                       .arg(QLatin1String(table.name), QLatin1String(table.columns)));
+        statements << QStringLiteral("CREATE TABLE %1 (%2)")
+                          .arg(QLatin1String(table.name), QLatin1String(table.columns));
     for (const char* index : kIndexes)
-        db.Execute(QString::fromLatin1(index));
+        statements << QString::fromLatin1(index);
+    return statements;
+}
+
+std::vector<StoredQuery> OwnQueries() {
+    std::vector<StoredQuery> queries;
     for (const Query& q : kQueries)
-        db.Execute(
-            QStringLiteral("INSERT INTO QueryDef (Name, Sql, UpdateTable, Params) "
-                           "VALUES (:pName, :pSql, :pTable, :pParams)"),
-            {Param::T(QStringLiteral("pName"), QLatin1String(q.name)),
-             Param::T(QStringLiteral("pSql"), QLatin1String(q.sql)),
-             Param::T(QStringLiteral("pTable"), q.table ? QString::fromLatin1(q.table) : QString()),
-             Param::T(QStringLiteral("pParams"), QLatin1String(q.params))});
+        queries.push_back({QString::fromLatin1(q.name), QString::fromLatin1(q.sql),
+                           q.table ? QString::fromLatin1(q.table) : QString(),
+                           QString::fromLatin1(q.params)});
+    return queries;
+}
+
+void Install(CDatabase& db) {
+    CDatabase::SchemaWrites allowed(db);
+    CTransaction t(db);
+    for (const QString& statement : Statements())
+        db.Execute(statement);
+    installQueries(db);
     db.Execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     db.Execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
     t.Commit();
 }
 
-bool Matches(CDatabase& db, QString* why) {
-    CRecordset rs = db.OpenRecordset(QStringLiteral("select * from pragma_application_id"));
-    if (rs.Eof() || rs.Value(0).toLongLong() != kApplicationId) {
-        if (why)
-            *why = QStringLiteral("the file is not a pool database");
-        return false;
+void ReinstallQueries(CDatabase& db) {
+    CDatabase::SchemaWrites allowed(db);
+    CTransaction t(db);
+    db.Execute(QStringLiteral("DELETE FROM QueryDef"));
+    installQueries(db);
+    t.Commit();
+}
+
+}  // namespace Schema
+
+namespace {
+
+// One entry of sqlite_schema.
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+
+// One column as PRAGMA table_info gives it.
+struct Column {
+    QString name;
+    QString type;
+    bool notNull = false;
+    QString defaultValue;
+    int pk = 0;
+    bool operator==(const Column&) const = default;
+};
+
+QString describe(const Column& c) {
+    QString text = c.type;
+    if (c.notNull)
+        text += QStringLiteral(" NOT NULL");
+    if (!c.defaultValue.isEmpty())
+        text += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (c.pk)
+        text += QStringLiteral(" PRIMARY KEY");
+    return text.trimmed();
+}
+
+QString article(const QString& type) {
+    return type == QLatin1String("index") ? QStringLiteral("an index")
+                                          : QStringLiteral("a ") + type;
+}
+
+QString text(sqlite3_stmt* st, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// What the program's own schema creation gives: its statements run on an empty database in
+// memory, read back from its sqlite_schema.
+struct OwnSchema {
+    QMap<QString, SchemaObject> objects;   // by lower-case name
+    QMap<QString, QList<Column>> columns;  // by lower-case table name
+};
+
+QList<Column> columnsOf(sqlite3* db, const QString& table) {
+    QList<Column> columns;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, type, \"notnull\", dflt_value, pk "
+                           "FROM pragma_table_info(?)",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return columns;
     }
-    CRecordset tables =
-        db.OpenRecordset(QStringLiteral("select name from sqlite_master where type = 'table'"));
-    QStringList present;
-    for (; !tables.Eof(); tables.MoveNext())
-        present << tables.Text(0).toLower();
-    for (const QString& t : Tables()) {
-        if (!present.contains(t.toLower())) {
-            if (why)
-                *why = QStringLiteral("the table %1 is missing").arg(t);
-            return false;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        columns.append({text(st, 0), text(st, 1), sqlite3_column_int(st, 2) != 0, text(st, 3),
+                        sqlite3_column_int(st, 4)});
+    sqlite3_finalize(st);
+    return columns;
+}
+
+const OwnSchema& ownSchema() {
+    static const OwnSchema own = [] {
+        OwnSchema s;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        for (const QString& statement : Schema::Statements())
+            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const SchemaObject o{text(st, 0), text(st, 1), text(st, 2), text(st, 3)};
+            s.objects.insert(o.name.toLower(), o);
+            if (o.type == QLatin1String("table"))
+                s.columns.insert(o.name.toLower(), columnsOf(db, o.name));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return s;
+    }();
+    return own;
+}
+
+// How a table of the file differs from the pool's own table of that name.
+QString tableDifference(sqlite3* db, const QString& table) {
+    const QList<Column> expected = ownSchema().columns.value(table.toLower());
+    const QList<Column> found = columnsOf(db, table);
+    for (const Column& want : expected) {
+        const auto it = std::find_if(found.cbegin(), found.cend(), [&](const Column& c) {
+            return c.name.compare(want.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == found.cend())
+            return QStringLiteral("the table %1 lacks the column %2").arg(table, want.name);
+        if (!(*it == want))
+            return QStringLiteral("the column %1.%2 is %3 where a pool has %4")
+                .arg(table, want.name, describe(*it), describe(want));
+    }
+    for (const Column& c : found) {
+        const bool known = std::any_of(expected.cbegin(), expected.cend(), [&](const Column& w) {
+            return w.name.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            return QStringLiteral("the table %1 has a column %2 that a pool does not have")
+                .arg(table, c.name);
+    }
+    if (expected != found)
+        return QStringLiteral("the columns of the table %1 are not in a pool's order").arg(table);
+    return QStringLiteral(
+               "the table %1 is not defined as a pool's (its keys or constraints differ)")
+        .arg(table);
+}
+
+}  // namespace
+
+namespace Schema {
+
+Verdict Check(sqlite3* db, QString* why) {
+    const auto verdict = [why](Verdict v, const QStringList& reasons) {
+        if (why)
+            *why = reasons.join(QStringLiteral("; "));
+        return v;
+    };
+    const auto unreadable = [&] {
+        return verdict(Verdict::Unreadable, {QString::fromUtf8(sqlite3_errmsg(db))});
+    };
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return unreadable();
+    }
+    const bool ours =
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == kApplicationId;
+    sqlite3_finalize(st);
+    if (!ours)
+        return verdict(Verdict::NotPool, {QStringLiteral("the file is not a pool database")});
+
+    QMap<QString, SchemaObject> found;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return unreadable();
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const SchemaObject o{text(st, 0), text(st, 1), text(st, 2), text(st, 3)};
+        found.insert(o.name.toLower(), o);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return unreadable();
+
+    const OwnSchema& own = ownSchema();
+    for (const SchemaObject& want : own.objects)
+        if (want.type == QLatin1String("table") && !found.contains(want.name.toLower()))
+            return verdict(Verdict::NotPool,
+                           {QStringLiteral("the table %1 is missing").arg(want.name)});
+    QStringList reasons;
+    for (const SchemaObject& o : std::as_const(found)) {
+        const auto it = own.objects.constFind(o.name.toLower());
+        if (it == own.objects.constEnd()) {
+            reasons << QStringLiteral("it holds %1 %2 that a pool does not have")
+                           .arg(article(o.type), o.name);
+        } else if (it->type != o.type) {
+            reasons << QStringLiteral("%1 is %2 where a pool has %3")
+                           .arg(o.name, article(o.type), article(it->type));
+        } else if (it->sql != o.sql || it->table.compare(o.table, Qt::CaseInsensitive) != 0) {
+            reasons << (o.type == QLatin1String("table")
+                            ? tableDifference(db, o.name)
+                            : QStringLiteral("the %1 %2 is not defined as a pool's")
+                                  .arg(o.type, o.name));
         }
     }
-    return true;
+    for (const SchemaObject& want : own.objects)
+        if (!found.contains(want.name.toLower()))
+            reasons << QStringLiteral("the %1 %2 is missing").arg(want.type, want.name);
+    return reasons.isEmpty() ? verdict(Verdict::Pool, {}) : verdict(Verdict::Foreign, reasons);
+}
+
+QStringList ForeignQueries(sqlite3* db) {
+    QMap<QString, StoredQuery> stored;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Name, Sql, UpdateTable, Params FROM QueryDef", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return {QStringLiteral("QueryDef")};
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const StoredQuery q{text(st, 0), text(st, 1), text(st, 2), text(st, 3)};
+        stored.insert(q.name.toLower(), q);
+    }
+    sqlite3_finalize(st);
+    QStringList foreign;
+    for (const StoredQuery& own : OwnQueries()) {
+        const auto it = stored.constFind(own.name.toLower());
+        if (it == stored.constEnd() || it->name != own.name || it->sql != own.sql ||
+            it->table != own.table || it->params != own.params)
+            foreign << own.name;
+        stored.remove(own.name.toLower());
+    }
+    for (const StoredQuery& extra : std::as_const(stored))
+        foreign << extra.name;
+    return foreign;
 }
 
 void InstallSeason(CDatabase& db, const Season& season) {

@@ -613,14 +613,15 @@ void TstCorrectWeek::closing() {
 void TstCorrectWeek::failureStoresNothing() {
     PoolFixture f;
     FillPool(f, {5});
-    // Bob's corrected sheet, the last thing written, cannot be stored.
-    f.exec(
-        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 2 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));
     Pool pool;
     OpenPool(pool, f);
+    // Another hand adds a trigger to the open file: the corrected sheets, the last things
+    // written, can no longer be stored.
+    f.exec(
+        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 2 "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     CWeek& week = *pool.WeekList.ItemById(5);
     CCorrectionForm form(pool);
     QVERIFY(form.Load(week));

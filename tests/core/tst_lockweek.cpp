@@ -2,6 +2,7 @@
 
 #include "admin/LockWeek.h"
 #include "admin/UnlockWeek.h"
+#include "app/WeekData.h"
 #include "base/Random.h"
 #include "model/Pool.h"
 #include "support/PoolFixture.h"
@@ -101,6 +102,8 @@ class TstLockWeek : public QObject {
     void refused_data();
     void refused();
     void failureStoresNothing();
+    void percentagesStoredWithLock();
+    void percentagesFailureLeavesWeekOpen();
     void unlock_data();
     void unlock();
 };
@@ -357,13 +360,14 @@ void TstLockWeek::failureStoresNothing() {
     FillPool(f);
     // Every sheet of the week needs a guess, so the sheets before player 7's are changed.
     f.exec(QStringLiteral("UPDATE Sheet SET TieBreakerPoints = 255 WHERE WeekId = 1"));
-    // The disk fills up while player 7's sheet is written.
-    f.exec(
-        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 7 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     ScriptedPrompts p;
     Pool pool;
     OpenPool(pool, f);
+    // Another hand adds a trigger to the open file: the sheets can no longer be written, after
+    // the week itself has been.
+    f.exec(
+        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 7 "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     CWeek& week = *pool.WeekList.ItemById(1);
     const double potSoFar = week.WeekPot();
     CLockWeek lock(pool);
@@ -386,6 +390,59 @@ void TstLockWeek::failureStoresNothing() {
     QCOMPARE(week.WeekStatus(), WeekStatusCode::Open);
     QCOMPARE(week.WeekPot(), potSoFar);
     QCOMPARE(week.m_SheetList.count(), 0);
+}
+
+void TstLockWeek::percentagesStoredWithLock() {
+    PoolFixture f;
+    FillPool(f, {{"DisplayPercentage", -1}});
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    QVERIFY(LockWeek(pool, 1));
+    VERIFY_PROMPTS(p);
+    // Ten sheets pick every home team; the two quick picks pick at random.
+    const CWeek& week = *pool.WeekList.ItemById(1);
+    QCOMPARE(week.m_GameList.count(), int(kGames.size()));
+    for (const CGameList::Ptr& game : week.m_GameList) {
+        const QVariantList key{game->GameId()};
+        const int home =
+            f.scalar(QStringLiteral("SELECT HomeOdds FROM Game WHERE WeekId = 1 AND GameId = ?"),
+                     key)
+                .toInt();
+        const int away =
+            f.scalar(QStringLiteral("SELECT AwayOdds FROM Game WHERE WeekId = 1 AND GameId = ?"),
+                     key)
+                .toInt();
+        QCOMPARE(home + away, 100);
+        QVERIFY2(home >= 83, qPrintable(QString::number(home)));
+        QCOMPARE(game->HomeOdds(), home);
+        QCOMPARE(game->AwayOdds(), away);
+    }
+}
+
+void TstLockWeek::percentagesFailureLeavesWeekOpen() {
+    PoolFixture f;
+    FillPool(f, {{"DisplayPercentage", -1}});
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    CWeek& week = *pool.WeekList.ItemById(1);
+    QVERIFY(EnsureWeekGames(pool, week));
+    // Another copy stores a game this copy does not know: the percentages cannot be written.
+    f.addGame(1, 20, Home(1), Away(1));
+    CLockWeek lock(pool);
+    QVERIFY(lock.Load(week));
+    p.expect(QStringLiteral("occurred for reason"));
+    QVERIFY(!lock.Lock());
+    VERIFY_PROMPTS(p);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT WeekStatus FROM Week WHERE WeekId = 1")).toInt(), 1);
+    QVERIFY(f.scalar(QStringLiteral("SELECT WeekPot FROM Week WHERE WeekId = 1")).isNull());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM Sheet WHERE WeekId = 1")).toInt(), 10);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT MAX(HomeOdds) FROM Game WHERE WeekId = 1")).toInt(),
+             0);
+    QCOMPARE(week.WeekStatus(), WeekStatusCode::Open);
+    for (const CGameList::Ptr& game : week.m_GameList)
+        QCOMPARE(game->HomeOdds(), qint16(0));
 }
 
 void TstLockWeek::unlock_data() {

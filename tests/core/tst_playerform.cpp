@@ -457,14 +457,14 @@ void TstPlayerForm::failedSaveLeavesMemory() {
     ScriptedPrompts p;
     auto f = form(ModifySelf);
     f->SetText(Field::FirstName, QStringLiteral("Joseph"));
-    p.expect(QStringLiteral("refused"));
+    p.expect(QStringLiteral("not authorized"));
     QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
     QCOMPARE(m_pool->PlayerList.ItemById(23)->FirstName(), QStringLiteral("Joe"));
     QVERIFY(f->Changed());
 
     auto g = form(Register);
     fill(*g, QStringLiteral("Ann"), QStringLiteral("Lee"));
-    p.expect(QStringLiteral("refused"));
+    p.expect(QStringLiteral("not authorized"));
     QVERIFY(!g->SavePlayer());
     QVERIFY(!g->m_Player);
     QVERIFY(!g->PlayersAdded);
@@ -665,7 +665,7 @@ void TstPlayerForm::deletePlayerRolledBack() {
                        "BEGIN SELECT RAISE(ABORT, 'year sheets are kept'); END"));
     ScriptedPrompts p;
     logIn(17);
-    p.expect(QStringLiteral("year sheets are kept"));
+    p.expect(QStringLiteral("not authorized"));
     QVERIFY(!DeletePlayer(*m_pool, 23));
     VERIFY_PROMPTS(p);
     for (const char* table : {"Player", "Sheet", "YearSheet", "YearWinner"})

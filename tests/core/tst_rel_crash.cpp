@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -6,23 +8,28 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/GavError.h"
 #include "store/CDatabase.h"
 #include "tst_rel_support.h"
 
-// A lock or a correction killed with SIGKILL at a random moment of its work, in a separate
-// process (gav_testhelper running the program's own workflow). Afterwards the file passes the
-// integrity check and holds either exactly what it held before or exactly what a complete run
-// gives, never a mixture; and the interrupted workflow can be run again to the same end.
+// A workflow (lock, correction, sheet save, spreads, rules, unlock, backup, restore, repair)
+// killed with SIGKILL at a random moment of its work, in a separate process (gav_testhelper
+// running the program's own workflow). Afterwards the file passes the integrity check and holds
+// either exactly what it held before or exactly what a complete run gives, never a mixture; a
+// success was reported only when the work was done; and the interrupted workflow can be run
+// again to the same end.
 //
 // Every trial prints its seed; GAV_REL_SEED=<first seed> replays a run of trials.
 class TestRelCrash : public QObject {
     Q_OBJECT
 
     static constexpr int kTrials = 24;
+    static constexpr int kShortTrials = 12;
     static constexpr int kLockSeed = 1996;  // the lock's quick picks, so that runs agree
 
     QTemporaryDir m_dir;
-    QString m_base;  // weeks 5 and 6 finished, week 7 open with sheets and quick-pick players
+    QString m_base;    // weeks 5 and 6 finished, week 7 open with sheets and quick-pick players
+    QString m_locked;  // a backup: the base with week 7 locked
     QStringList m_recorrection;  // new results for week 5
     QStringList m_results7;      // results for week 7
 
@@ -72,6 +79,203 @@ class TestRelCrash : public QObject {
         QCOMPARE(db.OpenRecordset(QStringLiteral("select WeekStatus from Week where WeekId = 6"))
                      .Int16(0),
                  qint16(4));
+        db.Close();
+        m_locked = file(QStringLiteral("locked.mdb"));
+        QVERIFY(rel::copyPool(m_base, m_locked));
+        const rel::HelperRun run = rel::runHelper(
+            {QStringLiteral("lock"), m_locked, QStringLiteral("7"), QString::number(kLockSeed)});
+        QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
+    }
+
+    // What a pool file holds: its digest, or a single entry "unreadable" when it cannot be
+    // opened (a damaged file), with what the integrity check says.
+    static QMap<QString, QByteArray> state(const QString& path, QString* integrity = nullptr) {
+        CDatabase db;
+        try {
+            db.Open(path);  // rolls an interrupted transaction back
+        } catch (const GavError& e) {
+            if (integrity)
+                *integrity = QStringLiteral("ok");
+            return {{QStringLiteral("unreadable"), QByteArray::number(e.number())}};
+        }
+        if (integrity)
+            *integrity = db.IntegrityCheck();
+        return rel::digest(db);
+    }
+
+    // Whether the output has a line that starts with the workflow's success line.
+    static bool reports(const QByteArray& out, const QByteArray& success) {
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith(success))
+                return true;
+        return false;
+    }
+
+    // Removes what earlier runs left beside a pool file (kept copies, temporary files).
+    void removeLeftovers(const QString& path) const {
+        const QFileInfo info(path);
+        for (const QString& name :
+             info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files))
+            QFile::remove(info.dir().filePath(name));
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
+
+    // Kills the workflow at random moments and checks each time that the pool holds what it held
+    // before or what a complete run gives (checked, for a backup, on the backup's target), and
+    // that a success line was printed only for work that was done.
+    //   kind: "pool" (the pool file changes), "backup" (the target changes), "restore", "repair"
+    void killAtRandom(const QString& name, const QStringList& prepare, const QStringList& workflow,
+                      const QStringList& changes, const QString& kind, const QByteArray& success,
+                      int trials, bool mustHitTransaction) {
+        const QString start = file(QStringLiteral("start.mdb"));
+        QVERIFY(rel::copyPool(m_base, start));
+        if (!prepare.isEmpty()) {
+            const rel::HelperRun run = rel::runHelper(onFile(prepare, start));
+            QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
+        }
+        if (kind == QLatin1String("repair"))
+            damageSheetPage(start);
+        const QString target = file(QStringLiteral("target.mdb"));  // a backup's target
+        // The file the checks look at: the pool, or the backup's target.
+        const auto checked = [&](const QString& pool) {
+            return kind == QLatin1String("backup") ? target : pool;
+        };
+        const QMap<QString, QByteArray> poolBefore = state(start);
+        // Before a backup its target does not exist; a half-written one would not open either,
+        // but with another error than a missing file.
+        QFile::remove(target);
+        const QMap<QString, QByteArray> before =
+            kind == QLatin1String("backup") ? state(target) : poolBefore;
+
+        // What a complete run gives, twice: the comparison rests on the workflow giving the same
+        // file from the same start.
+        const QString full = file(QStringLiteral("full.mdb"));
+        QMap<QString, QByteArray> after;
+        qint64 workMs = 1;
+        for (int round = 0; round < 2; ++round) {
+            removeLeftovers(full);
+            QFile::remove(target);
+            QVERIFY(rel::copyPool(start, full));
+            const rel::HelperRun run = rel::runHelper(onFile(workflow, full));
+            QVERIFY2(rel::succeeded(run) && reports(run.lines.join('\n').toUtf8(), success),
+                     qPrintable(rel::describe(run)));
+            workMs = qMax<qint64>(run.msAfterStart, 1);
+            const QMap<QString, QByteArray> now = state(checked(full));
+            if (round == 1)
+                QCOMPARE(now, after);
+            after = now;
+        }
+        QVERIFY(!after.contains(QStringLiteral("unreadable")));
+        // Against a missing target or an unreadable file, every table counts.
+        QStringList changed = rel::differingTables(after, before);
+        if (!before.contains(QStringLiteral("Sheet")))
+            changed = after.keys();
+        for (const QString& table : changes)
+            QVERIFY2(changed.contains(table),
+                     qPrintable(QStringLiteral("a complete run changes only %1")
+                                    .arg(changed.join(QLatin1Char(' ')))));
+        qInfo("%s: a complete run takes about %lld ms and changes %s", qPrintable(name), workMs,
+              qPrintable(changed.join(QLatin1Char(' '))));
+
+        const quint32 firstSeed = rel::trialSeed();
+        qInfo("first seed %u (GAV_REL_SEED=%u replays these trials)", firstSeed, firstSeed);
+        const QString trial = file(QStringLiteral("trial.mdb"));
+        int untouched = 0;
+        int done = 0;
+        int inTransaction = 0;
+        for (int i = 0; i < trials; ++i) {
+            const quint32 seed = firstSeed + static_cast<quint32>(i);
+            // Anywhere from the start of the work to a little after its usual end.
+            const qint64 delayUs = QRandomGenerator(seed).bounded(workMs * 1100);
+            removeLeftovers(trial);
+            QFile::remove(target);
+            QVERIFY(rel::copyPool(start, trial));
+
+            QProcess p;
+            p.start(QStringLiteral(GAV_HELPER_PATH), onFile(workflow, trial));
+            QVERIFY(p.waitForStarted(10000));
+            QByteArray out;
+            while (!out.contains("start\n") && p.state() == QProcess::Running) {
+                p.waitForReadyRead(20);
+                out += p.readAllStandardOutput();
+            }
+            QVERIFY2(out.contains("start\n"), p.readAllStandardError().constData());
+            QThread::usleep(static_cast<unsigned long>(delayUs));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            out += p.readAllStandardOutput();
+            const bool killed = p.exitStatus() == QProcess::CrashExit;
+            const bool reported = reports(out, success);
+            const bool hotJournal = QFile::exists(trial + QStringLiteral("-journal"));
+
+            QString integrity;
+            const QMap<QString, QByteArray> now = state(checked(trial), &integrity);
+            const QString outcome = now == before  ? QStringLiteral("as before")
+                                    : now == after ? QStringLiteral("fully done")
+                                                   : QStringLiteral("HALF DONE");
+            qInfo("%s, trial %d, seed %u: killed %s after %lld us%s%s: %s", qPrintable(name), i,
+                  seed, killed ? "while running" : "(already ended)", delayUs,
+                  hotJournal ? ", inside its transaction" : "",
+                  reported ? ", success reported" : "", qPrintable(outcome));
+            QVERIFY2(integrity == QLatin1String("ok"),
+                     qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(integrity)));
+            QVERIFY2(now == before || now == after,
+                     qPrintable(QStringLiteral("seed %1: half done; differs from before in %2, "
+                                               "from a complete run in %3")
+                                    .arg(seed)
+                                    .arg(rel::differingTables(before, now).join(' '),
+                                         rel::differingTables(after, now).join(' '))));
+            QVERIFY2(
+                !reported || now == after,
+                qPrintable(QStringLiteral("seed %1: success reported, but not done").arg(seed)));
+            if (kind == QLatin1String("backup"))
+                QVERIFY2(state(trial) == poolBefore,
+                         qPrintable(QStringLiteral("seed %1: the pool changed").arg(seed)));
+            inTransaction += hotJournal ? 1 : 0;
+            if (now == after) {
+                ++done;
+                continue;
+            }
+            ++untouched;
+            // The interrupted work can simply be done again.
+            const rel::HelperRun run = rel::runHelper(onFile(workflow, trial));
+            QVERIFY2(rel::succeeded(run),
+                     qPrintable(QStringLiteral("seed %1: ").arg(seed) + rel::describe(run)));
+            QVERIFY2(
+                state(checked(trial)) == after,
+                qPrintable(
+                    QStringLiteral("seed %1: running it again gives another result").arg(seed)));
+        }
+        removeLeftovers(trial);
+        QFile::remove(target);
+        qInfo("%s: %d trials as before, %d fully done, %d killed inside the transaction",
+              qPrintable(name), untouched, done, inTransaction);
+        // The trials are only worth something when kills land in the middle of the writing.
+        if (mustHitTransaction)
+            QVERIFY2(inTransaction > 0, "no kill landed inside the workflow's transaction");
+    }
+
+    // Overwrites a leaf page of the Sheet table in the middle of the file: the file is then
+    // damaged, and a repair loses that page's rows only.
+    void damageSheetPage(const QString& path) {
+        qint64 page = 0;
+        int pageSize = 0;
+        {
+            CDatabase db;
+            db.Open(path);
+            CRecordset pages = db.OpenRecordset(QStringLiteral(
+                "select pageno from dbstat where name = 'Sheet' and pagetype = 'leaf' "
+                "order by pageno"));
+            QVERIFY(pages.RecordCount() > 4);
+            for (int i = 0; i < pages.RecordCount() / 2; ++i)
+                pages.MoveNext();
+            page = pages.Value(0).toLongLong();
+            pageSize = db.OpenRecordset(QStringLiteral("select * from pragma_page_size")).Int32(0);
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((page - 1) * pageSize));
+        QCOMPARE(f.write(QByteArray(pageSize, '\xA5')), qint64(pageSize));
     }
 
     void killedAtRandom_data() {
@@ -103,100 +307,60 @@ class TestRelCrash : public QObject {
         QFETCH(QStringList, prepare);
         QFETCH(QStringList, workflow);
         QFETCH(QStringList, changes);
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        const QString start = file(QStringLiteral("start.mdb"));
-        QVERIFY(rel::copyPool(m_base, start));
-        if (!prepare.isEmpty()) {
-            const rel::HelperRun run = rel::runHelper(onFile(prepare, start));
-            QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
-        }
-        const QMap<QString, QByteArray> before = rel::digest(start);
+        const QByteArray success =
+            workflow.first() == QLatin1String("lock") ? "locked " : "corrected ";
+        killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes,
+                     QStringLiteral("pool"), success, kTrials, true);
+    }
 
-        // What a complete run gives, twice: the comparison rests on the workflow giving the same
-        // file from the same start.
-        const QString full = file(QStringLiteral("full.mdb"));
-        QVERIFY(rel::copyPool(start, full));
-        rel::HelperRun run = rel::runHelper(onFile(workflow, full));
-        QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
-        const qint64 workMs = qMax<qint64>(run.msAfterStart, 1);
-        const QMap<QString, QByteArray> after = rel::digest(full);
-        QVERIFY(rel::copyPool(start, full));
-        run = rel::runHelper(onFile(workflow, full));
-        QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
-        QCOMPARE(rel::digest(full), after);
-        const QStringList changed = rel::differingTables(before, after);
-        for (const QString& table : changes)
-            QVERIFY2(changed.contains(table),
-                     qPrintable(QStringLiteral("a complete run changes only %1")
-                                    .arg(changed.join(QLatin1Char(' ')))));
-        qInfo("%s: a complete run takes about %lld ms and changes %s", qPrintable(name), workMs,
-              qPrintable(changed.join(QLatin1Char(' '))));
-
-        const quint32 firstSeed = rel::trialSeed();
-        qInfo("first seed %u (GAV_REL_SEED=%u replays these trials)", firstSeed, firstSeed);
-        const QString trial = file(QStringLiteral("trial.mdb"));
-        int untouched = 0;
-        int done = 0;
-        int inTransaction = 0;
-        for (int i = 0; i < kTrials; ++i) {
-            const quint32 seed = firstSeed + static_cast<quint32>(i);
-            // Anywhere from the start of the work to a little after its usual end.
-            const qint64 delayUs = QRandomGenerator(seed).bounded(workMs * 1100);
-            QVERIFY(rel::copyPool(start, trial));
-
-            QProcess p;
-            p.start(QStringLiteral(GAV_HELPER_PATH), onFile(workflow, trial));
-            QVERIFY(p.waitForStarted(10000));
-            QByteArray out;
-            while (!out.contains("start\n") && p.state() == QProcess::Running) {
-                p.waitForReadyRead(20);
-                out += p.readAllStandardOutput();
-            }
-            QVERIFY2(out.contains("start\n"), p.readAllStandardError().constData());
-            QThread::usleep(static_cast<unsigned long>(delayUs));
-            p.kill();
-            QVERIFY(p.waitForFinished(10000));
-            const bool killed = p.exitStatus() == QProcess::CrashExit;
-            const bool hotJournal = QFile::exists(trial + QStringLiteral("-journal"));
-
-            CDatabase db;
-            db.Open(trial);  // rolls an interrupted transaction back
-            const QString integrity = db.IntegrityCheck();
-            const QMap<QString, QByteArray> now = rel::digest(db);
-            db.Close();
-            const QString outcome = now == before  ? QStringLiteral("as before")
-                                    : now == after ? QStringLiteral("fully done")
-                                                   : QStringLiteral("HALF DONE");
-            qInfo("%s, trial %d, seed %u: killed %s after %lld us%s: %s", qPrintable(name), i, seed,
-                  killed ? "while running" : "(already ended)", delayUs,
-                  hotJournal ? ", inside its transaction" : "", qPrintable(outcome));
-            QVERIFY2(integrity == QLatin1String("ok"),
-                     qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(integrity)));
-            QVERIFY2(now == before || now == after,
-                     qPrintable(QStringLiteral("seed %1: half done; differs from before in %2, "
-                                               "from a complete run in %3")
-                                    .arg(seed)
-                                    .arg(rel::differingTables(before, now).join(' '),
-                                         rel::differingTables(after, now).join(' '))));
-            inTransaction += hotJournal ? 1 : 0;
-            if (now == after) {
-                ++done;
-                continue;
-            }
-            ++untouched;
-            // The interrupted work can simply be done again.
-            run = rel::runHelper(onFile(workflow, trial));
-            QVERIFY2(rel::succeeded(run),
-                     qPrintable(QStringLiteral("seed %1: ").arg(seed) + rel::describe(run)));
-            QVERIFY2(
-                rel::digest(trial) == after,
-                qPrintable(
-                    QStringLiteral("seed %1: running it again gives another result").arg(seed)));
-        }
-        qInfo("%s: %d trials as before, %d fully done, %d killed inside the transaction",
-              qPrintable(name), untouched, done, inTransaction);
-        // The trials are only worth something when kills land in the middle of the writing.
-        QVERIFY2(inTransaction > 0, "no kill landed inside the workflow's transaction");
+    // The shorter workflows: each killed at random points too.
+    void otherWorkflowsKilledAtRandom_data() {
+        QTest::addColumn<QStringList>("prepare");
+        QTest::addColumn<QStringList>("workflow");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("success");
+        const QString at = QStringLiteral("@");
+        QTest::newRow("sheet save")
+            << QStringList()
+            << QStringList{QStringLiteral("save-sheet"), at, QStringLiteral("7"),
+                           QStringLiteral("250"), QStringLiteral("77")}
+            << QStringList{QStringLiteral("Sheet")} << QStringLiteral("pool")
+            << QByteArray("stored");
+        QTest::newRow("spreads") << QStringList()
+                                 << QStringList{QStringLiteral("spreads"), at, QStringLiteral("7"),
+                                                QStringLiteral("5")}
+                                 << QStringList{QStringLiteral("Game")} << QStringLiteral("pool")
+                                 << QByteArray("spreads stored");
+        QTest::newRow("rules (recomputes the yearly totals)")
+            << QStringList() << QStringList{QStringLiteral("rules"), at, QStringLiteral("6")}
+            << QStringList{QStringLiteral("Rules")} << QStringLiteral("pool")
+            << QByteArray("rules stored");
+        QTest::newRow("unlock week 6")
+            << QStringList() << QStringList{QStringLiteral("unlock"), at, QStringLiteral("6")}
+            << QStringList{QStringLiteral("Week")} << QStringLiteral("pool")
+            << QByteArray("unlocked");
+        QTest::newRow("backup") << QStringList()
+                                << QStringList{QStringLiteral("backup"), at,
+                                               file(QStringLiteral("target.mdb"))}
+                                << QStringList{QStringLiteral("Sheet")} << QStringLiteral("backup")
+                                << QByteArray("backed up");
+        QTest::newRow("restore") << QStringList()
+                                 << QStringList{QStringLiteral("restore"), at, m_locked}
+                                 << QStringList{QStringLiteral("Week"), QStringLiteral("Sheet")}
+                                 << QStringLiteral("restore") << QByteArray("restored");
+        QTest::newRow("repair") << QStringList() << QStringList{QStringLiteral("repair"), at}
+                                << QStringList{QStringLiteral("Sheet")} << QStringLiteral("repair")
+                                << QByteArray("repaired");
+    }
+    void otherWorkflowsKilledAtRandom() {
+        QFETCH(QStringList, prepare);
+        QFETCH(QStringList, workflow);
+        QFETCH(QStringList, changes);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, success);
+        killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes, kind,
+                     success, kShortTrials, false);
     }
 };
 

@@ -55,6 +55,7 @@ class TstStartWeek : public QObject {
 
     void firstStartRegistersManager();
     void firstStartCancelled();
+    void firstRegistrationsAtOnce();
     void loginPath_data();
     void loginPath();
 };
@@ -159,7 +160,7 @@ void TstStartWeek::startWeekIdEngineError() {
         QStringLiteral("CREATE TRIGGER NoViews BEFORE UPDATE ON Player "
                        "BEGIN SELECT RAISE(ABORT, 'not now'); END"));
     ScriptedPrompts p;
-    p.expect(QStringLiteral("not now"));
+    p.expect(QStringLiteral("not authorized"));
     QCOMPARE(int(StartWeekId(m_fx->db(), 23, 21)), 0);
     VERIFY_PROMPTS(p);
     QCOMPARE(viewed(23), 0);
@@ -237,6 +238,47 @@ void TstStartWeek::firstStartRegistersManager() {
     QCOMPARE(loginShown, 1);
     QCOMPARE(rulesShown, 1);
     QVERIFY(m_pool->Player->Manager());
+}
+
+void TstStartWeek::firstRegistrationsAtOnce() {
+    // Two copies start on the new pool at once; both offer the first registration.
+    openPool();
+    Pool other;
+    other.Open(m_fx->folder());
+    QVERIFY(other.PlayerList.Fetch(other.Database));
+    QVERIFY(IsNewPool(*m_pool));
+    QVERIFY(IsNewPool(other));
+    const auto fill = [](CPlayerForm& f, const QString& first) {
+        f.SetText(Field::FirstName, first);
+        f.SetText(Field::Password, first);
+        f.SetText(Field::VerPwd, first);
+    };
+    ScriptedPrompts p;
+    StartUpForms forms;
+    forms.player = [&](CPlayerForm& f) {
+        // While this window is open, the other copy registers its user first.
+        StartUpForms otherForms;
+        otherForms.player = [&](CPlayerForm& g) {
+            fill(g, QStringLiteral("Bob"));
+            QCOMPARE(g.Ok(), CPlayerForm::OkResult::Close);
+        };
+        QVERIFY(RegisterFirstPlayer(other, otherForms));
+        fill(f, QStringLiteral("Ann"));
+        p.expect(QStringLiteral("Someone else has registered as the first player"));
+        QCOMPARE(f.Ok(), CPlayerForm::OkResult::StayOpen);
+        p.expect(QStringLiteral("Data has changed"), Prompts::Answer::No);
+        QVERIFY(f.QueryClose());
+    };
+    QVERIFY(!LoginOrRegister(*m_pool, forms));
+    VERIFY_PROMPTS(p);
+    QVERIFY(!m_pool->Player);
+    QCOMPARE(playerCount(), 1);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT FirstName FROM Player WHERE PlayerId = 1")),
+             QVariant(QStringLiteral("Bob")));
+    QVERIFY(CheckPassword(QStringLiteral("BOB"),
+                          m_fx->scalar(QStringLiteral("SELECT Password FROM Player")).toString()));
+    QCOMPARE(other.Player->FirstName(), QStringLiteral("Bob"));
+    QVERIFY(!other.Player->FirstOfPool());
 }
 
 void TstStartWeek::firstStartCancelled() {

@@ -644,7 +644,8 @@ class TestYearTotals : public QObject {
         QCOMPARE(engine.yearRow(21, 2)[4].toDouble(), reference.yearRow(21, 2)[4].toDouble());
     }
 
-    // A failure part of the way leaves every stored total as it was, and the lists in memory.
+    // A failure part of the way (a trigger added to the open file refuses the year sheets'
+    // writes) leaves every stored total as it was, and the lists in memory.
     void failureRollsEverythingBack() {
         Season s({}, kSeasonWeeks, seasonSheets());
         QVERIFY(s.correct(5, 1, 3, 5, 40));
@@ -656,7 +657,7 @@ class TestYearTotals : public QObject {
             QStringLiteral("CREATE TRIGGER NoWeek7 BEFORE UPDATE ON YearSheet "
                            "WHEN NEW.WeekId = 7 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         ScriptedPrompts prompts;
-        prompts.expect(QStringLiteral("refused"));
+        prompts.expect(QStringLiteral("not authorized"));
         QVERIFY(!s.correct(5, 2, 3, 6, 45));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(s.yearRows(), before);

@@ -32,6 +32,8 @@ QString PoolFixture::path() const {
 }
 
 void PoolFixture::exec(const QString& sql, const QVariantList& values) {
+    // Tests may change the schema as an outside hand would (dropping a table, say).
+    CDatabase::SchemaWrites outsideHand(m_db);
     run(m_db.Connection(), sql, values);
 }
 

@@ -38,6 +38,25 @@
 //       "G=<away score>-<home score>" (the scores box by box, then leaving the box) or
 //       "total=N". Prints "start" before OK, then "corrected <status>" and exits 0, or
 //       "not corrected" and exits 3.
+//
+// Workflows for the crash tests: each prints "start" right before the work and one success line
+// after it (exit 0), or a failure line (exit 3). The manager is player 1.
+//   save-sheet <poolfile> <week> <player> <seed>
+//       Saves one full sheet of random picks as that player: "stored" or "not stored".
+//   spreads <poolfile> <week> <seed>
+//       Enters a random spread for every game in the spreads window and presses OK:
+//       "spreads stored" or "spreads not stored".
+//   rules <poolfile> <weekly contribution>
+//       Changes the weekly contribution and clicks the preseason check box (the yearly totals are
+//       recomputed from week 1), then OK: "rules stored" or "rules not stored".
+//   unlock <poolfile> <week>
+//       Unlocks the week: "unlocked" or "not unlocked".
+//   backup <poolfile> <target>
+//       File > Backup to target (an existing one is replaced): "backed up" or "not backed up".
+//   restore <poolfile> <backup>
+//       File > Restore from backup: "restored" or "not restored".
+//   repair <poolfile>
+//       Repairs the file: "repaired" or "not repaired <reason>".
 
 #include <poll.h>
 #include <sqlite3.h>
@@ -60,6 +79,10 @@
 
 #include "admin/CorrectWeek.h"
 #include "admin/LockWeek.h"
+#include "admin/RulesForm.h"
+#include "admin/Spreads.h"
+#include "admin/UnlockWeek.h"
+#include "app/Backup.h"
 #include "app/SheetSave.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -252,7 +275,7 @@ class HelperPrompts final : public Prompts {
         }
         return Answer::None;
     }
-    std::optional<QString> ChooseFile(const FileDialog&) override { return std::nullopt; }
+    std::optional<QString> ChooseFile(const FileDialog&) override { return file; }
     std::optional<PrintSetup> ChoosePrinter(const PrintSetup&) override { return std::nullopt; }
     void WaitShow(const QString&, const QString&, const QString&) override {}
     void WaitUpdate(int, const QString&) override {}
@@ -260,6 +283,7 @@ class HelperPrompts final : public Prompts {
 
     QString last;
     int retryQuestions = 0;
+    std::optional<QString> file;  // what the file dialog answers
 };
 
 // One copy of the program on a pool file, logged in as a player.
@@ -454,6 +478,128 @@ int correctWeek(const Args& args) {
     return 0;
 }
 
+// Prints the line and gives the exit status: 0 when done, 3 when not.
+int outcome(bool done, const char* yes, const char* no) {
+    std::printf("%s\n", done ? yes : no);
+    std::fflush(stdout);
+    return done ? 0 : 3;
+}
+
+void started() {
+    std::printf("start\n");
+    std::fflush(stdout);
+}
+
+int saveSheet(const Args& args) {
+    if (args.size() != 4)
+        return fail("usage: save-sheet <poolfile> <week> <player> <seed>");
+    const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
+    const auto playerId = static_cast<qint32>(std::strtol(args[2].c_str(), nullptr, 10));
+    std::mt19937 gen(
+        static_cast<std::mt19937::result_type>(std::strtoul(args[3].c_str(), nullptr, 10)));
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], CDatabase::kDefaultBusyTimeoutMs, playerId, weekId);
+    if (!why.empty())
+        return fail(why);
+    if (!EnsureWeekGames(copy.pool, *copy.week))
+        return fail("cannot load the games: " + copy.answers.last.toStdString());
+    CSheet entered;
+    for (const CGameList::Ptr& game : copy.week->m_GameList)
+        entered.PicksTeamIdSet(game->GameId(), gen() % 2 ? game->HomeId() : game->AwayId());
+    entered.TieBreakerPoints(static_cast<qint16>(gen() % 100));
+    started();
+    return outcome(SaveSheet(copy.pool, *copy.week, playerId, entered) == SheetSaveResult::Saved,
+                   "stored", "not stored");
+}
+
+int enterSpreads(const Args& args) {
+    if (args.size() != 3)
+        return fail("usage: spreads <poolfile> <week> <seed>");
+    const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
+    std::mt19937 gen(
+        static_cast<std::mt19937::result_type>(std::strtoul(args[2].c_str(), nullptr, 10)));
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], CDatabase::kDefaultBusyTimeoutMs, 1, weekId);
+    if (!why.empty())
+        return fail(why);
+    CSpreadsForm form(copy.pool);
+    if (!form.Load(*copy.week))
+        return fail("cannot load the spreads: " + copy.answers.last.toStdString());
+    for (int row = 1; row <= CSpreadsForm::kRows; ++row)
+        if (form.row(row).Visible)
+            form.SetText(row,
+                         QString::number(static_cast<int>(gen() % 29) - 14) + QStringLiteral(".5"));
+    started();
+    return outcome(form.Ok(), "spreads stored", "spreads not stored");
+}
+
+int changeRules(const Args& args) {
+    if (args.size() != 2)
+        return fail("usage: rules <poolfile> <weekly contribution>");
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], CDatabase::kDefaultBusyTimeoutMs, 1, 1);
+    if (!why.empty())
+        return fail(why);
+    CRulesForm form(copy.pool);
+    form.Load();
+    form.SetText(CRulesForm::Box::PPW, QString::fromStdString(args[1]));
+    form.LostFocus(CRulesForm::Box::PPW);
+    form.Click(CRulesForm::Check::Preseason);
+    form.PreseasonLostFocus();
+    started();
+    return outcome(form.Ok(), "rules stored", "rules not stored");
+}
+
+int unlockWeek(const Args& args) {
+    if (args.size() != 2)
+        return fail("usage: unlock <poolfile> <week>");
+    const long weekId = std::strtol(args[1].c_str(), nullptr, 10);
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], CDatabase::kDefaultBusyTimeoutMs, 1, weekId);
+    if (!why.empty())
+        return fail(why);
+    started();
+    return outcome(UnlockWeek(copy.pool, *copy.week), "unlocked", "not unlocked");
+}
+
+// File > Backup or File > Restore with file chosen in the dialog.
+int fileMenu(const Args& args, qint16 action) {
+    if (args.size() != 2)
+        return fail(action == CDBUtil::Backup ? "usage: backup <poolfile> <target>"
+                                              : "usage: restore <poolfile> <backup>");
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], CDatabase::kDefaultBusyTimeoutMs, 1, 1);
+    if (!why.empty())
+        return fail(why);
+    copy.answers.file = QString::fromStdString(args[1]);
+    CDBUtil util(copy.pool);
+    util.Action = action;
+    started();
+    util.FormLoad();
+    if (action == CDBUtil::Backup)
+        return outcome(copy.answers.last == QLatin1String("Database backup successful."),
+                       "backed up", "not backed up");
+    return outcome(util.Restored(), "restored", "not restored");
+}
+
+int repairFile(const Args& args) {
+    if (args.size() != 1)
+        return fail("usage: repair <poolfile>");
+    int argc = 1;
+    char name[] = "gav_testhelper";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    started();
+    try {
+        CDatabase::Repair(QString::fromStdString(args[0]));
+    } catch (const GavError& e) {
+        std::printf("not repaired %s\n", qPrintable(e.description()));
+        std::fflush(stdout);
+        return 3;
+    }
+    return outcome(true, "repaired", "");
+}
+
 const std::map<std::string, std::function<int(const Args&)>>& commands() {
     static const std::map<std::string, std::function<int(const Args&)>> table = {
         {"hold-lock", holdLock},
@@ -463,6 +609,13 @@ const std::map<std::string, std::function<int(const Args&)>>& commands() {
         {"save-sheets", saveSheets},
         {"lock", lockWeek},
         {"correct", correctWeek},
+        {"save-sheet", saveSheet},
+        {"spreads", enterSpreads},
+        {"rules", changeRules},
+        {"unlock", unlockWeek},
+        {"backup", [](const Args& a) { return fileMenu(a, CDBUtil::Backup); }},
+        {"restore", [](const Args& a) { return fileMenu(a, CDBUtil::Restore); }},
+        {"repair", repairFile},
     };
     return table;
 }
