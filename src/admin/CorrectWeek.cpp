@@ -238,6 +238,36 @@ void CCorrectionForm::CollectResults(int focusedScoreRow) {
                                           : static_cast<qint16>(BoxNumber(m_Total)));
 }
 
+bool CCorrectionForm::ScoresInRange() {
+    // Compared as text first: a score of twenty digits is no number a 16-bit column takes.
+    const auto tooBig = [](const QString& box, int max) {
+        return box.size() > QString::number(max).size() || box.toInt() > max;
+    };
+    if (!m_Week)
+        return true;
+    for (const CGameList::Ptr& game : m_Week->m_GameList) {
+        const Row* r = rowAt(game->GameId());
+        if (!r)
+            continue;
+        if (tooBig(r->AwayScore, kMaxScore) || tooBig(r->HomeScore, kMaxScore)) {
+            prompts().Message(QStringLiteral("Scores must be whole numbers from 0 to %1 (game %2).")
+                                  .arg(kMaxScore)
+                                  .arg(game->GameId()));
+            m_Focus = Focus::Score;
+            m_FocusRow = game->GameId();
+            return false;
+        }
+    }
+    if (tooBig(m_Total, kMaxTotal)) {
+        prompts().Message(
+            QStringLiteral("Monday night's total points must be a whole number from 0 to %1.")
+                .arg(kMaxTotal));
+        m_Focus = Focus::Total;
+        return false;
+    }
+    return true;
+}
+
 bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
     if (!m_Week)
         return false;
@@ -249,7 +279,11 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
         return false;
     }
     m_Focus = Focus::None;
-    CollectResults(focusedScoreRow);
+    if (focusedScoreRow != 0)
+        LeaveScore(focusedScoreRow);
+    if (!ScoresInRange())
+        return false;
+    CollectResults();
 
     const CSheet& cs = m_Week->m_CorrectionSheet;
     const int games = m_Week->m_GameList.count();

@@ -20,7 +20,7 @@ class CCorrectionForm {
     static constexpr int kRows = kGameRows;
     enum class Side { Away, Home };
     // The box that should take the cursor after a refused correction.
-    enum class Focus { None, Total };
+    enum class Focus { None, Total, Score };
 
     struct Row {
         bool Visible = false;
@@ -62,6 +62,17 @@ class CCorrectionForm {
     // The Monday night total box (digits only, at most 2 characters).
     void SetTotal(const QString& text);
 
+    // The highest score a box may hold (the score boxes take two digits; row 15's take more,
+    // which are refused) and the highest Monday night total (two such scores). Both stay clear
+    // of 255, which marks a total never entered.
+    static constexpr int kMaxScore = 99;
+    static constexpr int kMaxTotal = 2 * kMaxScore;
+    // Checks that every score and the total are in range; shows why not ("Scores must be whole
+    // numbers from 0 to 99.", naming the game) and gives false, with the cursor on the box
+    // (focus(), focusRow()).
+    bool ScoresInRange();
+    int focusRow() const { return m_FocusRow; }
+
     // Fills the week's correction sheet and the week's team standings from the rows. A row whose
     // score box still has the cursor (focusedScoreRow, 0 for none) is first handled as if the
     // box had been left.
@@ -71,7 +82,8 @@ class CCorrectionForm {
     // saves the correction sheet and the standings, scores and ranks every sheet (with the
     // chances while only the Monday night game is open), advances the status, brings the yearly
     // standings up to date when the correction is complete or the winner decided, and saves the
-    // sheets; every stage is shown in the wait box. Managers only. Everything is stored in one
+    // sheets; every stage is shown in the wait box. Managers only; scores and the total out of
+    // range (ScoresInRange) are refused before anything changes. Everything is stored in one
     // transaction: on an error nothing is stored and the weeks in memory are as before. True
     // when the week was corrected.
     bool CorrectWeek(int focusedScoreRow = 0);
@@ -101,4 +113,5 @@ class CCorrectionForm {
     bool m_Saved = false;
     bool m_YearOver = false;
     Focus m_Focus = Focus::None;
+    int m_FocusRow = 0;  // the row of a refused score
 };

@@ -172,15 +172,8 @@ bool CLockWeek::lock() {
         }
         if (sheet->TieBreakerPoints() == Picks::kEmpty)
             sheet->TieBreakerPoints(RandomTieBreaker());
-        if (rules.ConRating() && sheet->CRatingsCount() < q) {
-            auto rate = [&](qint16 cell) {
-                if (Picks::Code(sheet->CRatings(), cell) == Picks::kEmpty)
-                    sheet->CRatingsRatingSet(cell, RandomRating(sheet->CRatings(), cell, q));
-            };
-            for (qint16 cell = 1; cell <= q - 1; ++cell)
-                rate(cell);
-            rate(kMondayGameId);
-        }
+        if (rules.ConRating() && sheet->CRatingsCount() < q)
+            CompleteRatings(*sheet, games, q);
         if (!complete)
             changed.Add(sheet);
     }

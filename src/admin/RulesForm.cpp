@@ -1,5 +1,6 @@
 #include "RulesForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -14,6 +15,9 @@
 #include "store/CDatabase.h"
 
 namespace {
+
+const QString kNeedsRatingPoints =
+    QStringLiteral("Confidence ratings need rating points. Enter the points of each rating used.");
 
 constexpr qint16 kMinWeeksRegular = 17;
 constexpr qint16 kMinWeeksWithPreseason = 21;
@@ -109,6 +113,9 @@ void CRulesForm::Load() {
     box(Box::PotDist3rd) = QString::number(rules.YearlyDist3rd());
     setCheck(Check::GamesCorrectTB0, checked(rules.ConRatingCorrectTB()));
     setCheck(Check::GamesCorrectTB1, checked(rules.ConRatingCorrectTBFirst()));
+    // Positions that a file holds twice, leaves out or puts beyond the last are shown as they
+    // will be stored: each criterion once, from 1 on.
+    normaliseRankBy(0);
 
     if (IsManager(m_pool))
         m_PointsEnabled = state(Check::CRating) == CheckState::Checked;
@@ -255,63 +262,77 @@ void CRulesForm::potDistributionLostFocus(int i) {
     QString& first = box(potBox(0));
     QString& second = box(potBox(1));
     QString& third = box(potBox(2));
-    if (box(potBox(i)).isEmpty())
-        box(potBox(i)) = QStringLiteral("0");
-    if ((i == 1 || i == 2) && BoxNumber(box(potBox(i))) >= 100) {
-        first = QStringLiteral("100");
-        second = QStringLiteral("0");
-        third = QStringLiteral("0");
-    }
+    QString& typed = box(potBox(i));
+    if (typed.isEmpty())
+        typed = QStringLiteral("0");
+    const int v = boxInt(typed);
     if (i == 0) {
-        const int v = boxInt(first);
         if (v < 100) {
             second = QString::number(100 - v);
-            third = QString::number(100 - v - boxInt(second));
+            third = QStringLiteral("0");
         } else {
             first = QStringLiteral("100");
             second.clear();
             third.clear();
         }
-    } else if (i == 1) {
-        const int v = boxInt(second);
-        if (v < 100) {
-            if (!second.isEmpty() && !third.isEmpty())
-                first = QString::number(100 - v - boxInt(third));
-            else
-                first = QString::number(100 - v);
-        }
-    } else if (!first.isEmpty() && !third.isEmpty()) {
-        first = QString::number(100 - boxInt(second) - boxInt(third));
+        return;
     }
+    if (v >= 100) {
+        first = QStringLiteral("100");
+        second = QStringLiteral("0");
+        third = QStringLiteral("0");
+        return;
+    }
+    // The place just typed keeps its share; the other lower place keeps as much of its own as
+    // still fits beside it, and first place takes the rest.
+    QString& other = i == 1 ? third : second;
+    const int kept = std::clamp<int>(boxInt(other), 0, 100 - v);
+    if (!other.isEmpty() || kept != 0)
+        other = QString::number(kept);
+    first = QString::number(100 - v - kept);
 }
 
 void CRulesForm::rankByLostFocus(int k) {
-    QString& t = box(rankBox(k));
-    if (t.isEmpty())
-        return;
-    const int v = boxInt(t);
-    if (v == 0) {
-        t.clear();
-        return;
-    }
-    if (v > 4)
-        t = QStringLiteral("4");
-    for (int j = 1; j <= 4; ++j) {
-        if (j != k && text(rankBox(j)) == t) {
-            bumpRankBy(j);
-            break;
-        }
-    }
+    normaliseRankBy(k);
 }
 
-void CRulesForm::bumpRankBy(int j) {
-    QString& t = box(rankBox(j));
-    t = QString::number(boxInt(t) + 1);
-    for (int m = 1; m <= 4; ++m) {
-        if (m != j && text(rankBox(m)) == t) {
-            bumpRankBy(m);
-            break;
-        }
+void CRulesForm::normaliseRankBy(int kept) {
+    const bool ratings = state(Check::CRating) == CheckState::Checked;
+    const int count = ratings ? 4 : 3;
+    QList<int> criteria{1, 2, 4};
+    if (ratings)
+        criteria.insert(2, 3);
+    else
+        box(Box::RankBy3).clear();
+    const auto position = [&](int k) {
+        const QString& t = text(rankBox(k));
+        return t.isEmpty() ? 0 : boxInt(t);
+    };
+    // The position just typed stays (one beyond the last becomes the last); an emptied box or 0
+    // holds none.
+    int keptAt = 0;
+    if (kept != 0 && criteria.contains(kept))
+        keptAt = std::min(position(kept), count);
+    if (keptAt <= 0)
+        kept = 0;
+    // The others keep their order and fill the other positions; a criterion without a position
+    // goes last.
+    QList<int> others;
+    for (int k : criteria)
+        if (k != kept)
+            others.append(k);
+    const auto key = [&](int k) {
+        const int p = position(k);
+        return p >= 1 ? p : 1000;
+    };
+    std::stable_sort(others.begin(), others.end(), [&](int a, int b) { return key(a) < key(b); });
+    if (kept != 0)
+        box(rankBox(kept)) = QString::number(keptAt);
+    int next = 1;
+    for (int k : others) {
+        if (next == keptAt)
+            ++next;
+        box(rankBox(k)) = QString::number(next++);
     }
 }
 
@@ -390,22 +411,17 @@ void CRulesForm::cRatingClick() {
         setCheck(Check::Monday, CheckState::Grayed);
         m_checks[index(Check::Monday)].enabled = false;
         m_boxes[index(Box::RankBy3)].enabled = true;
-        if (text(Box::RankBy3).isEmpty()) {
+        if (text(Box::RankBy3).isEmpty())
             box(Box::RankBy3) = QStringLiteral("1");
-            rankByLostFocus(3);
-        }
+        normaliseRankBy(3);
     } else {
         setCheck(Check::GamesCorrectTB0, CheckState::Grayed);
         m_checks[index(Check::GamesCorrectTB0)].enabled = false;
+        // Percentage correct first, the others behind it in their order, the gap closed.
         box(Box::RankBy2) = QStringLiteral("1");
         box(Box::RankBy3).clear();
-        for (int k = 1; k <= 4; ++k) {
-            QString& t = box(rankBox(k));
-            if (t == QLatin1String("3"))
-                t = QStringLiteral("2");
-            else if (t == QLatin1String("4"))
-                t = QStringLiteral("3");
-        }
+        m_boxes[index(Box::RankBy3)].enabled = false;
+        normaliseRankBy(2);
         m_PointsEnabled = false;
         m_checks[index(Check::Monday)].enabled = true;
         setCheck(Check::Monday, CheckState::Unchecked);
@@ -428,9 +444,9 @@ bool CRulesForm::Valid() {
 
 void CRulesForm::Retrieve() {
     CRules& rules = m_pool.Rules;
+    // A yearly contribution below 1 (".5") is a contribution all the same.
     const QString& yearly = text(Box::PPY);
-    rules.YearPoolPoints(!yearly.isEmpty() && whole(BoxNumber(yearly)) > 0 ? BoxNumber(yearly)
-                                                                           : 0.0);
+    rules.YearPoolPoints(!yearly.isEmpty() && BoxNumber(yearly) > 0 ? BoxNumber(yearly) : 0.0);
     rules.WeekPoolPoints(BoxNumber(text(Box::PPW)));
     rules.TotalPoints(BoxNumber(text(Box::TotalPoints)));
     auto on = [&](Check c) { return state(c) == CheckState::Checked; };
@@ -442,14 +458,19 @@ void CRulesForm::Retrieve() {
     rules.ConRatingCorrectTBFirst(on(Check::GamesCorrectTB1));
     rules.DisplayPercentage(on(Check::DisplayPercentages));
     rules.Spread(on(Check::Spread));
+    normaliseRankBy(0);
     for (int k : {1, 2, 4})
         rules.RankBySet(k, boxInt(text(rankBox(k))));
-    if (rules.ConRating())
-        rules.RankBySet(3, boxInt(text(Box::RankBy3)));
+    // Without confidence ratings their criterion has no position.
+    rules.RankBySet(3, rules.ConRating() ? boxInt(text(Box::RankBy3)) : qint16{0});
     rules.MinWeeksRequired(boxInt(text(Box::MinWeeksRequired)));
-    rules.YearlyDist1st(boxInt(text(Box::PotDist1st)));
-    rules.YearlyDist2nd(boxInt(text(Box::PotDist2nd)));
-    rules.YearlyDist3rd(boxInt(text(Box::PotDist3rd)));
+    // The shares as stored always add up to 100, each from 0 to 100: first place takes what the
+    // other two leave. The boxes keep them so; only shares read from a file can need this.
+    const int second = std::clamp<int>(boxInt(text(Box::PotDist2nd)), 0, 100);
+    const int third = std::clamp<int>(boxInt(text(Box::PotDist3rd)), 0, 100 - second);
+    rules.YearlyDist1st(static_cast<qint16>(100 - second - third));
+    rules.YearlyDist2nd(static_cast<qint16>(second));
+    rules.YearlyDist3rd(static_cast<qint16>(third));
     rules.Preseason(on(Check::Preseason));
 }
 
@@ -489,9 +510,18 @@ bool CRulesForm::store(bool recompute) {
 bool CRulesForm::Ok() {
     if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can change the rules.")))
         return false;
-    if (!Valid())
+    if (!Valid() || !ratingPointsReady())
         return false;
     return store(m_PreseasonChanged);
+}
+
+bool CRulesForm::ratingPointsReady() {
+    m_NeedsRatingPoints = false;
+    if (state(Check::CRating) != CheckState::Checked || m_pool.Rules.HasRatingPoints())
+        return true;
+    prompts().Message(kNeedsRatingPoints);
+    m_NeedsRatingPoints = true;
+    return false;
 }
 
 bool CRulesForm::QueryClose() {
@@ -500,8 +530,12 @@ bool CRulesForm::QueryClose() {
     switch (prompts().Message(QStringLiteral("Changes have been made. Save changes?"),
                               Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
-            if (Valid())
-                store(false);
+            if (!Valid())
+                return true;
+            // The window stays open for the rating points, which the ratings need.
+            if (!ratingPointsReady())
+                return false;
+            store(false);
             return true;
         case Prompts::Answer::No:
             return true;

@@ -84,13 +84,18 @@ class CRulesForm {
 
     // The OK button: Valid, Retrieve and store the rules, and when the preseason check box was
     // clicked recompute the yearly totals from week 1, all in one transaction. Managers only.
-    // True when the window may close; on an error nothing is stored and the rules in memory are
-    // as before.
+    // Confidence ratings need rating points: while the box is checked and the rules have no
+    // points for the ratings in use, nothing is stored, a message says so and NeedsRatingPoints()
+    // is true (the window then opens the rating points window). True when the window may close;
+    // on an error nothing is stored and the rules in memory are as before.
     bool Ok();
     // The window is being closed: for a manager with changes asks "Changes have been made. Save
-    // changes?"; Yes stores the rules (without recomputing the yearly totals). True when it may
-    // close.
+    // changes?"; Yes stores the rules (without recomputing the yearly totals), or, when the
+    // ratings lack their points, keeps the window open as OK does. True when it may close.
     bool QueryClose();
+    // The last OK (or Yes on closing) stored nothing because confidence ratings are checked and
+    // the rules have no rating points.
+    bool NeedsRatingPoints() const { return m_NeedsRatingPoints; }
 
     bool Changed() const { return m_Changed; }
     // The spread or confidence rating check box was clicked: the pick sheet redraws its headers.
@@ -121,7 +126,10 @@ class CRulesForm {
     void totalPointsLostFocus();
     void potDistributionLostFocus(int i);
     void rankByLostFocus(int k);
-    void bumpRankBy(int j);
+    // Makes the positions 1 to 4 each held once (1 to 3 without confidence ratings, whose box
+    // is then empty); the box of criterion kept (0 for none) keeps the position it holds.
+    void normaliseRankBy(int kept);
+    bool ratingPointsReady();
     void minWeeksLostFocus();
     bool store(bool recompute);
 
@@ -133,6 +141,7 @@ class CRulesForm {
     bool m_Changed = false;
     bool m_ChangeHeaders = false;
     bool m_PreseasonChanged = false;
+    bool m_NeedsRatingPoints = false;
     Box m_Focus = Box::TotalPoints;
 };
 

@@ -34,6 +34,17 @@ double BoxNumber(const QString& text) {
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
+bool SpreadInRange(const QString& box) {
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString text = box.trimmed();
+    if (text.isEmpty())
+        return true;
+    if (!number.match(text).hasMatch())
+        return false;
+    const double value = text.toDouble();
+    return value >= -kMaxSpread && value <= kMaxSpread;
+}
+
 bool AllSpreadsEntered(const CGameList& games, const SpreadBoxes& boxes) {
     for (const CGameList::Ptr& game : games) {
         if (!boxes.value(game->GameId()).isEmpty())
@@ -132,6 +143,16 @@ bool CSpreadsForm::Save() {
         return false;
     }
     const SpreadBoxes b = boxes();
+    for (const CGameList::Ptr& game : m_Week->m_GameList) {
+        if (!SpreadInRange(b.value(game->GameId()))) {
+            prompts().Message(QStringLiteral("Spreads must be numbers from %1 to %2 (game %3); "
+                                             "leave the box empty for no spread.")
+                                  .arg(-kMaxSpread)
+                                  .arg(kMaxSpread)
+                                  .arg(game->GameId()));
+            return false;
+        }
+    }
     if (!AllSpreadsEntered(m_Week->m_GameList, b))
         return false;
     CollectSpreads(m_Week->m_GameList, b);

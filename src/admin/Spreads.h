@@ -35,6 +35,14 @@ QString SpreadText(double dSpread);
 // 0 when it does not start with a number.
 double BoxNumber(const QString& text);
 
+// The largest spread a box takes, either way: a game is never given by more points, and -999
+// (the mark of a spread never entered) can only be had by leaving the box empty.
+constexpr double kMaxSpread = 99.5;
+
+// True when a spread box holds nothing or a number (digits, at most one ".", a leading "-")
+// from -kMaxSpread to kMaxSpread.
+bool SpreadInRange(const QString& box);
+
 // The spread box texts of a week, by GameId.
 using SpreadBoxes = QHash<qint16, QString>;
 
@@ -76,9 +84,10 @@ class CSpreadsForm {
     // The key filter of a spread box (signed decimal); an accepted key sets the changed flag.
     bool AcceptKey(int iRow, int& keyAscii, int cursorPos);
 
-    // Saves the spreads: managers only, and only while the week is Open or Unlocked. False when
-    // refused or when the user did not want to go on with empty boxes; a failed database write
-    // still counts as saved (its error has been shown).
+    // Saves the spreads: managers only, and only while the week is Open or Unlocked; a box that
+    // is not empty and not a number from -99.5 to 99.5 is refused (the message says the range).
+    // False when refused or when the user did not want to go on with empty boxes; a failed database
+    // write still counts as saved (its error has been shown).
     bool Save();
     // The OK button: Save, and the window's result on success.
     bool Ok();

@@ -14,6 +14,7 @@
 
 #include "app/Settings.h"
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 #include "base/Prompts.h"
 #include "model/CPlayer.h"
 #include "model/Pool.h"
@@ -47,14 +48,6 @@ class WaitWhileCopying {
 
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Flushes a file's contents to the disk, so that a rename never exposes a half-written file.
-bool SyncFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    return ::fsync(f.handle()) == 0;
 }
 
 // Renames from over to in one step (to is replaced when it exists).
@@ -103,7 +96,7 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
+bool BackupDatabase(sqlite3* source, const QString& chosen, QString* why) {
     QString reason;
     const auto fail = [&](const QString& text) {
         if (why)
@@ -112,6 +105,10 @@ bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
     };
     if (!source)
         return fail(QStringLiteral("the database is not open"));
+    const QString refusal = OutputFile::Refusal(chosen);
+    if (!refusal.isEmpty())
+        return fail(refusal);
+    const QString target = OutputFile::Resolved(chosen);
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
         return fail(QStringLiteral("the folder does not exist"));
@@ -144,8 +141,8 @@ bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
         if (integrity != QLatin1String("ok"))
             return fail(integrity);
     }
-    if (!SyncFile(copyPath))
-        return fail(QStringLiteral("the copy could not be written to the disk"));
+    if (!OutputFile::Sync(copyPath, &reason))
+        return fail(reason);
     // The copy takes the mode of the file it replaces, else the pool file's, but is never
     // readable by everybody: it holds every player's data.
     const char* sourceFile = sqlite3_db_filename(source, "main");
@@ -155,7 +152,7 @@ bool BackupDatabase(sqlite3* source, const QString& target, QString* why) {
         QFile::setPermissions(copyPath,
                               QFile::permissions(permissionsOf) &
                                   ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
-    if (!ReplaceFile(copyPath, target, &reason))
+    if (!OutputFile::Replace(copyPath, target, &reason))
         return fail(reason);
     copy.setAutoRemove(false);
     return true;
@@ -206,16 +203,13 @@ void CDBUtil::backup(const QString& target) {
                 .arg(QDir::toNativeSeparators(info.absolutePath())));
         return;
     }
-    if (info.exists()) {
-        if (SameFile(target, m_poolPath)) {
-            prompts().Message(kBackupFailed);
-            return;
-        }
-        if (prompts().Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                  .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
-                              Prompts::Buttons::YesNo, Prompts::Icon::Exclamation,
-                              Prompts::Answer::No) != Prompts::Answer::Yes)
-            return;
+    // The pool file, its journal and anything but a regular file are refused; an existing file
+    // is replaced only when the user agrees.
+    if (!OutputFile::ConfirmTarget(target))
+        return;
+    if (SameFile(target, m_poolPath)) {  // the pool file while it is not open here
+        prompts().Message(kBackupFailed);
+        return;
     }
     bool ok;
     {

@@ -74,6 +74,12 @@ bool Change(Pool& pool, const QString& newPassword, const QString& verify) {
         prompts().Message(QStringLiteral("The master password cannot be empty."));
         return false;
     }
+    if (newPassword.size() > CLogin::kPasswordLength) {
+        // The login window's password box takes no more.
+        prompts().Message(QStringLiteral("The master password may be at most %1 characters long.")
+                              .arg(CLogin::kPasswordLength));
+        return false;
+    }
     if (newPassword.toUpper() != verify.toUpper()) {
         prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
         return false;
@@ -86,6 +92,27 @@ bool Change(Pool& pool, const QString& newPassword, const QString& verify) {
     }
     prompts().Message(QStringLiteral("The master password has been changed."));
     return true;
+}
+
+bool IsDefault(CDatabase& db) {
+    return Check(db, kDefault);
+}
+
+QString DefaultNotice() {
+    return QStringLiteral(
+               "The master password of this pool is the default, \"%1\": anyone who knows it can "
+               "log in as any pool manager. Change it now: a pool manager chooses Manager > Master "
+               "Password in the program, or runs \"gavctl --as PLAYER_ID master-password\".")
+        .arg(kDefault);
+}
+
+void ShowNoticeIfDefault(CDatabase& db) {
+    try {
+        if (IsDefault(db))
+            prompts().Message(DefaultNotice(), Prompts::Buttons::Ok, Prompts::Icon::Exclamation);
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
 }
 
 }  // namespace MasterPassword
@@ -107,7 +134,8 @@ CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
         prompts().Message(QStringLiteral("Please select player."));
         return Result::NoPlayerSelected;
     }
-    const QString typed = password.left(kPasswordLength);
+    // Never cut to the box's length: a longer text is simply not the password.
+    const QString& typed = password;
     const auto player = m_pool.PlayerList.ItemById(playerId);
     // Both checks always run, each one hash verification, whoever the player is.
     bool own = false;

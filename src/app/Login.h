@@ -36,9 +36,17 @@ inline const QString kDefault = QStringLiteral("WOMBAT");
 QString Hash(CDatabase& db);
 // True when clear (any letter case) is the master password. Raises GavError on an engine error.
 bool Check(CDatabase& db, const QString& clear);
-// Sets a new master password; managers only. The two texts must agree (letter case ignored) and
-// must not be empty. Messages tell why a change is refused; errors are shown. True when stored.
+// Sets a new master password; managers only. The two texts must agree (letter case ignored), must
+// not be empty and may be at most CLogin::kPasswordLength characters long (what the login box
+// takes). Messages tell why a change is refused; errors are shown. True when stored.
 bool Change(Pool& pool, const QString& newPassword, const QString& verify);
+// True while the pool's master password is still kDefault. Raises GavError on an engine error.
+bool IsDefault(CDatabase& db);
+// What a new pool's manager is told while the default is in force (by gavctl init and at the
+// registration of the first player): that it is "WOMBAT", what it allows and how to change it.
+QString DefaultNotice();
+// Shows DefaultNotice (OK) while the default is in force; an engine error is shown instead.
+void ShowNoticeIfDefault(CDatabase& db);
 }  // namespace MasterPassword
 
 // The login window without its widgets: the player list it offers, the player preselected, and

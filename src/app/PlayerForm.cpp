@@ -1,6 +1,9 @@
 #include "PlayerForm.h"
 
+#include <QSet>
+
 #include "app/Login.h"
+#include "base/ControlChars.h"
 #include "base/GavError.h"
 #include "base/Prompts.h"
 #include "base/Random.h"
@@ -63,7 +66,9 @@ QString CPlayerForm::Caption() const {
 }
 
 void CPlayerForm::SetText(Field field, const QString& text) {
-    const QString value = text.left(MaxLength(field));
+    // Kept whole: an over-long text is refused by Valid(), never cut (a password cut to its
+    // first ten characters would let in any text that starts with them).
+    const QString& value = text;
     QString* box = nullptr;
     switch (field) {
         case Field::FirstName:
@@ -106,11 +111,58 @@ void CPlayerForm::SetManager(bool checked) {
         m_Fields.Manager = checked;
 }
 
+QString CPlayerForm::FieldName(Field field) {
+    switch (field) {
+        case Field::FirstName:
+            return QStringLiteral("first name");
+        case Field::LastName:
+            return QStringLiteral("last name");
+        case Field::Password:
+        case Field::VerPwd:
+            return QStringLiteral("password");
+        case Field::PhoneExt:
+            return QStringLiteral("phone/ext.");
+        case Field::Email:
+            return QStringLiteral("e-mail address");
+        case Field::None:
+            break;
+    }
+    return {};
+}
+
+QString CPlayerForm::TextRefusal(Field field, const QString& text) {
+    // Names, phone and e-mail are stored trimmed; a password as typed.
+    const bool password = field == Field::Password || field == Field::VerPwd;
+    const QString value = password ? text : text.trimmed();
+    if (HasControlCharacter(value))
+        return QStringLiteral(
+                   "The %1 may not contain control characters (line breaks, tabs, escapes or "
+                   "direction marks).")
+            .arg(FieldName(field));
+    if (value.size() > MaxLength(field))
+        return QStringLiteral("The %1 may be at most %2 characters long.")
+            .arg(FieldName(field))
+            .arg(MaxLength(field));
+    return {};
+}
+
 bool CPlayerForm::Valid() {
     if (m_Fields.FirstName.isEmpty()) {
         prompts().Message(QStringLiteral("First name required"));
         m_Focus = Field::FirstName;
         return false;
+    }
+    const std::pair<Field, const QString*> texts[] = {
+        {Field::FirstName, &m_Fields.FirstName}, {Field::LastName, &m_Fields.LastName},
+        {Field::Password, &m_Fields.Password},   {Field::VerPwd, &m_Fields.VerPwd},
+        {Field::PhoneExt, &m_Fields.PhoneExt},   {Field::Email, &m_Fields.Email}};
+    for (const auto& [field, text] : texts) {
+        const QString why = TextRefusal(field, *text);
+        if (!why.isEmpty()) {
+            prompts().Message(why);
+            m_Focus = field == Field::VerPwd ? Field::Password : field;
+            return false;
+        }
     }
     if (m_Fields.Password.toUpper() != m_Fields.VerPwd.toUpper()) {
         prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
@@ -222,7 +274,8 @@ bool CPlayerForm::QueryClose() {
 }
 
 qint32 NewPlayerId(CDatabase& db) {
-    for (;;) {
+    constexpr int kDraws = 64;  // random draws before the ids are searched in order
+    for (int i = 0; i < kDraws; ++i) {
         const auto id = static_cast<qint32>(32766 * Rng().Rnd() + 2);
         const CRecordset rs = db.OpenRecordset(
             QStringLiteral("select PlayerId from Player where PlayerId = :pPlayerId"),
@@ -230,6 +283,18 @@ qint32 NewPlayerId(CDatabase& db) {
         if (rs.Eof())
             return id;
     }
+    // A pool this full: the lowest free id, or a refusal when every one is taken.
+    QSet<qint32> taken;
+    for (CRecordset rs = db.OpenRecordset(QStringLiteral("select PlayerId from Player")); !rs.Eof();
+         rs.MoveNext())
+        taken.insert(rs.Value(0).toInt());
+    for (qint32 id = 2; id <= kMaxPlayerId; ++id)
+        if (!taken.contains(id))
+            return id;
+    throw GavError(Err::Overflow,
+                   QStringLiteral("Every player id from 2 to %1 is taken: the pool can take no "
+                                  "more players.")
+                       .arg(kMaxPlayerId));
 }
 
 bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill) {

@@ -48,8 +48,14 @@ class CPlayerForm {
     bool PlayersAdded = false;  // at least one player was stored
     bool NameChanged = false;   // the first or last name was edited
 
-    // The most characters each box takes.
+    // The most characters each box takes (and each stored column holds).
     static int MaxLength(Field field);
+    // How a message names a field: "first name", "password", ...
+    static QString FieldName(Field field);
+    // Why a field's text is refused, or the empty text: a control character (CR, LF, TAB, ESC,
+    // NUL, other C0 and C1 controls, direction marks) or more than MaxLength characters (names,
+    // phone and e-mail counted trimmed, passwords as typed).
+    static QString TextRefusal(Field field, const QString& text);
 
     // Fills the fields from m_Player and works out what may be edited.
     void Display();
@@ -65,12 +71,15 @@ class CPlayerForm {
     // The result of the window: closed with OK after a successful save.
     bool Saved() const { return m_Saved; }
 
-    // Edits, as the boxes report them (texts are cut to the box's length).
+    // Edits, as the boxes report them. Texts are kept whole; Valid() refuses one that is too
+    // long or holds a control character.
     void SetText(Field field, const QString& text);
     void SetQuikPick(bool checked);
     void SetManager(bool checked);
 
-    // Checks the fields; a failed check is reported and false.
+    // Checks the fields; a failed check is reported and false: the first name is required, no
+    // field may hold a control character or be longer than its box, the passwords must agree,
+    // and a new player's name must be new.
     bool Valid();
     // Copies the fields into player: names, phone and e-mail trimmed; the password hashed (empty
     // boxes keep a stored password); the manager flag only where it may be changed.
@@ -96,8 +105,12 @@ class CPlayerForm {
     Field m_Focus = Field::FirstName;
 };
 
+// The highest PlayerId.
+constexpr qint32 kMaxPlayerId = 32767;
+
 // A free PlayerId from 2 to 32767, drawn from the process-wide random source until the pool has
-// no player of that id. Raises GavError on an engine error.
+// no player of that id; after 64 draws that all hit a taken id, the lowest free one. Raises
+// GavError (6, overflow) when every id is taken, and on an engine error.
 qint32 NewPlayerId(CDatabase& db);
 
 // Adds players as the manager: fill puts the next player's details into the form's fields and

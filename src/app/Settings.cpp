@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 #include "base/Prompts.h"
 
 namespace {
@@ -194,9 +194,12 @@ bool WriteSetting(const QString& section, const QString& key, const QString& val
         ShowErrorMessage(Err::PathNotFound);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
-        ShowErrorMessage(Err::FileAccess);
+    // Written beside the file and renamed over it once flushed: a full disk keeps the old file.
+    QString why;
+    if (!OutputFile::Write(path, out, &why)) {
+        ShowErrorMessage(Err::FileAccess,
+                         QStringLiteral("Cannot write the settings file \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path), why));
         return false;
     }
     return true;

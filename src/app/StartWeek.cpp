@@ -87,6 +87,7 @@ bool RegisterFirstPlayer(Pool& pool, const StartUpForms& forms) {
     }
     WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), first->FirstName());
     WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), first->LastName());
+    MasterPassword::ShowNoticeIfDefault(pool.Database);
     if (forms.rules)
         forms.rules(pool);
     return true;

@@ -73,6 +73,7 @@ int CmdRepair(CliSession& s, const QStringList& args);
 int CmdBackup(CliSession& s, const QStringList& args);
 int CmdRestore(CliSession& s, const QStringList& args);
 int CmdPlayer(CliSession& s, const QStringList& args);
+int CmdMasterPassword(CliSession& s, const QStringList& args);
 int CmdRules(CliSession& s, const QStringList& args);
 int CmdSheet(CliSession& s, const QStringList& args);
 int CmdWeek(CliSession& s, const QStringList& args);

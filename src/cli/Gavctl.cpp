@@ -12,6 +12,8 @@ QString UsageText() {
         "usage: gavctl [--pool DIR] [--as PLAYER_ID] [--yes] COMMAND ...\n"
         "  init [--teams TEAMS.csv --games GAMES.csv]\n"
         "  player add --first F [--last L] [--phone P] [--email E] [--quikpik] [--manager]\n"
+        "  player modify ID [--first F] [--last L] [--phone P] [--email E] [--password]\n"
+        "                [--quikpik|--no-quikpik] [--manager|--no-manager]\n"
         "  rules show\n"
         "  rules set NAME=VALUE ...            (CRatings=p1,p2,...,pk)\n"
         "  sheet save --week W --player P --picks G:T,... [--ratings G:R,...]\n"
@@ -20,10 +22,11 @@ QString UsageText() {
         "  week lock W | week unlock W\n"
         "  week correct W --results RESULTS.csv [--total N] [--yes]\n"
         "  report allpicks|blank|player|correction|touchedbase|rank --week W [--player P]\n"
-        "         --out FILE\n"
+        "         --out FILE [--yes]           (--yes replaces an existing FILE)\n"
         "  show week W | show rank W | show yearrank W | show standings W\n"
-        "  show winners | show players\n"
-        "  backup FILE | restore FILE | check | repair\n"
+        "  show winners | show players          (show players needs --as)\n"
+        "  master-password                     (a manager; the new one from GAV_NEW_PASSWORD)\n"
+        "  backup FILE [--yes] | restore FILE | check | repair\n"
         "The password of --as comes from GAV_PASSWORD, that of a new player from\n"
         "GAV_NEW_PASSWORD; otherwise they are asked for. Questions are answered No\n"
         "unless --yes is given. Exit status: 0 done, 1 usage error, 2 refused or failed.\n");
@@ -52,12 +55,18 @@ int RunGavctl(const QStringList& arguments) {
         return UsageError(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
     static const std::map<QString, std::function<int(CliSession&, const QStringList&)>> commands = {
-        {QStringLiteral("init"), CmdInit},       {QStringLiteral("check"), CmdCheck},
-        {QStringLiteral("repair"), CmdRepair},   {QStringLiteral("backup"), CmdBackup},
-        {QStringLiteral("restore"), CmdRestore}, {QStringLiteral("player"), CmdPlayer},
-        {QStringLiteral("rules"), CmdRules},     {QStringLiteral("sheet"), CmdSheet},
-        {QStringLiteral("week"), CmdWeek},       {QStringLiteral("report"), CmdReport},
+        {QStringLiteral("init"), CmdInit},
+        {QStringLiteral("check"), CmdCheck},
+        {QStringLiteral("repair"), CmdRepair},
+        {QStringLiteral("backup"), CmdBackup},
+        {QStringLiteral("restore"), CmdRestore},
+        {QStringLiteral("player"), CmdPlayer},
+        {QStringLiteral("rules"), CmdRules},
+        {QStringLiteral("sheet"), CmdSheet},
+        {QStringLiteral("week"), CmdWeek},
+        {QStringLiteral("report"), CmdReport},
         {QStringLiteral("show"), CmdShow},
+        {QStringLiteral("master-password"), CmdMasterPassword},
     };
     const auto it = commands.find(command);
     if (it == commands.end())

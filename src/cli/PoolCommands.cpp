@@ -1,5 +1,5 @@
 // The commands on the pool file as a whole and on players: init, check, repair, backup, restore,
-// player add.
+// player add and modify, master-password.
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +76,33 @@ int CmdInit(CliSession& s, const QStringList& args) {
         return Fail(QStringLiteral("The folder %1 cannot be created.").arg(Native(s.Folder)));
     Schema::CreatePool(path, season);
     std::printf("Created %s\n", qPrintable(Native(path)));
+    std::printf("%s\n", qPrintable(MasterPassword::DefaultNotice()));
     return Exit::Done;
+}
+
+int CmdMasterPassword(CliSession& s, const QStringList& args) {
+    if (!args.isEmpty())
+        return UsageError(QStringLiteral("master-password takes no arguments"));
+    if (!s.AsPlayer)
+        return UsageError(QStringLiteral("master-password needs --as PLAYER_ID (a pool manager)"));
+    if (!s.OpenAndLogin())
+        return Exit::Refused;
+    if (!RequireManager(s.pool,
+                        QStringLiteral("Only a pool manager can change the master password.")))
+        return Exit::Refused;
+    QString first;
+    QString again;
+    if (qEnvironmentVariableIsSet("GAV_NEW_PASSWORD")) {
+        first = again = qEnvironmentVariable("GAV_NEW_PASSWORD");
+    } else {
+        const auto typed = ReadSecret(QStringLiteral("New master password: "));
+        const auto verify = typed ? ReadSecret(QStringLiteral("Verify password: ")) : std::nullopt;
+        if (!verify)
+            return Fail(QStringLiteral("No password given."));
+        first = *typed;
+        again = *verify;
+    }
+    return MasterPassword::Change(s.pool, first, again) ? Exit::Done : Exit::Refused;
 }
 
 int CmdCheck(CliSession& s, const QStringList& args) {
@@ -177,9 +203,67 @@ int CmdRestore(CliSession& s, const QStringList& args) {
     return util.Restored() ? Exit::Done : Exit::Refused;
 }
 
+namespace {
+
+// player modify ID [--first F] [--last L] [--phone P] [--email E] [--password]
+// [--quikpik|--no-quikpik] [--manager|--no-manager]: the player window on an existing player,
+// filled in with what is given (the rest stays as it is).
+int PlayerModify(CliSession& s, const QStringList& args) {
+    QCommandLineParser parser;
+    for (const char* name : {"first", "last", "phone", "email"})
+        parser.addOption({QLatin1String(name), QString(), QStringLiteral("TEXT")});
+    for (const char* flag : {"password", "quikpik", "no-quikpik", "manager", "no-manager"})
+        parser.addOption({QLatin1String(flag), QString()});
+    if (!ParseOptions(parser, args, QStringLiteral("player modify")))
+        return Exit::Usage;
+    const QStringList pos = parser.positionalArguments();
+    const auto id = pos.size() == 1 ? WholeNumber(pos[0], 1, kMaxPlayerId) : std::nullopt;
+    if (!id)
+        return UsageError(QStringLiteral("player modify takes one PlayerId"));
+    if (!s.AsPlayer)
+        return UsageError(QStringLiteral("player modify needs --as PLAYER_ID"));
+    if (!s.OpenAndLogin())
+        return Exit::Refused;
+    const auto player = s.pool.PlayerList.ItemById(*id);
+    if (!player)
+        return Fail(QStringLiteral("The pool has no player %1.").arg(*id));
+    CPlayerForm form(s.pool);
+    form.m_Player = player;
+    form.Display();
+    if (!form.TextEnabled())
+        return Fail(QStringLiteral("Only a pool manager can change another player's details."));
+    const std::pair<const char*, CPlayerForm::Field> texts[] = {
+        {"first", CPlayerForm::Field::FirstName},
+        {"last", CPlayerForm::Field::LastName},
+        {"phone", CPlayerForm::Field::PhoneExt},
+        {"email", CPlayerForm::Field::Email}};
+    for (const auto& [name, field] : texts)
+        if (parser.isSet(QLatin1String(name)))
+            form.SetText(field, parser.value(QLatin1String(name)));
+    if (parser.isSet(QStringLiteral("password"))) {
+        const auto password = NewPassword();
+        if (!password)
+            return Fail(QStringLiteral("No password given."));
+        form.SetText(CPlayerForm::Field::Password, password->first);
+        form.SetText(CPlayerForm::Field::VerPwd, password->second);
+    }
+    if (parser.isSet(QStringLiteral("quikpik")) || parser.isSet(QStringLiteral("no-quikpik")))
+        form.SetQuikPick(parser.isSet(QStringLiteral("quikpik")));
+    if (parser.isSet(QStringLiteral("manager")) || parser.isSet(QStringLiteral("no-manager"))) {
+        if (!form.ManagerEnabled())
+            return Fail(QStringLiteral("The Pool Manager box cannot be changed here."));
+        form.SetManager(parser.isSet(QStringLiteral("manager")));
+    }
+    return form.Ok() == CPlayerForm::OkResult::Close ? Exit::Done : Exit::Refused;
+}
+
+}  // namespace
+
 int CmdPlayer(CliSession& s, const QStringList& args) {
+    if (args.value(0) == QLatin1String("modify"))
+        return PlayerModify(s, args.mid(1));
     if (args.isEmpty() || args.first() != QLatin1String("add"))
-        return UsageError(QStringLiteral("player takes: add"));
+        return UsageError(QStringLiteral("player takes: add, modify"));
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("first"), QString(), QStringLiteral("F")});
     parser.addOption({QStringLiteral("last"), QString(), QStringLiteral("L")});

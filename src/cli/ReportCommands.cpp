@@ -1,5 +1,6 @@
 // report KIND --week W [--player P] --out FILE: the text-file form of a report, through the
 // Reports window's print command (its checks, the ranking's sort, the "print to file" choice).
+// An existing FILE is replaced only with --yes; the pool file and devices never.
 
 #include <map>
 
@@ -61,5 +62,9 @@ int CmdReport(CliSession& s, const QStringList& args) {
     const bool done =
         PrintReport(kind->second, *week, playerId.value_or(s.pool.Player->PlayerId()),
                     *s.pool.Player, QString(), state, printers, ReportInputs::Of(s.pool));
+    const QStringList& shown = s.prompts->Messages();
+    if (!done && !s.Yes && !shown.isEmpty() &&
+        shown.last().contains(QLatin1String("already exists")))
+        return Fail(QStringLiteral("%1 was kept; give --yes to replace it.").arg(out));
     return done ? Exit::Done : Exit::Refused;
 }

@@ -10,6 +10,7 @@
 #include "CliSession.h"
 #include "admin/RatingPointsForm.h"
 #include "admin/RulesForm.h"
+#include "admin/Spreads.h"
 #include "model/Picks.h"
 
 namespace {
@@ -182,7 +183,7 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
             // A contribution keeps the other one: the total becomes their sum.
             form.SetText(box, a.value);
             const Box other = box == Box::PPW ? Box::PPY : Box::PPW;
-            const double sum = a.value.toDouble() + form.text(other).toDouble();
+            const double sum = BoxNumber(a.value) + BoxNumber(form.text(other));
             form.SetText(Box::TotalPoints, MoneyText(sum));
             continue;
         }
@@ -199,7 +200,13 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
         if (!points.Ok())
             return Exit::Refused;
     }
-    return form.Ok() ? Exit::Done : Exit::Refused;
+    if (form.Ok())
+        return Exit::Done;
+    if (form.NeedsRatingPoints())
+        Fail(
+            QStringLiteral("ConRating=true needs the points of the ratings: give them with "
+                           "CRatings=P1,P2,... (the points of ratings 1, 2, ...)."));
+    return Exit::Refused;
 }
 
 }  // namespace

@@ -25,6 +25,16 @@ QJsonArray Codes(const QString& s) {
     return a;
 }
 
+// A weekly tie-breaker difference; null while the Monday night total is not known (255).
+QJsonValue DiffJson(qint16 iDiff) {
+    return iDiff == 255 ? QJsonValue(QJsonValue::Null) : QJsonValue(iDiff);
+}
+
+// A yearly rank; null for a player below the minimum weeks (32000).
+QJsonValue YearRankJson(qint16 iRank) {
+    return iRank == kRankBelowMinimumWeeks ? QJsonValue(QJsonValue::Null) : QJsonValue(iRank);
+}
+
 QString FullName(const Pool& pool, qint32 iPlayerId) {
     const auto player = pool.PlayerList.ItemById(iPlayerId);
     return player ? player->FullName() : QString();
@@ -105,7 +115,7 @@ QJsonObject ShowWeek(Pool& pool, CWeek& week) {
                         {QStringLiteral("CRatings"), Codes(sheet->CRatings())},
                         {QStringLiteral("TieBreakerPoints"), sheet->TieBreakerPoints()},
                         {QStringLiteral("TouchedBase"), sheet->TouchedBase()},
-                        {QStringLiteral("TieBreakerDiff"), sheet->TieBreakerDiff()},
+                        {QStringLiteral("TieBreakerDiff"), DiffJson(sheet->TieBreakerDiff())},
                         {QStringLiteral("Rank"), sheet->Rank()},
                         {QStringLiteral("RatingPoints"), sheet->RatingPoints()},
                         {QStringLiteral("CorrectCount"), sheet->CorrectCount()},
@@ -123,14 +133,15 @@ QJsonObject ShowRank(Pool& pool, CWeek& week) {
     Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
     QJsonArray rows;
     for (const auto& sheet : week.m_SheetList)
-        rows.append(QJsonObject{{QStringLiteral("PlayerId"), sheet->PlayerId()},
-                                {QStringLiteral("FullName"), FullName(pool, sheet->PlayerId())},
-                                {QStringLiteral("Rank"), sheet->Rank()},
-                                {QStringLiteral("RatingPoints"), sheet->RatingPoints()},
-                                {QStringLiteral("CorrectCount"), sheet->CorrectCount()},
-                                {QStringLiteral("WrongCount"), sheet->WrongCount()},
-                                {QStringLiteral("TieBreakerDiff"), sheet->TieBreakerDiff()},
-                                {QStringLiteral("ChancesAre"), sheet->ChancesAre()}});
+        rows.append(
+            QJsonObject{{QStringLiteral("PlayerId"), sheet->PlayerId()},
+                        {QStringLiteral("FullName"), FullName(pool, sheet->PlayerId())},
+                        {QStringLiteral("Rank"), sheet->Rank()},
+                        {QStringLiteral("RatingPoints"), sheet->RatingPoints()},
+                        {QStringLiteral("CorrectCount"), sheet->CorrectCount()},
+                        {QStringLiteral("WrongCount"), sheet->WrongCount()},
+                        {QStringLiteral("TieBreakerDiff"), DiffJson(sheet->TieBreakerDiff())},
+                        {QStringLiteral("ChancesAre"), sheet->ChancesAre()}});
     QJsonObject o = WeekHeader(week);
     o.insert(QStringLiteral("TotalPlayers"), week.m_SheetList.count());
     o.insert(QStringLiteral("WeekPot"), week.WeekPot());
@@ -150,7 +161,7 @@ QJsonObject ShowYearRank(Pool& pool, CWeek& week) {
     for (const auto& y : week.m_YearSheetList)
         rows.append(QJsonObject{{QStringLiteral("PlayerId"), y->PlayerId()},
                                 {QStringLiteral("FullName"), FullName(pool, y->PlayerId())},
-                                {QStringLiteral("Rank"), y->Rank()},
+                                {QStringLiteral("Rank"), YearRankJson(y->Rank())},
                                 {QStringLiteral("WeeksPlayed"), y->WeeksPlayed()},
                                 {QStringLiteral("BelowMinimumWeeks"), y->WeeksPlayed() < minimum},
                                 {QStringLiteral("RatingPoints"), y->RatingPoints()},
@@ -226,7 +237,7 @@ QJsonObject ShowWinners(Pool& pool) {
                 break;
             paid.append(QJsonObject{{QStringLiteral("PlayerId"), y->PlayerId()},
                                     {QStringLiteral("FullName"), FullName(pool, y->PlayerId())},
-                                    {QStringLiteral("Rank"), y->Rank()},
+                                    {QStringLiteral("Rank"), YearRankJson(y->Rank())},
                                     {QStringLiteral("Account"), winner->Account()}});
         }
     }
@@ -268,6 +279,9 @@ int CmdShow(CliSession& s, const QStringList& args) {
         return UsageError(QStringLiteral(
             "show takes: week W, rank W, yearrank W, standings W, winners, players"));
     }
+    // The player list holds phones and e-mail addresses: for logged-in players only.
+    if (what == QLatin1String("players") && !s.AsPlayer)
+        return UsageError(QStringLiteral("show players needs --as PLAYER_ID"));
     if (!s.OpenAndLogin())
         return Exit::Refused;
     QJsonObject out;

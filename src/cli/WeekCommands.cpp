@@ -12,6 +12,7 @@
 #include "admin/Spreads.h"
 #include "admin/UnlockWeek.h"
 #include "app/SheetSave.h"
+#include "base/ControlChars.h"
 #include "base/PoolConstants.h"
 #include "model/CSheet.h"
 #include "model/Picks.h"
@@ -32,7 +33,7 @@ std::optional<std::map<int, QString>> GameValues(const QString& text, const QStr
         const QString value = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
         if (colon < 0 || !game || value.isEmpty()) {
             UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to 15, not \"%2\"")
-                           .arg(option, item));
+                           .arg(option, ShortValue(item)));
             return std::nullopt;
         }
         if (!values.emplace(*game, value).second) {
@@ -159,13 +160,15 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
         const auto game = WholeNumber(row.fields[0], 1, kGames);
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
-                      QStringLiteral("%1 has no game %2").arg(week->WeekName(), row.fields[0]));
+                      QStringLiteral("%1 has no game %2")
+                          .arg(week->WeekName(), ShortValue(row.fields[0])));
         if (seen.contains(*game))
             Csv::Fail(file, row.line, QStringLiteral("game %1 is given twice").arg(*game));
         seen.insert(*game);
         const QString& spread = row.fields[1];
         if (!spread.isEmpty() && !number.match(spread).hasMatch())
-            Csv::Fail(file, row.line, QStringLiteral("Spread \"%1\" is not a number").arg(spread));
+            Csv::Fail(file, row.line,
+                      QStringLiteral("Spread \"%1\" is not a number").arg(ShortValue(spread)));
         boxes.emplace_back(*game, spread);
     }
     // Games the file does not name keep the spread they have.
@@ -233,25 +236,29 @@ int WeekCorrect(CliSession& s, const QStringList& args) {
         const auto game = WholeNumber(row.fields[0], 1, kGames);
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
-                      QStringLiteral("%1 has no game %2").arg(week->WeekName(), row.fields[0]));
+                      QStringLiteral("%1 has no game %2")
+                          .arg(week->WeekName(), ShortValue(row.fields[0])));
         if (seen.contains(*game))
             Csv::Fail(file, row.line, QStringLiteral("game %1 is given twice").arg(*game));
         seen.insert(*game);
-        // The score boxes take two digits; the Monday night game's any number.
+        // A score is a whole number in the range the correction takes, in every row.
         for (int k = 1; k <= 2; ++k) {
             const QString& score = row.fields[k];
-            if (!digits.match(score).hasMatch() || (*game != kMondayGameId && score.size() > 2))
+            const int max = CCorrectionForm::kMaxScore;
+            if (!digits.match(score).hasMatch() || score.size() > QString::number(max).size() ||
+                score.toInt() > max)
                 Csv::Fail(
                     file, row.line,
-                    QStringLiteral("%1 \"%2\" is not a score")
+                    QStringLiteral("%1 \"%2\" is not a score from 0 to %3")
                         .arg(k == 1 ? QStringLiteral("AwayScore") : QStringLiteral("HomeScore"),
-                             score));
+                             ShortValue(score))
+                        .arg(max));
         }
         const QString mark = row.fields[3].toLower();
         if (!marks.contains(mark))
-            Csv::Fail(
-                file, row.line,
-                QStringLiteral("Mark \"%1\" is not empty, away, home or tie").arg(row.fields[3]));
+            Csv::Fail(file, row.line,
+                      QStringLiteral("Mark \"%1\" is not empty, away, home or tie")
+                          .arg(ShortValue(row.fields[3])));
         results.push_back({*game, row.fields[1], row.fields[2], mark});
     }
 

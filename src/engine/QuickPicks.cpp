@@ -4,6 +4,7 @@
 #include "base/PoolConstants.h"
 #include "base/Random.h"
 #include "model/CGame.h"
+#include "model/CGameList.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
@@ -78,5 +79,24 @@ void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules) {
         }
     } catch (const GavError& e) {
         ShowError(e);
+    }
+}
+
+void CompleteRatings(CSheet& sheet, const CGameList& games, qint16 q) {
+    QList<qint16> order;
+    auto take = [&](qint16 cell) {
+        if (!order.contains(cell) && games.ItemById(cell))
+            order.append(cell);
+    };
+    for (qint16 cell = 1; cell <= q - 1; ++cell)
+        take(cell);
+    take(kMondayGameId);
+    for (const CGameList::Ptr& game : games)
+        take(game->GameId());
+    for (const qint16 cell : order) {
+        if (sheet.CRatingsCount() >= q)
+            break;
+        if (Picks::Code(sheet.CRatings(), cell) == Picks::kEmpty)
+            sheet.CRatingsRatingSet(cell, RandomRating(sheet.CRatings(), cell, q));
     }
 }

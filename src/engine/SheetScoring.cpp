@@ -13,15 +13,6 @@ namespace {
 
 constexpr int kNoTotal = 255;
 
-// The whole-number value of a rating's points text.
-int ratingPoints(const CRules& rules, int iRating) {
-    bool ok = false;
-    const int points = rules.CRatingsRatingGet(iRating).toInt(&ok);
-    if (!ok)
-        throw GavError(Err::TypeMismatch);
-    return points;
-}
-
 }  // namespace
 
 qint16 GameResult(const CGame& game, bool bSpread, int iAwayScore, int iHomeScore) {
@@ -50,8 +41,9 @@ void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qin
                 sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + 1));
                 if (conRating) {
                     const int rating = Picks::Code(sheet.CRatings(), g);
+                    // A rating whose points were never set earns nothing.
                     if (rating != Picks::kEmpty)
-                        sheet.RatingPoints(sheet.RatingPoints() + ratingPoints(rules, rating));
+                        sheet.RatingPoints(sheet.RatingPoints() + rules.RatingPoints(rating));
                 }
             } else if (result != Picks::kTie) {
                 sheet.WrongCount(static_cast<qint16>(sheet.WrongCount() + 1));

@@ -46,8 +46,8 @@ void sortAndRank(CYearSheetList& list, qint32 count, const QList<qint16>& fields
     RankingSort::Rank(list, count, fields, f);
 }
 
-// The year sheet as reading its stored row gives it back: the stored fields, and the average and
-// percentage computed from them.
+// The year sheet as reading its stored row gives it back: the stored fields, the weeks counted in
+// the difference sum, and the average and percentage computed from them.
 CYearSheet storedForm(const CYearSheet& s) {
     CYearSheet r;
     r.PlayerId(s.PlayerId());
@@ -58,8 +58,7 @@ CYearSheet storedForm(const CYearSheet& s) {
     r.CorrectCount(s.CorrectCount());
     r.WrongCount(s.WrongCount());
     r.WeeksPlayed(s.WeeksPlayed());
-    if (r.WeeksPlayed() != 0)
-        r.TieBreakerAvg(static_cast<double>(r.TieBreakerDiff()) / r.WeeksPlayed());
+    r.DiffWeeks(s.DiffWeeks());
     const int games = r.CorrectCount() + r.WrongCount();
     if (games != 0)
         r.CorrectPercentage(static_cast<double>(r.CorrectCount()) / games);
@@ -86,6 +85,7 @@ class Carry {
     // Takes the stored rows of week iWeekId; with bReplace they replace what is held, otherwise
     // they fill in only the players who have nothing yet (reading backwards).
     void Overlay(CDatabase& db, qint16 iWeekId, bool bReplace) {
+        std::vector<CYearSheet> rows;
         db.ForEachRow(QStringLiteral("YearSheetListGet"),
                       {Param::I16(QStringLiteral("pWeekId"), iWeekId)}, [&](const CRecordset& rs) {
                           CYearSheet sheet;
@@ -93,8 +93,17 @@ class Carry {
                           if (!m_players.Contains(sheet.PlayerId()))
                               return;
                           if (bReplace || !m_totals.contains(sheet.PlayerId()))
-                              m_totals.insert(sheet.PlayerId(), sheet);
+                              rows.push_back(sheet);
                       });
+        if (rows.empty())
+            return;
+        // The weeks counted in each stored difference sum.
+        const QHash<qint32, qint16> without = NoDiffWeeksGet(db, iWeekId);
+        for (CYearSheet& sheet : rows) {
+            sheet.DiffWeeks(static_cast<qint16>(
+                std::max(0, sheet.WeeksPlayed() - without.value(sheet.PlayerId(), 0))));
+            m_totals.insert(sheet.PlayerId(), sheet);
+        }
     }
 
     // The week's saved year sheets become the totals to carry.
@@ -226,7 +235,9 @@ bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
                      rules.YearlyDist2nd(), rules.YearlyDist3rd());
     for (int place = 1; place <= 3; ++place) {
         const double prize = prizes[place - 1];
-        if (prize == 0)
+        // Nothing is paid for a place without a prize, nor a negative amount whatever the
+        // shares in the file say.
+        if (prize <= 0)
             continue;
         for (const CYearSheetList::Ptr& s : list) {
             if (s->Rank() != place)
@@ -305,12 +316,12 @@ void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeek
         return;
     if (iWeekId >= rules.YearlyPoolFirstWeekId()) {
         sheet.WeeksPlayed(static_cast<qint16>(sheet.WeeksPlayed() + 1));
-        if (week->TieBreakerDiff() == kNoDiff) {
-            sheet.TieBreakerDiff(kNoDiff);
-        } else {
+        // A week without a known Monday night total has no difference: the sum and the average
+        // (over the weeks whose total was known) stay as they are.
+        if (week->TieBreakerDiff() != kNoDiff) {
             sheet.TieBreakerDiff(
                 static_cast<qint16>(sheet.TieBreakerDiff() + week->TieBreakerDiff()));
-            sheet.TieBreakerAvg(static_cast<double>(sheet.TieBreakerDiff()) / sheet.WeeksPlayed());
+            sheet.DiffWeeks(static_cast<qint16>(sheet.DiffWeeks() + 1));
         }
         sheet.RatingPoints(sheet.RatingPoints() + week->RatingPoints());
         sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + week->CorrectCount()));
@@ -326,7 +337,7 @@ void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeek
         sheet.WrongCount(0);
         sheet.CorrectPercentage(0);
         sheet.WeeksPlayed(0);
-        sheet.TieBreakerAvg(0);
+        sheet.DiffWeeks(0);
     }
 }
 

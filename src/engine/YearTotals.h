@@ -43,7 +43,9 @@ void Rank(CYearSheetList& list, const CRules& rules);
 void RankOnesGet(const CYearSheetList& list, CYearSheetList& InRunningYearSheetList);
 
 // Adds the player's own sheet of week iWeekId (found in WeekSheetList by PlayerId) to his totals.
-// A player without a sheet keeps his totals. A week before the yearly pool clears every total but
+// A player without a sheet keeps his totals. A sheet without a Monday night difference (255, the
+// total not known) counts as played but adds nothing to the difference sum, whose average is over
+// the weeks that had one (DiffWeeks). A week before the yearly pool clears every total but
 // the Account.
 void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeekId,
                 const CRules& rules);

@@ -1,5 +1,7 @@
 #include "CRules.h"
 
+#include <algorithm>
+
 #include "Picks.h"
 #include "base/GavError.h"
 #include "base/Prompts.h"
@@ -129,4 +131,27 @@ void CRules::CRatingsRatingSet(int index, int iRating) {
     } catch (const GavError& e) {
         ShowError(e);
     }
+}
+
+int CRules::RatingPoints(int iRating) const {
+    if (iRating < 1 || iRating > Picks::kLength || m_CRatings.size() < iRating)
+        return 0;
+    const int points = Picks::Code(m_CRatings, iRating);
+    return points == Picks::kEmpty ? 0 : points;
+}
+
+bool CRules::HasRatingPoints() const {
+    if (m_ConRatingRequired < 1)
+        return false;
+    for (int r = 1; r <= m_ConRatingRequired && r <= Picks::kLength; ++r)
+        if (m_CRatings.size() < r || Picks::Code(m_CRatings, r) == Picks::kEmpty)
+            return false;
+    return true;
+}
+
+int CRules::MaxRatingPoints() const {
+    int most = 0;
+    for (int r = 1; r <= Picks::kLength; ++r)
+        most = std::max(most, RatingPoints(r));
+    return most;
 }

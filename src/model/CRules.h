@@ -88,6 +88,15 @@ class CRules {
     // an error and changes nothing.
     void CRatingsRatingSet(int index, int iRating);
 
+    // The points a correct game with rating iRating earns: the rating's points, 0 for a rating
+    // whose points were never set (code 255) or outside 1 to 15.
+    int RatingPoints(int iRating) const;
+    // The pool has points for the ratings it uses: ConRatingRequired is above 0 and each of the
+    // ratings 1 to ConRatingRequired has its points set.
+    bool HasRatingPoints() const;
+    // The most points any rating earns (0 when none is set).
+    int MaxRatingPoints() const;
+
   private:
     double m_TotalPoints = 0;
     double m_WeekPoolPoints = 0;

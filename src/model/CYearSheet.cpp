@@ -20,11 +20,17 @@ void CYearSheet::FetchMembers(const CRecordset& rs) {
         m_WrongCount = rs.Int16(7);
     if (!rs.IsNull(8))
         m_WeeksPlayed = rs.Int16(8);
+    m_DiffWeeks = m_WeeksPlayed;
     if (m_WeeksPlayed != 0)
         m_TieBreakerAvg = static_cast<double>(m_TieBreakerDiff) / m_WeeksPlayed;
     const int games = m_CorrectCount + m_WrongCount;
     if (games != 0)
         m_CorrectPercentage = static_cast<double>(m_CorrectCount) / games;
+}
+
+void CYearSheet::DiffWeeks(qint16 iWeeks) {
+    m_DiffWeeks = iWeeks;
+    m_TieBreakerAvg = iWeeks != 0 ? static_cast<double>(m_TieBreakerDiff) / iWeeks : 0.0;
 }
 
 bool CYearSheet::Save(CDatabase& db, qint16 iWeekId) {

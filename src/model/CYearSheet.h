@@ -28,12 +28,18 @@ class CYearSheet {
     void CorrectPercentage(double v) { m_CorrectPercentage = v; }
     qint16 WeeksPlayed() const { return m_WeeksPlayed; }
     void WeeksPlayed(qint16 v) { m_WeeksPlayed = v; }
-    // TieBreakerDiff / WeeksPlayed; computed, not stored.
+    // TieBreakerDiff / DiffWeeks; computed, not stored.
     double TieBreakerAvg() const { return m_TieBreakerAvg; }
     void TieBreakerAvg(double v) { m_TieBreakerAvg = v; }
+    // The weeks whose Monday night difference is in TieBreakerDiff: the weeks played whose
+    // Monday night total was known. Not stored: counted from the week's sheets when read.
+    qint16 DiffWeeks() const { return m_DiffWeeks; }
+    // Sets DiffWeeks and the average TieBreakerDiff / iWeeks (0 without such weeks).
+    void DiffWeeks(qint16 iWeeks);
 
     // Fills the sheet from the current row of a year-sheet query by position (Null columns keep
-    // their values) and computes TieBreakerAvg and CorrectPercentage where their divisor is not 0.
+    // their values) and computes TieBreakerAvg (over WeeksPlayed, until DiffWeeks is set) and
+    // CorrectPercentage where their divisor is not 0.
     // Errors (GavError) are passed on.
     void FetchMembers(const CRecordset& rs);
 
@@ -52,4 +58,5 @@ class CYearSheet {
     double m_CorrectPercentage = 0;
     qint16 m_WeeksPlayed = 0;
     double m_TieBreakerAvg = 0;
+    qint16 m_DiffWeeks = 0;
 };

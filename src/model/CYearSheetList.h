@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "CCollection.h"
 #include "CYearSheet.h"
 
@@ -14,8 +16,9 @@ class CYearSheetList : public CCollection<CYearSheet> {
     bool Add(const Ptr& sheet) { return CCollection::Add(sheet, sheet->PlayerId()); }
 
     // The stored year sheets of week iWeekId ("YearSheetListGet") in place of the list's
-    // contents, unless a finished week's sheets are already loaded. iWeekStatus is the week's
-    // status; 4 (Finished) keeps them. Errors are shown; the result is false.
+    // contents, unless a finished week's sheets are already loaded, each with its DiffWeeks
+    // (NoDiffWeeksGet) and the average over them. iWeekStatus is the week's status; 4 (Finished)
+    // keeps them. Errors are shown; the result is false.
     bool Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus);
 
     // Exactly one year sheet per player of players, in their order: his totals to carry into
@@ -31,3 +34,10 @@ class CYearSheetList : public CCollection<CYearSheet> {
   private:
     bool m_loaded = false;
 };
+
+// Per player, the weeks up to and including iWeekId that he played without a Monday night
+// difference: the weeks whose correction sheet has no Monday night total in which he had a sheet
+// (with the difference 255) and a year sheet with weeks played, that is the weeks of the yearly
+// pool. Their DiffWeeks is WeeksPlayed less this number. Players without such a week are left
+// out. Errors (GavError) are passed on.
+QHash<qint32, qint16> NoDiffWeeksGet(CDatabase& db, qint16 iWeekId);

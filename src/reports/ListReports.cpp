@@ -5,7 +5,9 @@
 
 #include "TextReport.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "engine/WeekRanking.h"
+#include "engine/YearTotals.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
 
@@ -22,7 +24,31 @@ constexpr double kAllPicksSize = 8;  // points, the whole printed All Picks repo
 constexpr double kRankSize = 10;     // points, the printed ranking report
 constexpr int kNameLength = 20;      // player names in the All Picks report
 
-const QString kDashes(89, QLatin1Char('-'));
+constexpr int kDashCount = 89;  // the line under each All Picks row
+
+// Where the All Picks text report puts things: a grid cell of five characters (two a club) or,
+// with a rating points table above 99, of seven (three a club), which moves the columns after
+// the grid and widens the report by two characters a game of the largest week.
+struct PicksLayout {
+    int cell = 5;
+    int mon = kMonColumn;
+    int rank = kRankColumn;
+    int dashes = kDashCount;
+    int width = kWideReport;
+};
+
+PicksLayout PicksLayoutOf(const CRules& rules) {
+    PicksLayout l;
+    l.cell = PicksCellWidth(rules);
+    const int extra = (l.cell - 5) * kGameRows;
+    l.mon += extra;
+    l.rank += extra;
+    l.dashes += extra;
+    l.width += extra;
+    return l;
+}
+// The All Picks column after the Monday night guess holds the sheet's weekly rank.
+const QString kRankHeading = QStringLiteral("Week");
 const QString kLandscapeRefused = QStringLiteral(
     "Printer doesn't support landscape printing. Select another printer or print to file.");
 
@@ -77,17 +103,18 @@ void SetPicksColumns(ReportOutput& out, int positions) {
     p.setBold(false);
 }
 
-// Prints a grid line on the current line, each "|" and each club's two characters at the paper
-// column of its character.
+// Prints a grid line of cells `cell` characters wide on the current line, each "|" and each
+// club's characters at the paper column of its first character.
 void PrintPicksGrid(ReportPrinter& p, const QString& gridLine, int positions,
-                    const QList<int>& cols) {
+                    const QList<int>& cols, int cell) {
+    const int club = (cell - 1) / 2;
     for (int i = 1; i <= positions; ++i) {
         QString text;
-        const int r = i % 5;
-        if (r == 1 && i <= 81)
+        const int r = (i - 1) % cell;
+        if (r == 0)
             text = gridLine.mid(i - 1, 1);
-        else if ((r == 2 || r == 4) && i <= 74)
-            text = gridLine.mid(i - 1, 2);
+        else if (r == 1 || r == 1 + club)
+            text = gridLine.mid(i - 1, club);
         if (text.isEmpty())
             continue;
         p.setCurrentX(cols.at(i));
@@ -96,27 +123,27 @@ void PrintPicksGrid(ReportPrinter& p, const QString& gridLine, int positions,
 }
 
 void PrintAllPicksHeading(ReportOutput& out, const QString& title, const QStringList& header, int n,
-                          int positions) {
+                          int positions, int cell) {
     ReportPrinter& p = out.printer();
     const QList<int>& cols = out.state().reportColumns;
     p.setBold(true);
     p.printLine();
     out.PrintCentredTitle(title);
     p.printLine();
-    PrintPicksGrid(p, header[0], positions, cols);
+    PrintPicksGrid(p, header[0], positions, cols, cell);
     p.endLine();
-    PrintPicksGrid(p, header[1], positions, cols);
-    p.setCurrentX(cols.at(5 * n + 3));
+    PrintPicksGrid(p, header[1], positions, cols, cell);
+    p.setCurrentX(cols.at(cell * n + 3));
     p.printText(QStringLiteral("Mon"));
-    p.setCurrentX(cols.at(5 * n + 8));
-    p.printText(QStringLiteral("Year"));
+    p.setCurrentX(cols.at(cell * n + 8));
+    p.printText(kRankHeading);
     p.endLine();
     p.setCurrentX(500);
     p.printText(QStringLiteral("Player"));
-    PrintPicksGrid(p, header[2], positions, cols);
-    p.setCurrentX(cols.at(5 * n + 3));
+    PrintPicksGrid(p, header[2], positions, cols, cell);
+    p.setCurrentX(cols.at(cell * n + 3));
     p.printText(QStringLiteral("Points"));
-    p.setCurrentX(cols.at(5 * n + 8));
+    p.setCurrentX(cols.at(cell * n + 8));
     p.printText(QStringLiteral("Rank"));
     const double y = p.currentY() + p.textHeight(QStringLiteral("|")) + 25;
     p.setCurrentY(y);
@@ -124,20 +151,21 @@ void PrintAllPicksHeading(ReportOutput& out, const QString& title, const QString
     p.setBold(false);
 }
 
-void WriteAllPicksHeading(TextReport& f, const QString& title, const QStringList& header) {
-    f.writeCentred(title, kWideReport);
+void WriteAllPicksHeading(TextReport& f, const QString& title, const QStringList& header,
+                          const PicksLayout& l) {
+    f.writeCentred(title, l.width);
     f.endLine();
     f.writeAt(kGridColumn, header[0]);
     f.endLine();
     f.writeAt(kGridColumn, header[1]);
-    f.writeAt(kMonColumn, QStringLiteral("Mon"));
-    f.writeAt(kRankColumn, QStringLiteral("Year"));
+    f.writeAt(l.mon, QStringLiteral("Mon"));
+    f.writeAt(l.rank, kRankHeading);
     f.endLine();
     f.writeAt(kGridColumn, header[2]);
-    f.writeAt(kMonColumn, QStringLiteral("Points"));
-    f.writeAt(kRankColumn, QStringLiteral("Rank"));
+    f.writeAt(l.mon, QStringLiteral("Points"));
+    f.writeAt(l.rank, QStringLiteral("Rank"));
     f.endLine();
-    f.writeAt(kGridColumn, kDashes);
+    f.writeAt(kGridColumn, QString(l.dashes, QLatin1Char('-')));
     f.endLine();
 }
 
@@ -253,8 +281,7 @@ QList<RankCell> WeekCells(const CRules& rules, const CSheet& sheet) {
         cells.append({c++, QString::number(sheet.RatingPoints())});
     cells.append({c++, QString::number(sheet.CorrectCount())});
     cells.append({c++, QString::number(sheet.WrongCount())});
-    cells.append({c++, sheet.TieBreakerDiff() == 255 ? QStringLiteral("N/A")
-                                                     : QString::number(sheet.TieBreakerDiff())});
+    cells.append({c++, TieBreakerDiffText(sheet.TieBreakerDiff())});
     cells.append({c, sheet.ChancesAre(), false});
     return cells;
 }
@@ -276,7 +303,7 @@ QList<RankCell> YearCells(const ReportInputs& in, const CWeek& week, const CShee
     }
     QList<RankCell> cells;
     int c = YearBlock(ratings);
-    cells.append({c++, QString::number(year->Rank())});
+    cells.append({c++, YearRankText(year->Rank())});
     cells.append({c++, weeks});
     if (ratings)
         cells.append({c++, QString::number(year->RatingPoints())});
@@ -516,50 +543,58 @@ QString FormatAmount(double value) {
     return FormatFixed(value, 2, true, true);
 }
 
-QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams) {
+QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams, int cell) {
+    const QString pad((cell - 1) / 2 - 1, QLatin1Char(' '));
     QStringList lines(3, QStringLiteral("|"));
     for (const CGameList::Ptr& game : games) {
         const QString away = ReportTeam(teams, game->AwayId()).TeamAbbrev();
         const QString home = ReportTeam(teams, game->HomeId()).TeamAbbrev();
         for (int k = 0; k < 3; ++k) {
             lines[k] += Letter(away, k);
-            lines[k] += QLatin1Char(' ');
+            lines[k] += pad;
             lines[k] += Letter(home, k);
-            lines[k] += QStringLiteral(" |");
+            lines[k] += pad;
+            lines[k] += QLatin1Char('|');
         }
     }
     return lines;
 }
 
+int PicksCellWidth(const CRules& rules) {
+    return rules.ConRating() && rules.MaxRatingPoints() > 99 ? 7 : 5;
+}
+
+QString TieBreakerDiffText(qint16 iDiff) {
+    return iDiff == 255 ? QStringLiteral("N/A") : QString::number(iDiff);
+}
+
+QString YearRankText(qint16 iRank) {
+    return iRank == kRankBelowMinimumWeeks ? QString() : QString::number(iRank);
+}
+
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
+    const int cell = PicksCellWidth(rules);
+    const int club = (cell - 1) / 2;
     // Filled in place: the report writes one such line per player.
-    QString line(1 + 5 * games.count(), QLatin1Char(' '));
+    QString line(1 + cell * games.count(), QLatin1Char(' '));
     QChar* out = line.data();
     *out++ = QLatin1Char('|');
     for (const CGameList::Ptr& game : games) {
         const int pick = Picks::Code(sheet.picks(), game->GameId());
-        QChar mark[2] = {QLatin1Char('x'), QLatin1Char(' ')};
+        // "x", or with confidence ratings the points the rating earns (0 for a rating without
+        // points), left-aligned; nothing for a game without a rating, which earns nothing.
+        QString mark = QStringLiteral("x");
         if (rules.ConRating()) {
-            // The first two digits of the rating's points (0 to 255).
             const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-            const int points = rating == Picks::kEmpty ? 1 : Picks::Code(rules.CRatings(), rating);
-            const int tens = points >= 100 ? points / 10 : points;
-            if (tens >= 10) {
-                mark[0] = QLatin1Char(static_cast<char>('0' + tens / 10));
-                mark[1] = QLatin1Char(static_cast<char>('0' + tens % 10));
-            } else {
-                mark[0] = QLatin1Char(static_cast<char>('0' + tens));
-            }
+            mark =
+                rating == Picks::kEmpty ? QString() : QString::number(rules.RatingPoints(rating));
         }
-        if (pick == game->AwayId()) {
-            out[0] = mark[0];
-            out[1] = mark[1];
-        } else if (pick == game->HomeId()) {
-            out[2] = mark[0];
-            out[3] = mark[1];
-        }
-        out[4] = QLatin1Char('|');
-        out += 5;
+        QChar* at = pick == game->AwayId() ? out : pick == game->HomeId() ? out + club : nullptr;
+        if (at)
+            for (qsizetype k = 0; k < mark.size() && k < club; ++k)
+                at[k] = mark.at(k);
+        out[cell - 1] = QLatin1Char('|');
+        out += cell;
     }
     return line;
 }
@@ -586,7 +621,9 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
     ReportPrinter& p = out.printer();
     return Trapped([&] {
         const int n = week.m_GameList.count();
-        const int positions = 5 * n + 10;
+        const PicksLayout layout = PicksLayoutOf(in.rules);
+        const int cell = layout.cell;
+        const int positions = cell * n + 10;
         if (!file) {
             if (!Landscape(p))
                 throw ReportStopped();
@@ -594,53 +631,54 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
             p.setFontSize(kAllPicksSize);
             SetPicksColumns(out, positions);
         }
-        const QStringList header = PicksHeaderLines(week.m_GameList, in.teams);
+        const QStringList header = PicksHeaderLines(week.m_GameList, in.teams, cell);
         LoadSortedByName(in, week);
         const QString title = AllPicksTitle(in.rules, week);
 
         if (file) {
             // Two lines of the report's width (and a line end) per player.
-            file->reserve(static_cast<qsizetype>(week.m_SheetList.count()) * 2 * (kWideReport + 2));
-            WriteAllPicksHeading(*file, title, header);
+            file->reserve(static_cast<qsizetype>(week.m_SheetList.count()) * 2 *
+                          (layout.width + 2));
+            WriteAllPicksHeading(*file, title, header, layout);
             int counter = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
                 const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
                 file->write(name.left(kNameLength));
                 file->writeAt(kGridColumn, PicksGridLine(*sheet, week.m_GameList, in.rules));
-                file->writeNumberAt(kMonColumn, sheet->TieBreakerPoints());
-                file->writeNumberAt(kRankColumn, sheet->Rank());
+                file->writeNumberAt(layout.mon, sheet->TieBreakerPoints());
+                file->writeNumberAt(layout.rank, sheet->Rank());
                 file->endLine();
-                file->writeAt(kGridColumn, kDashes);
+                file->writeAt(kGridColumn, QString(layout.dashes, QLatin1Char('-')));
                 file->endLine();
                 if (counter > kAllPicksRows) {
-                    WriteAllPicksHeading(*file, title, header);
+                    WriteAllPicksHeading(*file, title, header, layout);
                     counter = 1;
                 } else {
                     ++counter;
                 }
             }
-            out.EndReport(file, kWideReport);
+            out.EndReport(file, layout.width);
             return;
         }
 
         const QList<int> cols = out.state().reportColumns;
         for (int copy = 1; copy <= copies; ++copy) {
-            PrintAllPicksHeading(out, title, header, n, positions);
+            PrintAllPicksHeading(out, title, header, n, positions, cell);
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
                 const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
                 const double y = p.currentY();
                 p.setCurrentX(500);
                 p.printText(name.left(kNameLength));
-                PrintPicksGrid(p, PicksGridLine(*sheet, week.m_GameList, in.rules), positions,
-                               cols);
-                p.setCurrentX(cols.at(5 * n + 3));
+                PrintPicksGrid(p, PicksGridLine(*sheet, week.m_GameList, in.rules), positions, cols,
+                               cell);
+                p.setCurrentX(cols.at(cell * n + 3));
                 p.printText(PrintNumber(sheet->TieBreakerPoints()));
-                p.setCurrentX(cols.at(5 * n + 8));
+                p.setCurrentX(cols.at(cell * n + 8));
                 p.printText(PrintNumber(sheet->Rank()));
                 p.line(500, y, p.scaleWidth() - 500, y);
                 p.setCurrentY(y + p.textHeight(QStringLiteral("|")) + 25);
                 if (out.CheckPageBreak())
-                    PrintAllPicksHeading(out, title, header, n, positions);
+                    PrintAllPicksHeading(out, title, header, n, positions, cell);
             }
             out.EndReport(nullptr);
         }

@@ -36,13 +36,25 @@ bool TouchedBaseReport(ReportOutput& out, const ReportInputs& in, CWeek& week, T
 bool RankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, TextReport* file,
                 int copies);
 
-// The three header lines of the All Picks grid: line k holds, per game, the k-th letters of
-// the away and the home club's abbreviations (a blank where an abbreviation is shorter).
-QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams);
-// A player's line of the All Picks grid: per game a cell of the away club's two characters, the
-// home club's two and a closing "|", after an opening "|". The picked club shows "x" or, with
-// confidence ratings, the points of the player's rating (a game without a rating counts 1).
+// The width of an All Picks grid cell: 5 (two characters a club and a closing "|"), or 7 (three
+// a club) when confidence ratings are used with a points table that gives a rating more than 99.
+int PicksCellWidth(const CRules& rules);
+// The three header lines of the All Picks grid with cells `cell` characters wide: line k holds,
+// per game, the k-th letters of the away and the home club's abbreviations, each at the start
+// of its club's characters (a blank where an abbreviation is shorter).
+QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams, int cell = 5);
+// A player's line of the All Picks grid: per game a cell of the away club's characters, the home
+// club's and a closing "|", after an opening "|" (PicksCellWidth). The picked club shows "x" or,
+// with confidence ratings, the points the player's rating earns in full (0 for a rating without
+// points); a game without a rating, worth nothing, shows nothing.
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules);
+
+// A weekly tie-breaker difference as every list shows it: "N/A" for 255, the Monday night total
+// not known, else the number.
+QString TieBreakerDiffText(qint16 iDiff);
+// A yearly rank as every list shows it: nothing for 32000 (below the minimum weeks; the weeks
+// then carry the "*" of the note), else the number.
+QString YearRankText(qint16 iRank);
 
 // The start columns of the ranking report, ending with the end of the last column: in characters
 // from 5 for a text file, in twips from 500 for the printer (measured in bold).

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
+#include "base/ControlChars.h"
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 
 namespace {
 
@@ -20,9 +22,10 @@ constexpr double kTwipsPerInch = 1440.0;
 QtPrinter::QtPrinter(const Prompts::PrintSetup& setup)
     : m_printer(QPrinter::HighResolution), m_copies(std::max(1, setup.copies)) {
     if (!setup.outputFile.isEmpty()) {
+        // The printer gives the page layout and the metrics; the pages are drawn by a PDF writer
+        // into memory and written out when the document ends (paintDevice()).
         m_pdfFile = setup.outputFile;
         m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setOutputFileName(m_pdfFile);
     } else if (!setup.printerName.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(setup.printerName);
         if (info.isNull())
@@ -82,14 +85,35 @@ QString QtPrinter::documentFileName(int document) const {
     return info.dir().filePath(name);
 }
 
+QPagedPaintDevice* QtPrinter::paintDevice() {
+    if (m_pdfWriter)
+        return m_pdfWriter.get();
+    return &m_printer;
+}
+
 void QtPrinter::beginDocument() {
     const int document = static_cast<int>(m_documentPages.size()) + 1;
-    if (isPdf())
-        m_printer.setOutputFileName(documentFileName(document));
-    if (!m_painter.begin(&m_printer)) {
+    if (isPdf()) {
+        const QString file = documentFileName(document);
+        QString why = OutputFile::Refusal(file);
+        if (why.isEmpty() && !QFileInfo(QFileInfo(file).absolutePath()).isDir())
+            why = QStringLiteral("the folder does not exist");
+        if (!why.isEmpty())
+            throw GavError(Err::FileAccess,
+                           QStringLiteral("Cannot write the PDF file \"%1\": %2.").arg(file, why));
+        m_pdfBuffer = std::make_unique<QBuffer>();
+        m_pdfBuffer->open(QIODevice::WriteOnly);
+        m_pdfWriter = std::make_unique<QPdfWriter>(m_pdfBuffer.get());
+        m_pdfWriter->setResolution(m_printer.resolution());
+        m_pdfWriter->setPageLayout(m_printer.pageLayout());
+        m_pdfWriter->setCreator(QStringLiteral("GAV 96"));
+    }
+    if (!m_painter.begin(paintDevice())) {
+        m_pdfWriter.reset();
+        m_pdfBuffer.reset();
         if (isPdf())
             throw GavError(Err::FileAccess, QStringLiteral("Cannot write the PDF file \"%1\".")
-                                                .arg(m_printer.outputFileName()));
+                                                .arg(documentFileName(document)));
         throw GavError(Err::PrinterError);
     }
     m_devicePages = 1;
@@ -99,7 +123,7 @@ void QtPrinter::startOutput() {
     if (!m_painter.isActive())
         beginDocument();
     while (m_devicePages < m_page) {
-        if (!m_printer.newPage())
+        if (!paintDevice()->newPage())
             throw GavError(Err::PrinterError);
         ++m_devicePages;
     }
@@ -110,9 +134,11 @@ QPen QtPrinter::pen() const {
     return QPen(Qt::black, m_drawWidth <= 1 ? 0 : m_drawWidth);
 }
 
-void QtPrinter::printText(const QString& text) {
-    if (text.isEmpty())
+void QtPrinter::printText(const QString& input) {
+    if (input.isEmpty())
         return;
+    // A control character in a name must not reach the page (nor the PDF text).
+    const QString text = WithoutControlCharacters(input);
     startOutput();
     m_painter.setFont(m_font);
     m_painter.setPen(pen());
@@ -152,11 +178,20 @@ void QtPrinter::endDoc() {
     moveTo(0, 0);
     if (!started)
         return;
-    const QString file = isPdf() ? m_printer.outputFileName() : QString();
-    if (!m_painter.end()) {
-        if (isPdf())
-            throw GavError(Err::FileAccess,
-                           QStringLiteral("Cannot write the PDF file \"%1\".").arg(file));
+    const QString file =
+        isPdf() ? documentFileName(static_cast<int>(m_documentPages.size()) + 1) : QString();
+    const bool ended = m_painter.end();
+    if (isPdf()) {
+        // The whole document is in memory: written beside the file, flushed and renamed over
+        // it, so a full disk leaves an older file as it was.
+        const QByteArray bytes = m_pdfBuffer ? m_pdfBuffer->data() : QByteArray();
+        m_pdfWriter.reset();
+        m_pdfBuffer.reset();
+        QString why = QStringLiteral("the document could not be finished");
+        if (!ended || !OutputFile::Write(file, bytes, &why))
+            throw GavError(Err::FileAccess, QStringLiteral("Cannot write the PDF file \"%1\": %2.")
+                                                .arg(QDir::toNativeSeparators(file), why));
+    } else if (!ended) {
         throw GavError(Err::PrinterError);
     }
     m_documentPages << pages;
@@ -166,6 +201,8 @@ void QtPrinter::endDoc() {
 
 bool QtPrinter::setLandscape(bool on) {
     const auto wanted = on ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (m_pdfWriter)
+        m_pdfWriter->setPageOrientation(wanted);
     return m_printer.setPageOrientation(wanted) && m_printer.pageLayout().orientation() == wanted;
 }
 

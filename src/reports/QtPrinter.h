@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QBuffer>
 #include <QFont>
 #include <QList>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStringList>
 #include <memory>
@@ -16,7 +18,9 @@
 // default printer), or, when PrintSetup::outputFile is set, a PDF file of that name. Each
 // document is its own print job; in a PDF file the first document goes to the file itself and
 // every further one (the next copy of a report) to a file of its own beside it, numbered from 2:
-// "report.pdf", "report-2.pdf", "report-3.pdf".
+// "report.pdf", "report-2.pdf", "report-3.pdf". A PDF document is made in memory and written
+// when it ends, through OutputFile::Write (the pool file and devices are refused; a full disk
+// leaves an older file as it was and raises GavError 75). Control characters print as '?'.
 //
 // Positions are converted to device dots at the printer's resolution; the page's printable area
 // is the twips area of ReportPrinter. The font list is that of the system's font database, and
@@ -73,11 +77,15 @@ class QtPrinter final : public ReportPrinter {
     // Starts the document when needed and brings the device to the current page.
     void startOutput();
     void beginDocument();
+    // What is drawn on: the PDF writer of the document under way, otherwise the printer.
+    QPagedPaintDevice* paintDevice();
     QString documentFileName(int document) const;
     double dots(double twips) const;
     QPen pen() const;
 
     QPrinter m_printer;
+    std::unique_ptr<QBuffer> m_pdfBuffer;     // the PDF document under way
+    std::unique_ptr<QPdfWriter> m_pdfWriter;  // draws it; declared after its buffer
     QPainter m_painter;
     QFont m_font;
     QString m_pdfFile;

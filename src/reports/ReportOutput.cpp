@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 
 namespace {
 
@@ -185,6 +186,9 @@ std::unique_ptr<TextReport> ReportOutput::OpenReportFile(ReportKind kind,
     }
     if (chosen->isEmpty())
         return nullptr;
+    // A refused target or a file the user keeps ends the report: nothing is printed instead.
+    if (!OutputFile::ConfirmTarget(*chosen))
+        throw GavError(Err::Cancelled);
     auto file = std::make_unique<TextReport>();
     try {
         file->open(*chosen);
@@ -222,6 +226,10 @@ void RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
         Prompts::PrintSetup printerSetup = *setup;
         if (PrintsToTextFile(printerSetup))
             printerSetup.outputFile.clear();
+        // A PDF file is checked and asked about as every other file the program writes.
+        if (!printerSetup.outputFile.isEmpty() &&
+            !OutputFile::ConfirmTarget(printerSetup.outputFile))
+            throw GavError(Err::Cancelled);
         const std::shared_ptr<ReportPrinter> printer = printers(printerSetup);
         ReportOutput out(*printer, state);
         procedure(out, file.get(), copies);

@@ -83,7 +83,10 @@ class ReportOutput {
 
     // Asks for the report's text file: a save-file dialog proposing ReportFileName(kind,
     // weekAbbrev), filter "(*.TXT)". Gives the opened file, or null when the dialog was cancelled,
-    // the name is empty or the file cannot be written (that error is shown).
+    // the name is empty or the file cannot be written (that error is shown). A chosen file that
+    // may not be written (the pool file, a device, ...) is refused, and an existing one is
+    // replaced only when the user agrees (OutputFile::ConfirmTarget); otherwise the report ends
+    // here: GavError 32755 (cancelled) is thrown once the message has been shown.
     static std::unique_ptr<TextReport> OpenReportFile(ReportKind kind, const QString& weekAbbrev);
 
   private:
@@ -106,7 +109,8 @@ bool PrintsToTextFile(const Prompts::PrintSetup& setup);
 // 1. report font size 10; the report font is looked up on the default printer (ChooseReportFont);
 // 2. the print dialog (prompts().ChoosePrinter), starting on the default printer with one copy;
 //    cancelling ends here quietly;
-// 3. the chosen printer is made; when the answer goes to a text file (PrintsToTextFile),
+// 3. the chosen printer is made (a PDF file first passes OutputFile::ConfirmTarget: refused or
+//    kept, the report ends here); when the answer goes to a text file (PrintsToTextFile),
 //    OpenReportFile asks for the file and the report is written once to it; with no file
 //    (cancelled, empty name, not writable) the report goes to the printer, one copy;
 // 4. the procedure runs with the chosen printer, the file (or null) and the number of copies.

@@ -1,11 +1,14 @@
 #include "TextReport.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 
+#include "base/ControlChars.h"
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ QString PrintNumber(float value) {
 
 TextReport::TextReport() = default;
 
-TextReport::~TextReport() = default;  // an uncommitted save file leaves the target untouched
+TextReport::~TextReport() = default;  // a report never closed leaves the target untouched
 
 void TextReport::tab(int column) {
     column = std::max(1, column);
@@ -71,7 +74,9 @@ void TextReport::tab(int column) {
     }
 }
 
-void TextReport::write(const QString& text) {
+void TextReport::write(const QString& input) {
+    // A control character in a name (a line break, an escape) would forge or hide report lines.
+    const QString text = WithoutControlCharacters(input);
     // Encoded straight into the report's bytes: a report of a big pool writes megabytes.
     QStringEncoder encoder(QStringEncoder::Utf8);
     const qsizetype old = m_data.size();
@@ -107,7 +112,8 @@ void TextReport::writeFooter(int width) {
     for (int i = 0; i < 5; ++i)
         endLine();
     writeCentred(QStringLiteral("GAV 96"), width);
-    writeLine(QString(QChar(12)));
+    m_data.append('\f');  // the form feed line, the one control character a report writes
+    endLine();
 }
 
 QByteArray TextReport::data() const {
@@ -115,11 +121,13 @@ QByteArray TextReport::data() const {
 }
 
 void TextReport::open(const QString& path) {
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        throw FileError(path, file->errorString());
-    m_file = std::move(file);
+    const QString why = OutputFile::Refusal(path);
+    if (!why.isEmpty())
+        throw FileError(path, why);
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        throw FileError(path, QStringLiteral("the folder does not exist"));
     m_path = path;
+    m_open = true;
 }
 
 QString TextReport::fileName() const {
@@ -127,15 +135,10 @@ QString TextReport::fileName() const {
 }
 
 void TextReport::close() {
-    if (!m_file)
+    if (!m_open)
         return;
-    std::unique_ptr<QSaveFile> file = std::move(m_file);
-    const QByteArray bytes = data();
-    if (file->write(bytes) != bytes.size()) {
-        const QString reason = file->errorString();
-        file->cancelWriting();
-        throw FileError(file->fileName(), reason);
-    }
-    if (!file->commit())
-        throw FileError(file->fileName(), file->errorString());
+    m_open = false;
+    QString why;
+    if (!OutputFile::Write(m_path, data(), &why))
+        throw FileError(QDir::toNativeSeparators(m_path), why);
 }

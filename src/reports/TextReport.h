@@ -6,8 +6,6 @@
 #include <memory>
 #include <type_traits>
 
-class QSaveFile;
-
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int RoundHalfEven(double value);
 
@@ -35,9 +33,10 @@ QString PrintNumber(T value) {
 // below 1 counts as 1.
 //
 // A report meant for a file calls `open(path)` first and `close()` at the end: the bytes go to
-// the file only at `close()`, through a save file, so a report that fails half-way never leaves
-// half a file (and an existing file stays as it was). Without `open` the report stays in memory
-// and `data()` gives its bytes.
+// the file only at `close()`, through OutputFile::Write (beside the target, flushed, renamed over
+// it), so a report that fails half-way or meets a full disk never leaves half a file (and an
+// existing file stays as it was). Without `open` the report stays in memory and `data()` gives
+// its bytes. Control characters in the texts written are printed as '?'.
 class TextReport {
   public:
     TextReport();
@@ -82,7 +81,8 @@ class TextReport {
     QByteArray data() const;
 
     // Binds the report to a file. The file is not touched until close(); opening checks now that
-    // it can be written. Throws GavError (75, path/file access) when it cannot.
+    // it may be written (OutputFile::Refusal) and that its folder exists. Throws GavError (75,
+    // path/file access) when not.
     void open(const QString& path);
     // The file given to open(); empty for a report in memory.
     QString fileName() const;
@@ -94,6 +94,6 @@ class TextReport {
   private:
     QByteArray m_data;  // everything written, in UTF-8, the line being written included
     int m_column = 1;   // column() of the line being written
-    std::unique_ptr<QSaveFile> m_file;
     QString m_path;
+    bool m_open = false;  // bound to m_path and not yet written
 };

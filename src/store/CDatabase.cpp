@@ -17,6 +17,7 @@
 #include "KeptFile.h"
 #include "Schema.h"
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 
 namespace {
 
@@ -300,6 +301,7 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
                        QStringLiteral("Couldn't open '%1': %2").arg(path, e.text()));
     }
     m_path = path;
+    OutputFile::ProtectDatabase(m_path);  // no report or copy may ever be written over it
     m_handle = Handle();
     m_foreignQueries.clear();
     if (create)
@@ -384,6 +386,8 @@ void CDatabase::Close() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+    if (!m_path.isEmpty())
+        OutputFile::ReleaseDatabase(m_path);
     m_path.clear();
 }
 

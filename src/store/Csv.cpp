@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "base/GavError.h"
 
@@ -52,6 +53,12 @@ QStringList SplitLine(const QString& text, const QString& file, int line) {
             field = text.mid(i, end - i).trimmed();
             i = end;
         }
+        if (field.size() > kMaxFieldLength) {
+            Fail(file, line,
+                 QStringLiteral("field %1 is longer than %2 characters")
+                     .arg(fields.size() + 1)
+                     .arg(kMaxFieldLength));
+        }
         fields << field;
         if (i >= n) {
             break;
@@ -74,6 +81,9 @@ std::vector<Row> ReadRows(QString text, const QString& header, const QString& fi
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
         lines.removeLast();
     }
+    if (lines.size() > kMaxLines) {
+        Fail(file, kMaxLines + 1, QStringLiteral("the file has more than %1 lines").arg(kMaxLines));
+    }
     if (lines.isEmpty() || lines.first() != header) {
         Fail(file, 1, QStringLiteral("the header must read \"%1\"").arg(header));
     }
@@ -83,6 +93,10 @@ std::vector<Row> ReadRows(QString text, const QString& header, const QString& fi
         const int line = static_cast<int>(k) + 1;
         if (lines[k].trimmed().isEmpty()) {
             Fail(file, line, QStringLiteral("the line is empty"));
+        }
+        if (lines[k].size() > kMaxLineLength) {
+            Fail(file, line,
+                 QStringLiteral("the line is longer than %1 characters").arg(kMaxLineLength));
         }
         QStringList fields = SplitLine(lines[k], file, line);
         if (fields.size() != columns) {
@@ -95,17 +109,29 @@ std::vector<Row> ReadRows(QString text, const QString& header, const QString& fi
 }
 
 QString ReadFile(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!file.exists()) {
-        throw GavError(Err::FileNotFound,
-                       QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
+        throw GavError(Err::FileNotFound, QStringLiteral("File not found: %1").arg(shown));
+    }
+    // A device or a pipe could feed an endless stream: only a plain file of a sensible size is
+    // read, and never more than that size.
+    if (!QFileInfo(path).isFile()) {
+        throw GavError(Err::FileAccess,
+                       QStringLiteral("%1 is not a regular file and cannot be read.").arg(shown));
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw GavError(
-            Err::FileAccess,
-            QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)));
+        throw GavError(Err::FileAccess, QStringLiteral("Path/File access error: %1").arg(shown));
     }
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        throw GavError(Err::FileAccess,
+                       QStringLiteral("%1 is larger than %2 KB: not a file of this "
+                                      "kind.")
+                           .arg(shown)
+                           .arg(kMaxFileSize / 1024));
+    }
+    return QString::fromUtf8(bytes);
 }
 
 }  // namespace Csv

@@ -12,6 +12,7 @@
 
 #include "Csv.h"
 
+#include "base/ControlChars.h"
 #include "base/GavError.h"
 #include "base/PoolConstants.h"
 
@@ -23,6 +24,9 @@ const QString kGamesHeader = QStringLiteral("WeekId,GameId,GameDay,AwayAbbrev,Ho
 
 constexpr int kMaxTeamId = 253;  // 254 and 255 are markers in a picks string
 constexpr int kWeeks = 21;
+constexpr int kTeamCityLength = 20;
+constexpr int kTeamNameLength = 20;
+constexpr int kTeamAbbrevLength = 5;
 
 using Csv::Fail;
 using Csv::ReadRows;
@@ -35,7 +39,7 @@ qint16 Number(const QString& value, const QString& column, int low, int high, co
     if (!ok || v < low || v > high) {
         Fail(file, line,
              QStringLiteral("%1 \"%2\" is not a whole number from %3 to %4")
-                 .arg(column, value, QString::number(low), QString::number(high)));
+                 .arg(column, ShortValue(value), QString::number(low), QString::number(high)));
     }
     return static_cast<qint16>(v);
 }
@@ -50,10 +54,27 @@ QString GameDay(const QString& value, const QString& file, int line) {
     if (!date.isValid() || !time.isValid()) {
         Fail(file, line,
              QStringLiteral("GameDay \"%1\" is not a date and time of the form YYYY-MM-DD HH:MM")
-                 .arg(value));
+                 .arg(ShortValue(value)));
     }
     return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
            time.toString(QStringLiteral("HH:mm"));
+}
+
+// A team's text as it is stored: no control characters (they would reach every report and
+// window) and no longer than its column.
+QString TeamText(const QString& value, const QString& column, int maxLength, const QString& file,
+                 int line) {
+    if (HasControlCharacter(value))
+        Fail(file, line,
+             QStringLiteral("%1 \"%2\" holds a control character (a line break, tab, escape or "
+                            "direction mark)")
+                 .arg(column, ShortValue(value)));
+    if (value.size() > maxLength)
+        Fail(file, line,
+             QStringLiteral("%1 \"%2\" is longer than %3 characters")
+                 .arg(column, ShortValue(value))
+                 .arg(maxLength));
+    return value;
 }
 
 std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
@@ -70,9 +91,10 @@ std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
                      .arg(t.TeamId)
                      .arg(idLine[t.TeamId]));
         }
-        t.TeamCity = f[1];
-        t.TeamName = f[2];
-        t.TeamAbbrev = f[3];
+        t.TeamCity = TeamText(f[1], QStringLiteral("TeamCity"), kTeamCityLength, file, row.line);
+        t.TeamName = TeamText(f[2], QStringLiteral("TeamName"), kTeamNameLength, file, row.line);
+        t.TeamAbbrev =
+            TeamText(f[3], QStringLiteral("TeamAbbrev"), kTeamAbbrevLength, file, row.line);
         if (t.TeamAbbrev.isEmpty()) {
             Fail(file, row.line, QStringLiteral("TeamAbbrev is empty"));
         }
@@ -147,7 +169,7 @@ std::vector<SeasonGame> ParseGames(const QString& csv, const QString& file,
             if (!teamIds.contains(abbrev)) {
                 Fail(file, row.line,
                      QStringLiteral("%1 \"%2\" is not a team of %3")
-                         .arg(sides[s], abbrev, teamsFile));
+                         .arg(sides[s], ShortValue(abbrev), teamsFile));
             }
             sideIds[s] = teamIds.value(abbrev);
         }

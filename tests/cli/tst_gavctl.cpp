@@ -324,7 +324,11 @@ class TestGavctl : public QObject {
                 QVERIFY2(!s.isEmpty(), qPrintable(e.who));
                 QCOMPARE(s.value(QStringLiteral("CorrectCount")).toInt(), e.correct);
                 QCOMPARE(s.value(QStringLiteral("WrongCount")).toInt(), e.wrong);
-                QCOMPARE(s.value(QStringLiteral("TieBreakerDiff")).toInt(), e.diff);
+                // A difference without the Monday night total is null, not its marker 255.
+                if (e.diff == 255)
+                    QVERIFY(s.value(QStringLiteral("TieBreakerDiff")).isNull());
+                else
+                    QCOMPARE(s.value(QStringLiteral("TieBreakerDiff")).toInt(), e.diff);
                 QCOMPARE(s.value(QStringLiteral("Rank")).toInt(), e.rank);
                 QCOMPARE(s.value(QStringLiteral("ChancesAre")).toString(), e.chances);
             }
@@ -432,6 +436,9 @@ class TestGavctl : public QObject {
                    {cat, 1, 1, 255, 2, {}}});
         if (QTest::currentTestFailed())
             return;
+        for (const QJsonValue& row :
+             show({QStringLiteral("rank"), QStringLiteral("6")}).value("Sheets").toArray())
+            QVERIFY(row.toObject().value(QStringLiteral("TieBreakerDiff")).isNull());
         QCOMPARE(show({QStringLiteral("yearrank"), QStringLiteral("6")})
                      .value(QStringLiteral("YearSheets"))
                      .toArray()
@@ -545,6 +552,255 @@ class TestGavctl : public QObject {
                               prizes[k]));
         }
         QCOMPARE(gav({QStringLiteral("check")}).code, 0);
+    }
+
+    // The rules window's cases through rules set: what each typing stores.
+    void rulesCasesThroughGavctl() {
+        makePool();
+        const auto set = [&](const QStringList& values) {
+            return gav(QStringList{QStringLiteral("rules"), QStringLiteral("set")} + values,
+                       QStringLiteral("ann"));
+        };
+        const auto stored = [&](const QStringList& names) {
+            const QJsonObject now = gav({QStringLiteral("rules"), QStringLiteral("show")}).json();
+            QStringList values;
+            for (const QString& n : names)
+                values << now.value(n).toVariant().toString();
+            return values.join(QLatin1Char('|'));
+        };
+        const struct {
+            const char* what;
+            QStringList base;  // set first, from the stored rules
+            QStringList values;
+            QStringList names;
+            const char* expected;
+        } cases[] = {
+            // Money typed without the leading zero; the weekly contribution stays 5.
+            {".5",
+             {"YearPoolPoints=2"},
+             {"YearPoolPoints=.5"},
+             {"YearPoolPoints", "YearPot", "WeekPoolPoints", "TotalPoints"},
+             "0.5|true|5|5.5"},
+            {"0.5",
+             {"YearPoolPoints=2"},
+             {"YearPoolPoints=0.5"},
+             {"YearPoolPoints", "YearPot", "WeekPoolPoints"},
+             "0.5|true|5"},
+            {"5.",
+             {"YearPoolPoints=2"},
+             {"YearPoolPoints=5."},
+             {"YearPoolPoints", "YearPot", "TotalPoints"},
+             "5|true|10"},
+            // The pay-out shares after each edit: stored -30 / 40 / 90 and the like before.
+            {"1st 40 then 2nd 90",
+             {"YearlyDist1st=50", "YearlyDist2nd=30", "YearlyDist3rd=20"},
+             {"YearlyDist1st=40", "YearlyDist2nd=90"},
+             {"YearlyDist1st", "YearlyDist2nd", "YearlyDist3rd"},
+             "10|90|0"},
+            {"2nd 40 then 3rd 90",
+             {"YearlyDist1st=50", "YearlyDist2nd=30", "YearlyDist3rd=20"},
+             {"YearlyDist2nd=40", "YearlyDist3rd=90"},
+             {"YearlyDist1st", "YearlyDist2nd", "YearlyDist3rd"},
+             "0|10|90"},
+            {"100 in the third place",
+             {"YearlyDist1st=50", "YearlyDist2nd=30", "YearlyDist3rd=20"},
+             {"YearlyDist3rd=100"},
+             {"YearlyDist1st", "YearlyDist2nd", "YearlyDist3rd"},
+             "100|0|0"},
+            {"0 everywhere but 1st",
+             {"YearlyDist1st=50", "YearlyDist2nd=30", "YearlyDist3rd=20"},
+             {"YearlyDist2nd=0", "YearlyDist3rd=0"},
+             {"YearlyDist1st", "YearlyDist2nd", "YearlyDist3rd"},
+             "100|0|0"},
+            {"0 everywhere but 2nd",
+             {"YearlyDist1st=50", "YearlyDist2nd=30", "YearlyDist3rd=20"},
+             {"YearlyDist1st=0"},
+             {"YearlyDist1st", "YearlyDist2nd", "YearlyDist3rd"},
+             "0|100|0"},
+            // Yearly positions without confidence ratings: 1 to 3, each once.
+            {"3, 2, 2 without ratings",
+             {"RankTotalCorrect=1", "RankPercentageCorrect=2", "RankByTBDifference=3"},
+             {"RankTotalCorrect=3", "RankPercentageCorrect=2", "RankByTBDifference=2"},
+             {"RankTotalCorrect", "RankPercentageCorrect", "RankByConRatingPoints",
+              "RankByTBDifference"},
+             "3|1|0|2"},
+            {"4 without ratings",
+             {"RankTotalCorrect=1", "RankPercentageCorrect=2", "RankByTBDifference=3"},
+             {"RankTotalCorrect=4"},
+             {"RankTotalCorrect", "RankPercentageCorrect", "RankByConRatingPoints",
+              "RankByTBDifference"},
+             "3|1|0|2"},
+        };
+        for (const auto& c : cases) {
+            Run r = set(c.base);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            r = set(c.values);
+            QVERIFY2(r.code == 0, qPrintable(QString::fromLatin1(c.what) + r.err));
+            QCOMPARE(stored(c.names), QString::fromLatin1(c.expected));
+        }
+
+        // Confidence ratings without rating points are refused, and nothing is stored.
+        const QByteArray before = digest();
+        Run r = set({QStringLiteral("ConRating=true")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("Confidence ratings need rating points.")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("CRatings=")), qPrintable(r.err));
+        QCOMPARE(digest(), before);
+        r = set({QStringLiteral("ConRating=true"), QStringLiteral("CRatings=10,20,30,40")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(stored({QStringLiteral("ConRating"), QStringLiteral("ConRatingRequired")}),
+                 QStringLiteral("true|4"));
+        // Yearly positions with confidence ratings: 1 to 4, each once (4, 2, 3, 5 before).
+        r = set({QStringLiteral("RankTotalCorrect=1"), QStringLiteral("RankPercentageCorrect=2"),
+                 QStringLiteral("RankByConRatingPoints=3"),
+                 QStringLiteral("RankByTBDifference=4")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = set({QStringLiteral("RankTotalCorrect=3"), QStringLiteral("RankPercentageCorrect=2"),
+                 QStringLiteral("RankByConRatingPoints=2")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(
+            stored({QStringLiteral("RankTotalCorrect"), QStringLiteral("RankPercentageCorrect"),
+                    QStringLiteral("RankByConRatingPoints"), QStringLiteral("RankByTBDifference")}),
+            QStringLiteral("3|1|2|4"));
+        // Once a pool has its points, switching the ratings off and on again needs none.
+        QVERIFY(set({QStringLiteral("ConRating=false")}).code == 0);
+        QCOMPARE(stored({QStringLiteral("RankByConRatingPoints")}), QStringLiteral("0"));
+        r = set({QStringLiteral("ConRating=true")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    }
+
+    // A sheet saved with some of its ratings, one of them on the game the quick ratings leave
+    // out (14 of 14 ratings in a week of 15 games, game 14), used to make the lock refuse for
+    // everybody. The lock completes it: 14 different ratings, the player's own unchanged.
+    void partlyRatedSheetDoesNotBlockTheLock() {
+        makePool();
+        const QString pool = m_dir->filePath(QStringLiteral("bundled"));
+        Run r = gav({QStringLiteral("init")}, {}, {}, pool);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Max"), QStringLiteral("--last"), QStringLiteral("Boss")},
+                {}, QStringLiteral("maxpw"), pool);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        m_members[QStringLiteral("max")] = {r.out.trimmed().toInt(), QStringLiteral("maxpw")};
+        const QString max = QStringLiteral("max");
+        r = gav({QStringLiteral("rules"), QStringLiteral("set"), QStringLiteral("ConRating=true"),
+                 QStringLiteral("CRatings=1,2,3,4,5,6,7,8,9,10,11,12,13,14")},
+                max, {}, pool);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // A week of 15 games.
+        int w = 0;
+        QJsonArray games;
+        for (int id = 5; id <= 21 && w == 0; ++id) {
+            const Run show =
+                gav({QStringLiteral("show"), QStringLiteral("week"), QString::number(id)}, max, {},
+                    pool);
+            games = show.json().value(QStringLiteral("Games")).toArray();
+            if (games.size() == 15)
+                w = id;
+        }
+        QVERIFY2(w != 0, "the bundled season has a week of 15 games");
+        QStringList picks;
+        for (const QJsonValue& g : games)
+            picks << QStringLiteral("%1:%2")
+                         .arg(g.toObject().value(QStringLiteral("GameId")).toInt())
+                         .arg(g.toObject().value(QStringLiteral("HomeId")).toInt());
+        const QMap<int, int> own{{14, 5}, {1, 1}, {15, 2}, {7, 14}};
+        QStringList ratings;
+        for (auto it = own.begin(); it != own.end(); ++it)
+            ratings << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+        r = gav({QStringLiteral("sheet"), QStringLiteral("save"), QStringLiteral("--week"),
+                 QString::number(w), QStringLiteral("--player"), QString::number(m_members[max].id),
+                 QStringLiteral("--picks"), picks.join(u','), QStringLiteral("--ratings"),
+                 ratings.join(u','), QStringLiteral("--tiebreaker"), QStringLiteral("40"),
+                 QStringLiteral("--yes")},
+                max, {}, pool);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        r = gav({QStringLiteral("week"), QStringLiteral("lock"), QString::number(w)}, max, {},
+                pool);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject locked =
+            gav({QStringLiteral("show"), QStringLiteral("week"), QString::number(w)}, max, {}, pool)
+                .json();
+        QCOMPARE(locked.value(QStringLiteral("WeekStatus")).toInt(), 2);
+        const QJsonArray sheets = locked.value(QStringLiteral("Sheets")).toArray();
+        QCOMPARE(sheets.size(), 1);
+        const QList<int> got = Codes(sheets[0].toObject().value(QStringLiteral("CRatings")));
+        for (auto it = own.begin(); it != own.end(); ++it)
+            QCOMPARE(got[it.key() - 1], it.value());
+        QList<int> held;
+        for (int c : got)
+            if (c != 255)
+                held << c;
+        std::sort(held.begin(), held.end());
+        QList<int> all;
+        for (int k = 1; k <= 14; ++k)
+            all << k;
+        QCOMPARE(held, all);
+        // The one game left unrated is the last of the quick-rating order still unrated: 13.
+        QCOMPARE(got[12], 255);
+    }
+
+    // The season's last week with a player below the minimum weeks: the ranking report shows
+    // him without a rank (his weeks with the star, and the note), the JSON gives null.
+    void lastWeekBelowTheMinimum() {
+        makePool();
+        const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob"),
+                      cat = QStringLiteral("cat");
+        Run r = gav({QStringLiteral("rules"), QStringLiteral("set"),
+                     QStringLiteral("MinRequiredWeeks=2"), QStringLiteral("Spread=false")},
+                    ann);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(save(ann, ann, 5, QStringLiteral("1:BUF,2:PIT,15:CHI"), 40).code == 0);
+        QVERIFY(save(bob, bob, 5, QStringLiteral("1:MIA,2:DAL,15:CHI"), 30).code == 0);
+        QVERIFY(save(cat, cat, 5, QStringLiteral("1:MIA,2:DAL,15:SF"), 35).code == 0);
+        QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("5")}).code == 0);
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("5"), QStringLiteral("--results"),
+                       kData + "results5.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // Week 21: Ann 2 right, Cat 1, Dan none (distinct ranks: the players' ids are drawn at
+        // random, so equal ranks would come in any order); Bob does not play. Cat saves her own
+        // sheet, so that no random quick picks come into the report.
+        QVERIFY(save(ann, ann, 21, QStringLiteral("1:BUF,15:CHI"), 30).code == 0);
+        QVERIFY(save(cat, cat, 21, QStringLiteral("1:BUF,15:DAL"), 25).code == 0);
+        QVERIFY(save(QStringLiteral("dan"), QStringLiteral("dan"), 21,
+                     QStringLiteral("1:MIA,15:DAL"), 44)
+                    .code == 0);
+        QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("21")}).code == 0);
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("21"), QStringLiteral("--results"),
+                       kData + "results21.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        const QJsonObject year = show({QStringLiteral("yearrank"), QStringLiteral("21")});
+        const QJsonObject dan = rowOf(year, QStringLiteral("YearSheets"), QStringLiteral("dan"));
+        QVERIFY(dan.value(QStringLiteral("Rank")).isNull());
+        QCOMPARE(dan.value(QStringLiteral("BelowMinimumWeeks")).toBool(), true);
+        QCOMPARE(rowOf(year, QStringLiteral("YearSheets"), cat).value("WeeksPlayed").toInt(), 2);
+        QCOMPARE(rowOf(year, QStringLiteral("YearSheets"), ann).value("Rank").toInt(), 1);
+        QVERIFY(rowOf(year, QStringLiteral("YearSheets"), bob).value("Rank").isNull());
+        QCOMPARE(scalar(QStringLiteral("select Rank from YearSheet where WeekId = 21 and "
+                                       "PlayerId = ?"),
+                        {m_members[QStringLiteral("dan")].id})
+                     .toInt(),
+                 32000);
+
+        const QString out = file(QStringLiteral("RANK21.TXT"));
+        r = gav({QStringLiteral("report"), QStringLiteral("rank"), QStringLiteral("--week"),
+                 QStringLiteral("21"), QStringLiteral("--out"), out},
+                ann);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QFile got(out);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QFile expected(kData + QStringLiteral("RANK21-MINWEEKS.TXT"));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        const QByteArray actual = got.readAll();
+        if (actual != expected.readAll()) {
+            QFile keep(kData + QStringLiteral("RANK21-MINWEEKS.TXT.actual"));
+            if (keep.open(QIODevice::WriteOnly))
+                keep.write(actual);
+            QFAIL("the ranking report differs from RANK21-MINWEEKS.TXT (see .actual)");
+        }
     }
 
     // rules set goes through the rules window: its handlers adjust what is typed, and its OK
@@ -909,8 +1165,11 @@ class TestGavctl : public QObject {
                 {}, QStringLiteral("ypw"));
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(QStringLiteral("Only a pool manager can add players.")));
-        const QJsonArray players =
-            show({QStringLiteral("players")}, {}).value(QStringLiteral("Players")).toArray();
+        // The player list (phones, e-mail addresses) is shown to logged-in players only.
+        m_members[QStringLiteral("zed")] = {1, QStringLiteral("ZPW")};  // any letter case
+        const QJsonArray players = show({QStringLiteral("players")}, QStringLiteral("zed"))
+                                       .value(QStringLiteral("Players"))
+                                       .toArray();
         QCOMPARE(players.size(), 1);
         const QJsonObject zed = players[0].toObject();
         QCOMPARE(zed.value(QStringLiteral("PlayerId")).toInt(), 1);
@@ -920,7 +1179,6 @@ class TestGavctl : public QObject {
         // The password is stored as a hash, and it lets him in.
         const QString stored = scalar(QStringLiteral("select Password from Player")).toString();
         QVERIFY(!stored.contains(QStringLiteral("ZPW")) && !stored.contains(QStringLiteral("zpw")));
-        m_members[QStringLiteral("zed")] = {1, QStringLiteral("ZPW")};  // any letter case
         r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
                  QStringLiteral("Yan"), QStringLiteral("--manager")},
                 QStringLiteral("zed"), QStringLiteral("ypw"));

@@ -105,6 +105,8 @@ class TstBackup : public QObject {
     void backupOverExistingFile();
     void backupIntoMissingFolder();
     void backupFailure();
+    void backupRefusedTargets_data();
+    void backupRefusedTargets();
     void managersOnly_data();
     void managersOnly();
     void restoreRefused_data();
@@ -224,6 +226,41 @@ void TstBackup::backupOverExistingFile() {
     QCOMPARE(QDir(m_elsewhere->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+void TstBackup::backupRefusedTargets_data() {
+    QTest::addColumn<QString>("target");  // "@pool...": the pool file's own name
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the pool's journal") << "@pool-journal"
+                                        << "cannot be written: it is the pool database or its "
+                                           "journal.";
+    QTest::newRow("a link to the pool") << "link"
+                                        << "cannot be written: it is the pool database or its "
+                                           "journal.";
+    QTest::newRow("a device") << "/dev/null"
+                              << "/dev/null cannot be written: it is not a regular file.";
+}
+
+void TstBackup::backupRefusedTargets() {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QVERIFY(QFile::link(m_fx->path(), there(QStringLiteral("link"))));
+    const QString path = target.startsWith(u'@')   ? m_fx->path() + target.mid(5)
+                         : target.startsWith(u'/') ? target
+                                                   : there(target);
+    const QByteArray before = ReadAll(m_fx->path());
+    ScriptedPrompts p;
+    p.expectFile(path);
+    p.expect(message);
+    const CDBUtil util = run(CDBUtil::Backup);
+    VERIFY_PROMPTS(p);
+    QVERIFY(!util.Shutdown());
+    QCOMPARE(ReadAll(m_fx->path()), before);
+    QVERIFY(!QFileInfo::exists(m_fx->path() + QStringLiteral("-journal")));
+    QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
+    QCOMPARE(QDir(m_elsewhere->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("link")});
+}
+
 void TstBackup::backupIntoMissingFolder() {
     const QString target = there(QStringLiteral("no/such/folder/gavbak.mdb"));
     ScriptedPrompts p;
@@ -238,14 +275,13 @@ void TstBackup::backupIntoMissingFolder() {
 }
 
 void TstBackup::backupFailure() {
-    // A folder of that name is in the way: the copy cannot take its place. The program goes on,
-    // with the pool open.
+    // A folder of that name is in the way: it is refused as a target before anything is
+    // copied. The program goes on, with the pool open.
     const QString target = there(QStringLiteral("taken.mdb"));
     QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
     ScriptedPrompts p;
     p.expectFile(target);
-    p.expect(QStringLiteral("already exists"), Prompts::Answer::Yes);
-    p.expect(kBackupFailed);
+    p.expect(QStringLiteral("cannot be written: it is a folder."));
     const CDBUtil util = run(CDBUtil::Backup);
     VERIFY_PROMPTS(p);
     QVERIFY(!util.Shutdown());
@@ -256,7 +292,7 @@ void TstBackup::backupFailure() {
     // Nor can the pool file be its own backup.
     const QByteArray before = ReadAll(m_fx->path());
     p.expectFile(m_fx->path());
-    p.expect(kBackupFailed);
+    p.expect(QStringLiteral("cannot be written: it is the pool database or its journal."));
     run(CDBUtil::Backup);
     VERIFY_PROMPTS(p);
     QCOMPARE(ReadAll(m_fx->path()), before);

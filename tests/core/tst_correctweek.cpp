@@ -129,6 +129,8 @@ class TstCorrectWeek : public QObject {
     void readOnly();
     void showsStoredResults();
     void completeCorrection();
+    void scoresOutOfRange_data();
+    void scoresOutOfRange();
     void questions_data();
     void questions();
     void mondayOnlyOpen_data();
@@ -325,6 +327,62 @@ void TstCorrectWeek::showsStoredResults() {
     QCOMPARE(form.Total(), QStringLiteral("41"));
     form.SetScore(1, Side::Home, QStringLiteral("3"));
     QCOMPARE(form.row(1).HomeScore, QStringLiteral("24"));
+}
+
+void TstCorrectWeek::scoresOutOfRange_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("away");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("message");  // empty: corrected
+
+    const QString scores = QStringLiteral("Scores must be whole numbers from 0 to 99 (game %1).");
+    QTest::newRow("highest scores") << 15 << "99"
+                                    << "98" << QString();
+    QTest::newRow("Monday night score of 100") << 15 << "100"
+                                               << "3" << scores.arg(15);
+    QTest::newRow("score shown as -25536 before") << 15 << "40000"
+                                                  << "3" << scores.arg(15);
+    QTest::newRow("score of twenty digits") << 15 << "3"
+                                            << "12345678901234567890" << scores.arg(15);
+}
+
+void TstCorrectWeek::scoresOutOfRange() {
+    QFETCH(int, row);
+    QFETCH(QString, away);
+    QFETCH(QString, home);
+    QFETCH(QString, message);
+    PoolFixture f;
+    FillPool(f, {5});
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    CCorrectionForm form(pool);
+    QVERIFY(form.Load(*pool.WeekList.ItemById(5)));
+    Mark(form, QStringLiteral("HHH"));
+    form.SetScore(row, Side::Away, away);
+    form.SetScore(row, Side::Home, home);
+    form.LeaveScore(row);
+    form.SetTotal(QStringLiteral("41"));
+    Mark(form, QStringLiteral("HHH"));
+    if (!message.isEmpty())
+        p.expect(message);
+    QCOMPARE(form.Ok(), message.isEmpty());
+    VERIFY_PROMPTS(p);
+    if (message.isEmpty()) {
+        QCOMPARE(WeekStatus(f, 5), 4);
+        QCOMPARE(Stored(f,
+                        QStringLiteral("SELECT GamePF FROM TeamStandings WHERE WeekId = 5 AND "
+                                       "TeamId = ?"),
+                        {Away(row)})
+                     .toInt(),
+                 away.toInt());
+        return;
+    }
+    QCOMPARE(form.focus(), CCorrectionForm::Focus::Score);
+    QCOMPARE(form.focusRow(), row);
+    QCOMPARE(WeekStatus(f, 5), 2);  // nothing stored
+    QCOMPARE(Stored(f, QStringLiteral("SELECT COUNT(*) FROM TeamStandings")).toInt(), 0);
+    QCOMPARE(Stored(f, QStringLiteral("SELECT COUNT(*) FROM CorrectionSheet")).toInt(), 0);
 }
 
 void TstCorrectWeek::completeCorrection() {

@@ -98,6 +98,8 @@ class TstLockWeek : public QObject {
     void completesSavedSheets_data();
     void completesSavedSheets();
     void completesRatings();
+    void completesPartlyRatedSheets_data();
+    void completesPartlyRatedSheets();
     void countsTakenAgainWhenLocking();
     void refused_data();
     void refused();
@@ -296,6 +298,63 @@ void TstLockWeek::completesRatings() {
         std::sort(given.begin(), given.end());
         QCOMPARE(given, (QList<int>{1, 2, 3, 4, 5}));
     }
+}
+
+void TstLockWeek::completesPartlyRatedSheets_data() {
+    QTest::addColumn<int>("required");
+    QTest::addColumn<QList<int>>("own");  // pairs: game, rating
+    // 13 ratings in a week of 14 games: the quick ratings go to games 1 to 12 and 15, game 13
+    // is the one they leave out.
+    QTest::newRow("only game 13 rated") << 13 << QList<int>{13, 4};
+    QTest::newRow("game 13 and others") << 13 << QList<int>{13, 13, 1, 1, 15, 7, 6, 2};
+    QTest::newRow("game 13 with the last rating") << 13 << QList<int>{13, 13};
+    QTest::newRow("all but the Monday night game")
+        << 13
+        << QList<int>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12};
+    QTest::newRow("one rating left, game 13 and 15 rated")
+        << 13
+        << QList<int>{13, 1, 15, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5, 7, 6, 8, 7, 9, 8, 10, 9, 11, 10, 12};
+    QTest::newRow("as many ratings as games") << 14 << QList<int>{13, 14, 15, 1};
+    QTest::newRow("a few ratings, game 13 unrated") << 5 << QList<int>{2, 5, 15, 1};
+}
+
+void TstLockWeek::completesPartlyRatedSheets() {
+    QFETCH(int, required);
+    QFETCH(QList<int>, own);
+    PoolFixture f;
+    FillPool(f, {{"ConRating", -1},
+                 {"ConRatingRequired", required},
+                 {"CRatings", Picks::FromCodes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})}});
+    QString saved = Picks::Blank();
+    for (int i = 0; i < own.size(); i += 2)
+        Picks::SetCode(saved, own[i], own[i + 1]);
+    f.exec(QStringLiteral("UPDATE Sheet SET CRatings = ? WHERE WeekId = 1 AND PlayerId = 5"),
+           {saved});
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    QVERIFY(LockWeek(pool, 1));
+    VERIFY_PROMPTS(p);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT WeekStatus FROM Week WHERE WeekId = 1")).toInt(), 2);
+    const QString ratings =
+        f.scalar(QStringLiteral("SELECT CRatings FROM Sheet WHERE WeekId = 1 AND PlayerId = 5"))
+            .toString();
+    // The player's own ratings stay; the sheet holds each of 1 to q once, on games of the week.
+    for (int i = 0; i < own.size(); i += 2)
+        QCOMPARE(Picks::Code(ratings, own[i]), own[i + 1]);
+    QList<int> held;
+    for (int cell = 1; cell <= 15; ++cell) {
+        const int r = Picks::Code(ratings, cell);
+        if (r == Picks::kEmpty)
+            continue;
+        QVERIFY(kGames.contains(static_cast<qint16>(cell)));
+        held << r;
+    }
+    std::sort(held.begin(), held.end());
+    QList<int> all;
+    for (int r = 1; r <= required; ++r)
+        all << r;
+    QCOMPARE(held, all);
 }
 
 void TstLockWeek::countsTakenAgainWhenLocking() {

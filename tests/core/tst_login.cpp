@@ -311,6 +311,13 @@ void TstLogin::changeMasterPassword_data() {
     QTest::newRow("empty") << 17 << ""
                            << ""
                            << "The master password cannot be empty." << false;
+    QTest::newRow("ten characters") << 17 << "Kangaroo10"
+                                    << "kangaroo10"
+                                    << "The master password has been changed." << true;
+    QTest::newRow("eleven characters: the login box could not take it")
+        << 17 << "Kangaroo101"
+        << "Kangaroo101"
+        << "The master password may be at most 10 characters long." << false;
 }
 
 void TstLogin::changeMasterPassword() {

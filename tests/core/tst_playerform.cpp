@@ -1,4 +1,6 @@
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/PlayerForm.h"
+#include "base/GavError.h"
 #include "base/Random.h"
 #include "model/Password.h"
 #include "model/Pool.h"
@@ -125,10 +128,13 @@ class TstPlayerForm : public QObject {
     void addPlayersLoop();
     void addPlayersRefusedForPlayer();
     void editingFlags();
-    void boxLimits();
+    void overLongOrControlTextRefused_data();
+    void overLongOrControlTextRefused();
+    void longPasswordNotCutAtLogin();
     void queryClose_data();
     void queryClose();
     void newPlayerId();
+    void playerIdsRunOut();
     void deletePlayer();
     void deletePlayerRolledBack();
     void deleteRefused_data();
@@ -559,24 +565,80 @@ void TstPlayerForm::editingFlags() {
     QVERIFY(!h->NameChanged);
 }
 
-void TstPlayerForm::boxLimits() {
+void TstPlayerForm::overLongOrControlTextRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString controls = QStringLiteral(
+        "may not contain control characters (line breaks, tabs, escapes or direction marks).");
+    QTest::newRow("first name of 21") << int(Field::FirstName) << QString(21, u'f')
+                                      << "The first name may be at most 20 characters long.";
+    QTest::newRow("last name of a megabyte") << int(Field::LastName) << QString(1 << 20, u'l')
+                                             << "The last name may be at most 20 characters long.";
+    QTest::newRow("password of 11") << int(Field::Password) << "abcdefghijk"
+                                    << "The password may be at most 10 characters long.";
+    QTest::newRow("verify password of 11") << int(Field::VerPwd) << "abcdefghijk"
+                                           << "The password may be at most 10 characters long.";
+    QTest::newRow("phone of 16") << int(Field::PhoneExt) << QString(16, u'5')
+                                 << "The phone/ext. may be at most 15 characters long.";
+    QTest::newRow("e-mail of 31") << int(Field::Email) << QString(31, u'e')
+                                  << "The e-mail address may be at most 30 characters long.";
+    QTest::newRow("CR LF in a first name") << int(Field::FirstName) << "Ann\r\nTOTAL WINNER"
+                                           << "The first name " + controls;
+    QTest::newRow("ESC in a last name") << int(Field::LastName) << "Lee\x1b[31m"
+                                        << "The last name " + controls;
+    QTest::newRow("TAB in a first name") << int(Field::FirstName) << "A\tB"
+                                         << "The first name " + controls;
+    QTest::newRow("NUL in a last name")
+        << int(Field::LastName) << QString(QStringLiteral("A") + QChar(0))
+        << "The last name " + controls;
+    QTest::newRow("C1 control in a phone") << int(Field::PhoneExt) << "12\u009b3"
+                                           << "The phone/ext. " + controls;
+    QTest::newRow("right-to-left override") << int(Field::LastName) << "\u202Eeoj"
+                                            << "The last name " + controls;
+    QTest::newRow("isolate in an e-mail") << int(Field::Email) << "a\u2066@b.c"
+                                          << "The e-mail address " + controls;
+    QTest::newRow("direction mark") << int(Field::FirstName) << "Ann\u200F"
+                                    << "The first name " + controls;
+}
+
+void TstPlayerForm::overLongOrControlTextRefused() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
     auto f = form(Register);
-    const QString longText(40, QLatin1Char('w'));
-    const struct {
-        Field field;
-        int limit;
-    } boxes[] = {{Field::FirstName, 20}, {Field::LastName, 20}, {Field::Password, 10},
-                 {Field::VerPwd, 10},    {Field::PhoneExt, 15}, {Field::Email, 30}};
-    for (const auto& b : boxes) {
-        QCOMPARE(CPlayerForm::MaxLength(b.field), b.limit);
-        f->SetText(b.field, longText);
-    }
-    QCOMPARE(f->fields().FirstName.size(), 20);
-    QCOMPARE(f->fields().LastName.size(), 20);
-    QCOMPARE(f->fields().Password.size(), 10);
-    QCOMPARE(f->fields().VerPwd.size(), 10);
-    QCOMPARE(f->fields().PhoneExt.size(), 15);
-    QCOMPARE(f->fields().Email.size(), 30);
+    fill(*f, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("pw"),
+         QStringLiteral("pw"));
+    f->SetText(Field(field), text);
+    if (Field(field) == Field::Password)
+        f->SetText(Field::VerPwd, text);
+    // Kept whole, never cut to the box's length.
+    const CPlayerForm::Fields& fs = f->fields();
+    const QString* kept[] = {nullptr,    &fs.FirstName, &fs.LastName, &fs.Password,
+                             &fs.VerPwd, &fs.PhoneExt,  &fs.Email};
+    QCOMPARE(*kept[field], text);
+    ScriptedPrompts p;
+    p.expect(message);
+    QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
+    VERIFY_PROMPTS(p);
+    QCOMPARE(int(f->Focus()), Field(field) == Field::VerPwd ? int(Field::Password) : field);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Player")).toInt(), 3);
+    QVERIFY(!m_pool->Player);
+}
+
+void TstPlayerForm::longPasswordNotCutAtLogin() {
+    // A password of ten characters lets in only itself, not a longer text that starts with it.
+    m_fx->exec(QStringLiteral("UPDATE Player SET Password = ? WHERE PlayerId = 23"),
+               {HashPassword(QStringLiteral("abcdefghij"))});
+    openPool();
+    ScriptedPrompts p;
+    CLogin login(*m_pool);
+    login.LoadPlayerNames();
+    p.expect(QStringLiteral("Invalid Password. Try Again."));
+    QCOMPARE(login.Ok(23, QStringLiteral("abcdefghijXYZ")), CLogin::Result::InvalidPassword);
+    QCOMPARE(login.Ok(23, QStringLiteral("ABCDEFGHIJ")), CLogin::Result::LoggedIn);
+    VERIFY_PROMPTS(p);
 }
 
 void TstPlayerForm::queryClose_data() {
@@ -630,6 +692,47 @@ void TstPlayerForm::newPlayerId() {
         const qint32 id = NewPlayerId(m_pool->Database);
         QVERIFY2(id >= 2 && id <= 32767, qPrintable(QString::number(id)));
     }
+}
+
+void TstPlayerForm::playerIdsRunOut() {
+    // Every id but 4711 taken: found, where random draws alone would go on for ages.
+    {
+        // Through a plain connection: 32,763 rows in one transaction.
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(m_fx->path());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral(
+            "INSERT INTO Player (PlayerId, FirstName, LastName, Password, PhoneExt, QuikPik, "
+            "WeekResultsViewed, Manager) VALUES (?, 'P', '', '', '', 0, 0, 0)")));
+        for (qint32 id = 2; id <= kMaxPlayerId; ++id) {
+            if (id == 17 || id == 23 || id == 4711)
+                continue;
+            q.addBindValue(id);
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    Rng().Seed(7);
+    QCOMPARE(NewPlayerId(m_pool->Database), 4711);
+
+    // None left: adding a player is refused with a message, and nothing loops.
+    m_fx->addPlayer(4711, QStringLiteral("Last"), QStringLiteral("One"));
+    QVERIFY_THROWS_EXCEPTION(GavError, NewPlayerId(m_pool->Database));
+    openPool();
+    logIn(17);
+    auto f = form(Add);
+    fill(*f, QStringLiteral("One"), QStringLiteral("Toomany"), QString(), QString());
+    ScriptedPrompts p;
+    p.expect(QStringLiteral("the pool can take no more players"));
+    QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
+    VERIFY_PROMPTS(p);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Player")).toInt(), 32767);
 }
 
 void TstPlayerForm::deletePlayer() {

@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "engine/QuickPicks.h"
 #include "model/CGame.h"
+#include "model/CGameList.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
@@ -183,6 +184,58 @@ class TestQuickPicks : public QObject {
         for (int r = 1; r <= q; ++r)
             expected << r;
         QCOMPARE(given, expected);
+    }
+
+    // The lock's completion of a partly rated sheet in a week of 15 games: the lacking ratings go
+    // to the unrated games in the quick-rating order (1 to q-1, then 15, then the rest) until the
+    // sheet holds q; the player's own stay.
+    void completeRatings_data() {
+        QTest::addColumn<int>("q");
+        QTest::addColumn<QList<int>>("own");    // pairs: game, rating
+        QTest::addColumn<QList<int>>("rated");  // the games rated afterwards
+        QTest::newRow("none given: the quick-rating cells")
+            << 14 << QList<int>{} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15};
+        QTest::newRow("game 14 given: it was blocked before")
+            << 14 << QList<int>{14, 5} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        QTest::newRow("games 14 and 15 given")
+            << 14 << QList<int>{14, 14, 15, 1}
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15};
+        QTest::newRow("five of them, two given")
+            << 5 << QList<int>{2, 5, 15, 1} << QList<int>{1, 2, 3, 4, 15};
+        QTest::newRow("three, one on game 10") << 3 << QList<int>{10, 2} << QList<int>{1, 2, 10};
+        QTest::newRow("complete already") << 2 << QList<int>{9, 1, 10, 2} << QList<int>{9, 10};
+    }
+    void completeRatings() {
+        QFETCH(int, q);
+        QFETCH(QList<int>, own);
+        QFETCH(QList<int>, rated);
+        CWeek week;
+        addGames(week, 15);
+        for (int seed : {1, 2, 3}) {
+            Rng().Seed(seed);
+            CSheet sheet;
+            QString given = Picks::Blank();
+            for (int i = 0; i < own.size(); i += 2)
+                Picks::SetCode(given, own[i], own[i + 1]);
+            sheet.CRatings(given);
+            CompleteRatings(sheet, week.m_GameList, static_cast<qint16>(q));
+            QList<int> cells, values;
+            for (int g = 1; g <= 15; ++g) {
+                const int r = Picks::Code(sheet.CRatings(), g);
+                if (r == E)
+                    continue;
+                cells << g;
+                values << r;
+            }
+            QCOMPARE(cells, rated);
+            for (int i = 0; i < own.size(); i += 2)
+                QCOMPARE(Picks::Code(sheet.CRatings(), own[i]), own[i + 1]);
+            std::sort(values.begin(), values.end());
+            QList<int> all;
+            for (int r = 1; r <= q; ++r)
+                all << r;
+            QCOMPARE(values, all);
+        }
     }
 
     // The same seed gives the same sheet.

@@ -101,6 +101,8 @@ class TestReportOutput : public QObject {
     void textColumns();
     void textFileWrittenWhole();
     void textFileFailures();
+    void controlCharactersNotWritten_data();
+    void controlCharactersNotWritten();
 
     void findPrinterFont_data();
     void findPrinterFont();
@@ -115,6 +117,7 @@ class TestReportOutput : public QObject {
     void runReportCopiesAndFonts();
     void runReportToTextFile();
     void runReportCancelledAndFailed();
+    void runReportAsksBeforeReplacing();
 };
 
 // ---- file names ---------------------------------------------------------------------------
@@ -324,6 +327,41 @@ void TestReportOutput::textFileFailures() {
 }
 
 // ---- printer procedures -------------------------------------------------------------------
+
+void TestReportOutput::controlCharactersNotWritten_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("CR LF forging a line")
+        << QStringLiteral("Ann\r\nTOTAL WINNER") << QStringLiteral("Ann??TOTAL WINNER");
+    QTest::newRow("escape sequence") << QStringLiteral("Bob\x1b[2J") << QStringLiteral("Bob?[2J");
+    QTest::newRow("tab and NUL") << QString(QStringLiteral("C\tD") + QChar(0) + u'E')
+                                 << QStringLiteral("C?D?E");
+    QTest::newRow("C1 control") << QStringLiteral("F\u0085G") << QStringLiteral("F?G");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("\u202Enmuloc") << QStringLiteral("?nmuloc");
+    QTest::newRow("isolate and marks")
+        << QStringLiteral("\u2066x\u2069\u200E\u200F") << QStringLiteral("?x???");
+    QTest::newRow("plain accents stay")
+        << QStringLiteral("Ren\u00e9e M\u00fcller") << QStringLiteral("Ren\u00e9e M\u00fcller");
+}
+
+void TestReportOutput::controlCharactersNotWritten() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    TextReport file;
+    file.writeAt(3, name);
+    file.writeNumberAt(30, 7);
+    file.writeFooter(80);
+    const QByteArray bytes = file.data();
+    QVERIFY(bytes.startsWith("  " + written.toUtf8()));
+    // The footer's form feed is the only control character besides the line ends.
+    QByteArray rest = bytes;
+    rest.replace("\r\n", "").replace("\f", "");
+    for (const char c : std::as_const(rest))
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20, qPrintable(QString::fromUtf8(bytes)));
+    QVERIFY(bytes.endsWith("\f\r\n"));
+}
 
 void TestReportOutput::findPrinterFont_data() {
     QTest::addColumn<QStringList>("fonts");
@@ -754,6 +792,54 @@ void TestReportOutput::runReportCancelledAndFailed() {
               procedure);
     VERIFY_PROMPTS(p);
     QCOMPARE(calls, 0);
+}
+
+void TestReportOutput::runReportAsksBeforeReplacing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPrompts p;
+    Printers printers;
+    ReportState state;
+    int calls = 0;
+    const ReportProcedure procedure = [&](ReportOutput&, TextReport*, int) { ++calls; };
+    const auto run = [&] {
+        RunReport(ReportKind::Ranking, QStringLiteral("03"), state, printers.factory(), procedure);
+    };
+    const QString pdf = dir.filePath(QStringLiteral("rank.pdf"));
+    const QString txt = dir.filePath(QStringLiteral("RANK03.TXT"));
+    for (const QString& path : {pdf, txt}) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    // An existing PDF or text file: No keeps it and prints nothing instead; Yes goes on.
+    p.expectPrinter(Setup(1, pdf));
+    p.expect(QStringLiteral("rank.pdf already exists."), Prompts::Answer::No);
+    run();
+    QCOMPARE(calls, 0);
+    p.expectPrinter(Setup(1, pdf));
+    p.expect(QStringLiteral("rank.pdf already exists."), Prompts::Answer::Yes);
+    run();
+    QCOMPARE(calls, 1);
+    p.expectPrinter(Setup(1, txt));
+    p.expectFile(txt);
+    p.expect(QStringLiteral("RANK03.TXT already exists."), Prompts::Answer::No);
+    run();
+    QCOMPARE(calls, 1);
+    // A device is refused outright, for a PDF and for a text file.
+    const QString devicePdf = dir.filePath(QStringLiteral("device.pdf"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), devicePdf));
+    p.expectPrinter(Setup(1, devicePdf));
+    p.expect(QStringLiteral("device.pdf cannot be written: it is not a regular file."));
+    run();
+    p.expectPrinter(Setup(1, QStringLiteral("/dev/full")));
+    p.expectFile(QStringLiteral("/dev/full"));
+    p.expect(QStringLiteral("/dev/full cannot be written: it is not a regular file."));
+    const int before = calls;
+    run();
+    QCOMPARE(calls, before);
+    VERIFY_PROMPTS(p);
 }
 
 QTEST_GUILESS_MAIN(TestReportOutput)

@@ -38,6 +38,7 @@ QString Codes(std::initializer_list<std::pair<int, int>> cells) {
 enum class RulesKind {
     Plain,              // no confidence ratings, no spreads, no yearly pot
     RatingsAndSpreads,  // confidence ratings (rating 4 is worth 12 points), spreads, yearly pot
+    PointsAbove99,      // the same with rating 1 worth 100 points and rating 4 worth 150
 };
 
 constexpr qint16 kWeek2 = 6;  // four games, finished
@@ -89,9 +90,10 @@ class ReportPool {
                         {QStringLiteral("YearPoolPoints"), 0.0},
                         {QStringLiteral("MinRequiredWeeks"), 3}});
         } else {
+            const bool big = rules == RulesKind::PointsAbove99;
             QString points = Picks::Blank();
             for (int r = 1; r <= 15; ++r)
-                Picks::SetCode(points, r, r == 4 ? 12 : r);
+                Picks::SetCode(points, r, r == 4 ? (big ? 150 : 12) : r == 1 && big ? 100 : r);
             f.setRules({{QStringLiteral("ConRating"), -1},
                         {QStringLiteral("Spread"), -1},
                         {QStringLiteral("YearPot"), -1},
@@ -223,7 +225,11 @@ class ReportPool {
         }
         f.addSheet(kWeek3, kSmith, away, Picks::Blank(),
                    {{QStringLiteral("TieBreakerPoints"), 41}, {QStringLiteral("Rank"), 1}});
-        f.addSheet(kWeek3, kJones, home, Picks::Blank(),
+        // Jones rates the games 1 to 14 with 1 to 14; the others rate nothing.
+        QString jonesRatings = Picks::Blank();
+        for (int g = 1; g <= 14; ++g)
+            Picks::SetCode(jonesRatings, g, g);
+        f.addSheet(kWeek3, kJones, home, jonesRatings,
                    {{QStringLiteral("TieBreakerPoints"), 7}, {QStringLiteral("Rank"), 2}});
         f.addSheet(kWeek3, kLongName, mixed, Picks::Blank(),
                    {{QStringLiteral("TieBreakerPoints"), 120}, {QStringLiteral("Rank"), 3}});
@@ -376,6 +382,7 @@ class TestReports : public QObject {
     void printedBlankAndCorrectionSheets();
     void printedSheetCommentAndEmptyLastPage();
     void printedAllPicks();
+    void printedAllPicksWide();
     void printedAllPicksPages();
     void printedTouchedBase();
     void commentOnNewPage_data();
@@ -427,6 +434,13 @@ void TestReports::textReports_data() {
         << rated << ReportKind::AllPicks << int(kWeek2) << 0 << "ALLPIX02-CR.TXT";
     QTest::newRow("all picks of 15 games")
         << plain << ReportKind::AllPicks << int(kWeek3) << 0 << "ALLPIX03.TXT";
+    const int big = static_cast<int>(RulesKind::PointsAbove99);
+    QTest::newRow("all picks, rating points above 99")
+        << big << ReportKind::AllPicks << int(kWeek2) << 0 << "ALLPIX02-CR100.TXT";
+    QTest::newRow("all picks of 15 games, points above 99, unrated games")
+        << big << ReportKind::AllPicks << int(kWeek3) << 0 << "ALLPIX03-CR100.TXT";
+    QTest::newRow("all picks of 15 games, unrated games")
+        << rated << ReportKind::AllPicks << int(kWeek3) << 0 << "ALLPIX03-CR.TXT";
     QTest::newRow("touched base") << plain << ReportKind::TouchedBase << int(kWeek2) << 0
                                   << "TBASE02.TXT";
     QTest::newRow("ranking without yearly pot")
@@ -629,14 +643,32 @@ void TestReports::formats() {
     CSheet smith;
     smith.picks(Codes({{1, 2}, {2, 3}, {3, 5}, {15, 8}}));
     smith.CRatings(Codes({{1, 4}, {3, 2}, {15, 13}}));
-    // Rating 4 is worth 12 points; a game without a rating counts 1.
+    // Rating 4 is worth 12 points; a game without a rating is worth nothing and shows nothing.
+    QCOMPARE(PicksCellWidth(rp.pool.Rules), 5);
     QCOMPARE(PicksGridLine(smith, week.m_GameList, rp.pool.Rules),
-             QStringLiteral("|  12|1   |2   |  13|"));
-    // Points of three digits show their first two.
+             QStringLiteral("|  12|    |2   |  13|"));
+    // A points table above 99 widens every cell to three characters a club, in full.
     CRules big = rp.pool.Rules;
     big.CRatingsRatingSet(4, 157);
     big.CRatingsRatingSet(2, 7);
-    QCOMPARE(PicksGridLine(smith, week.m_GameList, big), QStringLiteral("|  15|1   |7   |  13|"));
+    QCOMPARE(PicksCellWidth(big), 7);
+    QCOMPARE(PicksGridLine(smith, week.m_GameList, big),
+             QStringLiteral("|   157|      |7     |   13 |"));
+    QCOMPARE(PicksHeaderLines(week.m_GameList, rp.pool.TeamList, 7).value(0),
+             QStringLiteral("|D  N  |G  T  |M  B  |S  K  |"));
+    // A rating whose points were never set is worth 0, not its marker 255.
+    big.CRatingsRatingSet(13, 255);
+    QCOMPARE(PicksGridLine(smith, week.m_GameList, big),
+             QStringLiteral("|   157|      |7     |   0  |"));
+    // Markers shown as what they mean.
+    QCOMPARE(TieBreakerDiffText(255), QStringLiteral("N/A"));
+    QCOMPARE(TieBreakerDiffText(0), QStringLiteral("0"));
+    QCOMPARE(YearRankText(32000), QString());
+    QCOMPARE(YearRankText(3), QStringLiteral("3"));
+    // Without confidence ratings the table does not matter.
+    big.ConRating(false);
+    QCOMPARE(PicksCellWidth(big), 5);
+    QCOMPARE(PicksGridLine(smith, week.m_GameList, big), QStringLiteral("|  x |x   |x   |  x |"));
     CRules plain;
     QCOMPARE(PicksGridLine(smith, week.m_GameList, plain), QStringLiteral("|  x |x   |x   |  x |"));
     // No pick marks neither club.
@@ -847,7 +879,8 @@ void TestReports::printedAllPicks() {
     QCOMPARE(paper.find(QStringLiteral("|")).value(0).x, col(1));
     QCOMPARE(paper.find(QStringLiteral("|")).value(1).x, col(6));
     VERIFY_AT(paper.one(QStringLiteral("Mon")), col(23), 960);
-    VERIFY_AT(paper.one(QStringLiteral("Year")), col(28), 960);
+    // The column holds the sheet's weekly rank.
+    VERIFY_AT(paper.one(QStringLiteral("Week")), col(28), 960);
     VERIFY_AT(paper.one(QStringLiteral("Player")), 500, 1152);
     VERIFY_AT(paper.one(QStringLiteral("Points")), col(23), 1152);
     VERIFY_AT(paper.one(QStringLiteral("Rank")), col(28), 1152);
@@ -867,7 +900,7 @@ void TestReports::printedAllPicks() {
         QCOMPARE(lines[i + 1].drawWidth, 1);
     }
     QCOMPARE(lines[0].y, 1369.0);
-    // Smith's row: the Giants with 12 points, Green Bay without a rating (1), Miami with 2,
+    // Smith's row: the Giants with 12 points, Green Bay without a rating (nothing), Miami with 2,
     // Kansas City with 3, every "|" and each club's two characters at the column of its
     // character; his guess and rank in their columns.
     const double smith = 1369 + 217 * 3;
@@ -878,7 +911,7 @@ void TestReports::printedAllPicks() {
                                             {col(2), blank},
                                             {col(4), QStringLiteral("12")},
                                             {col(6), QStringLiteral("|")},
-                                            {col(7), QStringLiteral("1 ")},
+                                            {col(7), blank},
                                             {col(9), blank},
                                             {col(11), QStringLiteral("|")},
                                             {col(12), QStringLiteral("2 ")},
@@ -890,6 +923,37 @@ void TestReports::printedAllPicks() {
                                             {col(23), QStringLiteral(" 45 ")},
                                             {col(28), QStringLiteral(" 1 ")}};
     QCOMPARE(row, expected);
+}
+
+// With a points table above 99 the printed grid has seven narrow columns a game, three a club:
+// Smith's 150 points for the Giants in full, the Monday night guess and the rank after the grid.
+void TestReports::printedAllPicksWide() {
+    ScriptedPrompts p;
+    ReportPool rp(RulesKind::PointsAbove99);
+    Paper paper;
+    QVERIFY(AllPicksReport(paper.out, rp.inputs(), rp.week(kWeek2), nullptr, 1));
+    VERIFY_PROMPTS(p);
+    const auto col = [](int i) { return 2212.0 + 96 * i; };
+    VERIFY_AT(paper.one(QStringLiteral("Mon")), col(31), 960);
+    VERIFY_AT(paper.one(QStringLiteral("Week")), col(36), 960);
+    const QString none(3, QLatin1Char(' '));
+    const QMap<double, QString> expected = {{500, QStringLiteral("Smith,John")},
+                                            {col(1), QStringLiteral("|")},
+                                            {col(2), none},
+                                            {col(5), QStringLiteral("150")},
+                                            {col(8), QStringLiteral("|")},
+                                            {col(9), none},
+                                            {col(12), none},
+                                            {col(15), QStringLiteral("|")},
+                                            {col(16), QStringLiteral("2  ")},
+                                            {col(19), none},
+                                            {col(22), QStringLiteral("|")},
+                                            {col(23), none},
+                                            {col(26), QStringLiteral("3  ")},
+                                            {col(29), QStringLiteral("|")},
+                                            {col(31), QStringLiteral(" 45 ")},
+                                            {col(36), QStringLiteral(" 1 ")}};
+    QCOMPARE(paper.row(1369 + 217 * 3), expected);
 }
 
 void TestReports::printedAllPicksPages() {

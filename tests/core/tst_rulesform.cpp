@@ -70,6 +70,11 @@ class TstRulesForm : public QObject {
     void contribution();
     void potDistribution_data();
     void potDistribution();
+    void impossibleSharesInTheFile();
+    void yearlyMoney_data();
+    void yearlyMoney();
+    void ratingsNeedRatingPoints_data();
+    void ratingsNeedRatingPoints();
     void rankBy_data();
     void rankBy();
     void rankByKeys_data();
@@ -163,6 +168,16 @@ void TstRulesForm::potDistribution_data() {
     QTest::newRow("3rd 10") << QStringList{"Pot3=10"} << "60|30|10";
     QTest::newRow("2nd emptied") << QStringList{"Pot2="} << "80|0|20";
     QTest::newRow("1st emptied") << QStringList{"Pot1="} << "0|100|0";
+    // 40 in one place, then 90 in the next: stored -30 / 40 / 90 before.
+    QTest::newRow("1st 40, then 2nd 90") << QStringList{"Pot1=40", "Pot2=90"} << "10|90|0";
+    QTest::newRow("2nd 40, then 3rd 90") << QStringList{"Pot2=40", "Pot3=90"} << "0|10|90";
+    QTest::newRow("3rd 90 beside 2nd 30") << QStringList{"Pot3=90"} << "0|10|90";
+    QTest::newRow("2nd 90 beside 3rd 20") << QStringList{"Pot2=90"} << "0|90|10";
+    QTest::newRow("3rd 100") << QStringList{"Pot3=100"} << "100|0|0";
+    QTest::newRow("0 everywhere but 1st") << QStringList{"Pot2=0", "Pot3=0"} << "100|0|0";
+    QTest::newRow("0 everywhere but 2nd") << QStringList{"Pot1=0"} << "0|100|0";
+    QTest::newRow("0 in 1st, then 0 in 2nd") << QStringList{"Pot1=0", "Pot2=0"} << "100|0|0";
+    QTest::newRow("2nd 99, then 3rd 1") << QStringList{"Pot2=99", "Pot3=1"} << "0|99|1";
 }
 
 void TstRulesForm::potDistribution() {
@@ -175,35 +190,209 @@ void TstRulesForm::potDistribution() {
     CRulesForm form(pool);
     form.Load();
     Type(form, edits);
-    VERIFY_PROMPTS(p);
     QTEST(Texts(form, {"Pot1", "Pot2", "Pot3"}), "pots");
+    // What is stored: each share 0 to 100, the three adding up to 100 (an empty box is 0).
+    QVERIFY(form.Ok());
+    VERIFY_PROMPTS(p);
+    CRules stored;
+    QVERIFY(stored.Fetch(f.db()));
+    const QList<int> shares{stored.YearlyDist1st(), stored.YearlyDist2nd(), stored.YearlyDist3rd()};
+    QStringList shown;
+    for (const QString& t : Texts(form, {"Pot1", "Pot2", "Pot3"}).split(QLatin1Char('|')))
+        shown << (t.isEmpty() ? QStringLiteral("0") : t);
+    QCOMPARE(QStringList({QString::number(shares[0]), QString::number(shares[1]),
+                          QString::number(shares[2])}),
+             shown);
+    for (int share : shares)
+        QVERIFY(share >= 0 && share <= 100);
+    QCOMPARE(shares[0] + shares[1] + shares[2], 100);
 }
 
-void TstRulesForm::rankBy_data() {
-    QTest::addColumn<QStringList>("edits");
-    QTest::addColumn<QString>("ranks");  // Rank1|Rank2|Rank3|Rank4
-    // Stored: total correct 1, percentage 2, Monday night difference 3; no confidence ratings.
-    QTest::newRow("opening") << QStringList{} << "1|2||3";
-    QTest::newRow("difference first pushes the others down") << QStringList{"Rank4=1"} << "2|3||1";
-    QTest::newRow("percentage third") << QStringList{"Rank2=3"} << "1|3||4";
-    QTest::newRow("free position moves nothing") << QStringList{"Rank1=4"} << "4|2||3";
-    QTest::newRow("above 4") << QStringList{"Rank1=9"} << "4|2||3";
-    QTest::newRow("zero empties") << QStringList{"Rank2=0"} << "1|||3";
-}
-
-void TstRulesForm::rankBy() {
-    QFETCH(QStringList, edits);
+void TstRulesForm::impossibleSharesInTheFile() {
     PoolFixture f;
-    FillPool(f, {{"RankTotalCorrect", 1}, {"RankPercentageCorrect", 2}, {"RankByTBDifference", 3}});
+    FillPool(f, {{"YearlyDist1st", -10}, {"YearlyDist2nd", 20}, {"YearlyDist3rd", 90}});
     ScriptedPrompts p;
     Pool pool;
     OpenPool(pool, f);
     CRulesForm form(pool);
     form.Load();
-    QVERIFY(!form.enabled(Box::RankBy3));
-    Type(form, edits);
+    form.Click(Check::ViewPicks);
+    QVERIFY(form.Ok());
     VERIFY_PROMPTS(p);
+    CRules stored;
+    QVERIFY(stored.Fetch(f.db()));
+    QCOMPARE(stored.YearlyDist1st(), qint16(0));
+    QCOMPARE(stored.YearlyDist2nd(), qint16(20));
+    QCOMPARE(stored.YearlyDist3rd(), qint16(80));
+}
+
+void TstRulesForm::yearlyMoney_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("yearly");
+    QTest::addColumn<double>("weekly");
+    QTest::addColumn<QString>("boxes");  // Total|PPW|PPY|Pct0|Pct1
+    // Total 6.00: weekly 5.00, yearly 1.00. Typing the yearly amount keeps the total.
+    QTest::newRow(".5") << ".5" << 0.5 << 5.5 << "6.00|5.50|.50|92|8";
+    QTest::newRow("0.5") << "0.5" << 0.5 << 5.5 << "6.00|5.50|.50|92|8";
+    QTest::newRow("5.") << "5." << 5.0 << 1.0 << "6.00|1.00|5.00|17|83";
+    QTest::newRow("0") << "0" << 0.0 << 6.0 << "6.00|6.00|.00|100|0";
+}
+
+void TstRulesForm::yearlyMoney() {
+    QFETCH(QString, typed);
+    QFETCH(double, yearly);
+    QFETCH(double, weekly);
+    PoolFixture f;
+    FillPool(f);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    CRulesForm form(pool);
+    form.Load();
+    Type(form, {QStringLiteral("PPY=") + typed});
+    QTEST(Texts(form, kMoney), "boxes");
+    QVERIFY(form.Ok());
+    VERIFY_PROMPTS(p);
+    CRules stored;
+    QVERIFY(stored.Fetch(f.db()));
+    QCOMPARE(stored.YearPoolPoints(), yearly);
+    QCOMPARE(stored.WeekPoolPoints(), weekly);
+    QCOMPARE(stored.YearPot(), yearly > 0);  // the yearly pot stays on for a half dollar
+}
+
+void TstRulesForm::ratingsNeedRatingPoints_data() {
+    QTest::addColumn<QString>("points");  // the rating points in the file, "" for none
+    QTest::addColumn<int>("required");
+    QTest::addColumn<bool>("closing");  // closing with Yes instead of OK
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("no points: OK refused") << "" << 0 << false << false;
+    QTest::newRow("no points: Yes on closing refused") << "" << 0 << true << false;
+    QTest::newRow("a rating in use without points") << "5,7" << 3 << false << false;
+    QTest::newRow("points for every rating in use") << "5,7,9" << 3 << false << true;
+    QTest::newRow("with points, closing with Yes") << "5,7,9" << 3 << true << true;
+}
+
+void TstRulesForm::ratingsNeedRatingPoints() {
+    QFETCH(QString, points);
+    QFETCH(int, required);
+    QFETCH(bool, closing);
+    QFETCH(bool, stored);
+    QString codes = Picks::Blank();
+    const QStringList given = points.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int r = 1; r <= given.size(); ++r)
+        Picks::SetCode(codes, r, given[r - 1].toInt());
+    PoolFixture f;
+    FillPool(f, {{"ConRatingRequired", required}, {"CRatings", codes}});
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    CRulesForm form(pool);
+    form.Load();
+    form.Click(Check::CRating);
+    if (closing)
+        p.expect(QStringLiteral("Changes have been made. Save changes?"), Prompts::Answer::Yes);
+    if (!stored)
+        p.expect(QStringLiteral("Confidence ratings need rating points."));
+    // Refused, the window stays open for the rating points window.
+    QCOMPARE(closing ? form.QueryClose() : form.Ok(), stored);
+    VERIFY_PROMPTS(p);
+    QCOMPARE(form.NeedsRatingPoints(), !stored);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ConRating FROM Rules")).toInt() != 0, stored);
+    if (stored)
+        return;
+    // The points given in the rating points window, OK stores the rules with them.
+    CRatingPointsForm window(pool);
+    window.Load();
+    for (int r = 1; r <= 3; ++r)
+        window.SetText(r, QString::number(10 * r));
+    QVERIFY(window.Ok());
+    QVERIFY(form.Ok());
+    VERIFY_PROMPTS(p);
+    QVERIFY(!form.NeedsRatingPoints());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ConRating FROM Rules")).toInt(), -1);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT CRatings FROM Rules")).toString(),
+             Picks::FromCodes({10, 20, 30}));
+}
+
+void TstRulesForm::rankBy_data() {
+    QTest::addColumn<bool>("ratings");
+    QTest::addColumn<QVariantList>("file");  // the stored positions of criteria 1 to 4
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("ranks");   // Rank1|Rank2|Rank3|Rank4 after the edits
+    QTest::addColumn<QString>("stored");  // RankBy 1 to 4 after OK
+    const QVariantList plain{1, 2, 0, 3};
+    const QVariantList rated{1, 2, 3, 4};
+    QTest::newRow("opening") << false << plain << QStringList{} << "1|2||3"
+                             << "1|2|0|3";
+    QTest::newRow("difference first pushes the others down")
+        << false << plain << QStringList{"Rank4=1"} << "2|3||1"
+        << "2|3|0|1";
+    QTest::newRow("percentage last moves the difference up")
+        << false << plain << QStringList{"Rank2=3"} << "1|3||2"
+        << "1|3|0|2";
+    QTest::newRow("4 without ratings is the last, 3")
+        << false << plain << QStringList{"Rank1=4"} << "3|1||2"
+        << "3|1|0|2";
+    QTest::newRow("above 4") << false << plain << QStringList{"Rank1=9"} << "3|1||2"
+                             << "3|1|0|2";
+    QTest::newRow("0 goes last") << false << plain << QStringList{"Rank2=0"} << "1|3||2"
+                                 << "1|3|0|2";
+    QTest::newRow("emptied goes last") << false << plain << QStringList{"Rank1="} << "3|1||2"
+                                       << "3|1|0|2";
+    // Typed 3, 2, 2 into three boxes: stored 4, 2, 3, 5 before.
+    QTest::newRow("3, 2, 2 with ratings")
+        << true << rated << QStringList{"Rank1=3", "Rank2=2", "Rank3=2"} << "3|1|2|4"
+        << "3|1|2|4";
+    QTest::newRow("3, 2, 2 without ratings")
+        << false << plain << QStringList{"Rank1=3", "Rank2=2", "Rank3=2"} << "3|2||1"
+        << "3|2|0|1";
+    QTest::newRow("4 with ratings stays 4") << true << rated << QStringList{"Rank1=4"} << "4|1|2|3"
+                                            << "4|1|2|3";
+    QTest::newRow("a repeat and a 5 in the file")
+        << true << QVariantList{2, 2, 5, 1} << QStringList{} << "2|3|4|1"
+        << "2|3|4|1";
+    QTest::newRow("a criterion left out in the file")
+        << false << QVariantList{1, 0, 0, 2} << QStringList{} << "1|3||2"
+        << "1|3|0|2";
+    QTest::newRow("ratings switched off close the gap")
+        << true << QVariantList{2, 3, 1, 4} << QStringList{"click"} << "2|1||3"
+        << "2|1|0|3";
+}
+
+void TstRulesForm::rankBy() {
+    QFETCH(bool, ratings);
+    QFETCH(QVariantList, file);
+    QFETCH(QStringList, edits);
+    PoolFixture f;
+    QVariantHash rules{{"RankTotalCorrect", file[0]},
+                       {"RankPercentageCorrect", file[1]},
+                       {"RankByConRatingPoints", file[2]},
+                       {"RankByTBDifference", file[3]}};
+    if (ratings) {
+        rules.insert("ConRating", -1);
+        rules.insert("ConRatingRequired", 3);
+        rules.insert("CRatings", Picks::FromCodes({1, 2, 3}));
+    }
+    FillPool(f, rules);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    CRulesForm form(pool);
+    form.Load();
+    QCOMPARE(form.enabled(Box::RankBy3), ratings);
+    if (edits == QStringList{"click"})
+        form.Click(Check::CRating);
+    else
+        Type(form, edits);
     QTEST(Texts(form, {"Rank1", "Rank2", "Rank3", "Rank4"}), "ranks");
+    QVERIFY(form.Ok());
+    VERIFY_PROMPTS(p);
+    CRules stored;
+    QVERIFY(stored.Fetch(f.db()));
+    QStringList positions;
+    for (int k = 1; k <= 4; ++k)
+        positions << QString::number(stored.RankByGet(k));
+    QTEST(positions.join(QLatin1Char('|')), "stored");
 }
 
 void TstRulesForm::rankByKeys_data() {
@@ -411,6 +600,10 @@ void TstRulesForm::okStoresWhatTheWindowShows() {
     form.Click(Check::ViewPicks);
     form.Click(Check::DisplayPercentages);
     form.Click(Check::CRating);
+    CRatingPointsForm points(pool);
+    points.Load();
+    points.SetText(1, QStringLiteral("4"));
+    QVERIFY(points.Ok());
     QVERIFY(form.Ok());
     VERIFY_PROMPTS(p);
     QVERIFY(!form.Changed());

@@ -26,10 +26,11 @@ CRules rulesWith(bool conRating, bool totalOver) {
     CRules rules;
     rules.ConRating(conRating);
     rules.TotalOver(totalOver);
-    // Rating r is worth 10 * r points.
+    // Rating r is worth 10 * r points; rating 13 has no points set (255).
     QString points = Picks::Blank();
     for (int r = 1; r <= 15; ++r)
-        Picks::SetCode(points, r, 10 * r);
+        if (r != 13)
+            Picks::SetCode(points, r, 10 * r);
     rules.CRatings(points);
     return rules;
 }
@@ -116,6 +117,8 @@ class TestScoring : public QObject {
             << 1 << 60 + 20 + 10;
         QTest::newRow("ratings: a right pick without a rating earns nothing")
             << true << results << QList<int>{1, 4} << QList<int>{E, 2} << 2 << 2 << 20;
+        QTest::newRow("ratings: a rating without points earns nothing, not 255")
+            << true << results << QList<int>{1, 4} << QList<int>{13, 2} << 2 << 2 << 20;
         QTest::newRow("Monday night game in cell 15")
             << true << QList<int>{E, E, E, E, E, E, E, E, E, E, E, E, E, E, 7}
             << QList<int>{E, E, E, E, E, E, E, E, E, E, E, E, E, E, 7}

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <QDate>
@@ -74,6 +76,8 @@ class TestSeason : public QObject {
     void acceptedText();
     void readsFiles();
     void missingFile();
+    void unreadableInput_data();
+    void unreadableInput();
 };
 
 void TestSeason::bundledTeams() {
@@ -242,6 +246,41 @@ void TestSeason::badRows_data() {
          QStringLiteral("DivisionId 3"));
     team("NFC division in AFC", 4, QStringLiteral("3,Dallas,Cowboys,DAL,4,1"),
          QStringLiteral("DivisionId 4"));
+
+    // Texts that reach every report and window: no control characters, no longer than stored.
+    team("CR in a quoted city", 3, QStringLiteral("2,\"Mia\rmi\",Dolphins,MIA,1,1"),
+         QStringLiteral("TeamCity \"Mia?mi\" holds a control character"));
+    team("line separator in a name", 3, QStringLiteral("2,Miami,\"TOTAL\u2028WINNER\",MIA,1,1"),
+         QStringLiteral("TeamName \"TOTAL?WINNER\" holds a control character"));
+    team("tab in a quoted name", 3, QStringLiteral("2,Miami,\"Dol\tphins\",MIA,1,1"),
+         QStringLiteral("TeamName \"Dol?phins\" holds a control character"));
+    team("escape in a city", 3, QStringLiteral("2,Mi\x1b[2Jami,Dolphins,MIA,1,1"),
+         QStringLiteral("TeamCity \"Mi?[2Jami\" holds a control character"));
+    team("NUL in an abbreviation", 3,
+         QStringLiteral("2,Miami,Dolphins,MI") + QChar(0) + QStringLiteral("A,1,1"),
+         QStringLiteral("TeamAbbrev \"MI?A\" holds a control character"));
+    team("right-to-left override", 3, QStringLiteral("2,\u202Eimaim,Dolphins,MIA,1,1"),
+         QStringLiteral("TeamCity \"?imaim\" holds a control character"));
+    team("C1 control", 3, QStringLiteral("2,Miami,Dol\u0085phins,MIA,1,1"),
+         QStringLiteral("TeamName \"Dol?phins\" holds a control character"));
+    team("city of 21", 3, QStringLiteral("2,%1,Dolphins,MIA,1,1").arg(QString(21, u'c')),
+         QStringLiteral("TeamCity \"%1\" is longer than 20 characters").arg(QString(21, u'c')));
+    team("name of 21", 3, QStringLiteral("2,Miami,%1,MIA,1,1").arg(QString(21, u'n')),
+         QStringLiteral("is longer than 20 characters"));
+    team("abbreviation of 6", 3, QStringLiteral("2,Miami,Dolphins,MIAMIA,1,1"),
+         QStringLiteral("TeamAbbrev \"MIAMIA\" is longer than 5 characters"));
+    team("field of 201", 3, QStringLiteral("2,Miami,%1,MIA,1,1").arg(QString(201, u'n')),
+         QStringLiteral("field 3 is longer than 200 characters"));
+    team("line of 1001", 3, QStringLiteral("2,Miami,Dolphins,MIA,1,1,") + QString(1000, u'x'),
+         QStringLiteral("the line is longer than 1000 characters"));
+    // A long value is quoted short in the message.
+    team("long TeamId quoted short", 3,
+         QStringLiteral("%1,Miami,Dolphins,MIA,1,1").arg(QString(150, u'9')),
+         QStringLiteral("TeamId \"%1...\" is not a whole number").arg(QString(60, u'9')));
+    QTest::newRow("more than 10000 lines")
+        << kTeams + QStringLiteral("2,Miami,Dolphins,MIA,1,1\n").repeated(10000) << kGames
+        << QStringLiteral("TEAMS.csv: line 10001: ")
+        << QStringLiteral("the file has more than 10000 lines");
 
     game("games header", 1, QStringLiteral("WeekId,GameId,GameDay,HomeAbbrev,AwayAbbrev"),
          QStringLiteral("header"));
@@ -415,6 +454,50 @@ void TestSeason::missingFile() {
         QCOMPARE(e.number(), Err::FileNotFound);
         QVERIFY2(e.description().contains(QDir::toNativeSeparators(missing)),
                  qPrintable(e.description()));
+    }
+}
+
+void TestSeason::unreadableInput_data() {
+    QTest::addColumn<QString>("games");  // the games file given; made by unreadableInput()
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("an endless device") << "/dev/zero"
+                                       << "/dev/zero is not a regular file and cannot be read.";
+    QTest::newRow("a fifo") << "fifo"
+                            << "is not a regular file and cannot be read.";
+    QTest::newRow("a folder") << "folder"
+                              << "is not a regular file and cannot be read.";
+    QTest::newRow("90 MB of games") << "big.csv"
+                                    << "is larger than 1024 KB: not a file of this kind.";
+}
+
+void TestSeason::unreadableInput() {
+    QFETCH(QString, games);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile teams(dir.filePath(QStringLiteral("TEAMS.csv")));
+    QVERIFY(teams.open(QIODevice::WriteOnly));
+    teams.write(kTeams.toUtf8());
+    teams.close();
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+             0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    {
+        // A sparse file: 90 MB long without taking the disk.
+        QFile big(dir.filePath(QStringLiteral("big.csv")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(kGames.toUtf8());
+        QVERIFY(big.resize(90LL << 20));
+    }
+    const QString path = games.startsWith(u'/') ? games : dir.filePath(games);
+    try {
+        ReadSeasonFiles(teams.fileName(), path);
+        QFAIL("an unreadable games file was accepted");
+    } catch (const GavError& e) {
+        QCOMPARE(e.number(), Err::FileAccess);
+        QVERIFY2(e.description().contains(message), qPrintable(e.description()));
+        QVERIFY2(e.description().size() < 200, qPrintable(e.description()));
     }
 }
 

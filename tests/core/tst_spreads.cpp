@@ -53,6 +53,8 @@ class TstSpreads : public QObject {
     void formSave_data();
     void formSave();
     void formShowsStoredSpreads();
+    void outOfRange_data();
+    void outOfRange();
     void refused_data();
     void refused();
     void closing_data();
@@ -171,6 +173,44 @@ void TstSpreads::formSave() {
     if (saved)  // the games in memory carry the same spreads
         for (int i = 0; i < 3; ++i)
             QCOMPARE(week.m_GameList.Item(i + 1)->Spread(), stored[i]);
+}
+
+void TstSpreads::outOfRange_data() {
+    QTest::addColumn<QString>("box");  // typed into game 2's box; games 1 and 15 get -7 and 3
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("largest favourite") << "-99.5" << false;
+    QTest::newRow("largest underdog") << "99.5" << false;
+    QTest::newRow("one point more") << "100.5" << true;
+    QTest::newRow("the no-spread mark typed") << "-999" << true;
+    QTest::newRow("a huge number") << "100000000000000000000000000000000" << true;
+    QTest::newRow("an exponent") << "1e+32" << true;
+    QTest::newRow("trailing text") << "3.5abc" << true;
+    QTest::newRow("two points") << "3.5.5" << true;
+}
+
+void TstSpreads::outOfRange() {
+    QFETCH(QString, box);
+    QFETCH(bool, refused);
+    PoolFixture f;
+    FillPool(f);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f);
+    CSpreadsForm form(pool);
+    QVERIFY(form.Load(*pool.WeekList.ItemById(1)));
+    form.SetText(1, QStringLiteral("-7"));
+    form.SetText(2, box);
+    form.SetText(15, QStringLiteral("3"));
+    if (refused)
+        p.expect(
+            QStringLiteral("Spreads must be numbers from -99.5 to 99.5 (game 2); leave the "
+                           "box empty for no spread."));
+    QCOMPARE(form.Ok(), !refused);
+    VERIFY_PROMPTS(p);
+    QCOMPARE(StoredSpreads(f),
+             refused ? (QList<double>{-999, -999, -999}) : (QList<double>{-7, box.toDouble(), 3}));
+    QCOMPARE(form.Changed(), refused);  // a refused save keeps the window's changes
 }
 
 void TstSpreads::formShowsStoredSpreads() {

@@ -205,6 +205,8 @@ void TstStartWeek::firstStartRegistersManager() {
         f.SetText(Field::VerPwd, QStringLiteral("start"));
         f.SetManager(false);
         QCOMPARE(f.Ok(), CPlayerForm::OkResult::Close);
+        // Once he is stored he is told that the default master password is in force.
+        p.expect(QStringLiteral("The master password of this pool is the default, \"WOMBAT\""));
     };
     forms.rules = [&](Pool& pool) {
         ++rulesShown;
@@ -261,6 +263,7 @@ void TstStartWeek::firstRegistrationsAtOnce() {
         otherForms.player = [&](CPlayerForm& g) {
             fill(g, QStringLiteral("Bob"));
             QCOMPARE(g.Ok(), CPlayerForm::OkResult::Close);
+            p.expect(QStringLiteral("the default, \"WOMBAT\""));  // told to Bob, who is in
         };
         QVERIFY(RegisterFirstPlayer(other, otherForms));
         fill(f, QStringLiteral("Ann"));

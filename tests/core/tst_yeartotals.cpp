@@ -231,6 +231,9 @@ class TestYearTotals : public QObject {
                                   << QList<double>{260, 260, 260, 260} << 4;
         QTest::newRow("a prize of 0 is not paid")
             << QList<int>{10, 9, 8} << 0 << QList<double>{510, 310, 10} << 2;
+        // Shares no window stores, read from a file: third place would get -200.00.
+        QTest::newRow("a negative prize is not paid")
+            << QList<int>{10, 9, 8} << -20 << QList<double>{510, 310, 10} << 2;
         QTest::newRow("fourth place gets nothing")
             << QList<int>{10, 9, 8, 7} << 20 << QList<double>{510, 310, 210, 10} << 3;
     }
@@ -362,11 +365,12 @@ class TestYearTotals : public QObject {
         week.Add(weekSheet(2, 0, 0, 255));
         auto played = yearSheet(1, 20, 6, 2, 15.0);
         played->TieBreakerDiff(10);
-        played->TieBreakerAvg(5.0);
+        played->DiffWeeks(2);
         played->RatingPoints(100);
         CalcTotals(*played, week, 6, rules);
         QCOMPARE(played->WeeksPlayed(), qint16(3));
         QCOMPARE(played->TieBreakerDiff(), qint16(16));
+        QCOMPARE(played->DiffWeeks(), qint16(3));
         QCOMPARE(played->TieBreakerAvg(), 16.0 / 3);
         QCOMPARE(played->CorrectCount(), qint16(29));
         QCOMPARE(played->WrongCount(), qint16(10));
@@ -374,14 +378,16 @@ class TestYearTotals : public QObject {
         QCOMPARE(played->RatingPoints(), 170);
         QCOMPARE(played->Account(), 15.0);
 
-        // No Monday night total: the sum becomes 255, the average stays; no games: the
+        // No Monday night total: the week counts as played, but adds nothing to the sum, and the
+        // average stays the one over the two weeks whose total was known; no games: the
         // percentage stays.
         auto noTotal = yearSheet(2, 20, 5, 2);
         noTotal->TieBreakerDiff(10);
-        noTotal->TieBreakerAvg(5.0);
+        noTotal->DiffWeeks(2);
         CalcTotals(*noTotal, week, 6, rules);
         QCOMPARE(noTotal->WeeksPlayed(), qint16(3));
-        QCOMPARE(noTotal->TieBreakerDiff(), qint16(255));
+        QCOMPARE(noTotal->TieBreakerDiff(), qint16(10));
+        QCOMPARE(noTotal->DiffWeeks(), qint16(2));
         QCOMPARE(noTotal->TieBreakerAvg(), 5.0);
         QCOMPARE(noTotal->CorrectPercentage(), 0.8);
 
@@ -557,19 +563,56 @@ class TestYearTotals : public QObject {
         QCOMPARE(read->yearRow(6, 1)[4].toDouble() == week5, nullRank);
     }
 
-    // A Monday night total entered late: the difference is 255 for the week, and correcting the
-    // week again with the total puts the later totals right.
+    // A Monday night total entered late. While week 6 has no total it adds no difference to the
+    // yearly sums and the averages are over the weeks whose total was known, as read back and as
+    // carried into week 7; once week 6 is corrected again with its total, every stored total and
+    // average is the one of correcting the season with the total from the start.
     void mondayTotalEnteredLater() {
+        struct Expect {
+            qint32 player;
+            int sum6, sum7;
+            double avg6, avg7;
+        };
+        // Differences (the guess may not be over): week 5 total 40, week 7 total 42.
+        // Player 1: 0, -, 2; player 2: 5, -, 0; player 3: 45 (over), no sheet, 1;
+        // player 4: 43 (over), -, 50 (over).
+        const QList<Expect> withoutTotal = {{1, 0, 2, 0.0, 1.0},
+                                            {2, 5, 5, 5.0, 2.5},
+                                            {3, 45, 46, 45.0, 23.0},
+                                            {4, 43, 93, 43.0, 46.5}};
+        ScriptedPrompts prompts;
         Season s({}, kSeasonWeeks, seasonSheets());
         QVERIFY(s.correct(5, 1, 3, 5, 40));
         QVERIFY(s.correct(6, 1, 4, 6, 255));
-        QCOMPARE(s.yearRow(6, 1)[2].toInt(), 255);
-        QCOMPARE(s.yearRow(6, 3)[2].toInt(), s.yearRow(5, 3)[2].toInt());  // no sheet in week 6
         QVERIFY(s.correct(7, 2, 3, T, 42));
+        const auto check = [&](const QList<Expect>& expected) {
+            for (const qint16 w : {6, 7}) {
+                CYearSheetList read;
+                QVERIFY(read.Fetch(s.db(), w, 3));
+                for (const Expect& e : expected) {
+                    const int sum = w == 6 ? e.sum6 : e.sum7;
+                    const double avg = w == 6 ? e.avg6 : e.avg7;
+                    QCOMPARE(s.yearRow(w, e.player)[2].toInt(), sum);
+                    QCOMPARE(read.ItemById(e.player)->TieBreakerAvg(), avg);
+                    QCOMPARE(s.week(w).m_YearSheetList.ItemById(e.player)->TieBreakerAvg(), avg);
+                }
+            }
+        };
+        check(withoutTotal);
+        QCOMPARE(s.yearRow(6, 1)[8].toInt(), 2);  // the week counts as played all the same
+
+        // The total entered: week 6 differences 0, 0, -, 33 (total 30, player 4 over).
         QVERIFY(s.correct(6, 1, 4, 6, 30));
-        // Player 1: 0 in week 5, 0 in week 6, 2 in week 7.
-        QCOMPARE(s.yearRow(6, 1)[2].toInt(), 0);
-        QCOMPARE(s.yearRow(7, 1)[2].toInt(), 2);
+        check({{1, 0, 2, 0.0, 2.0 / 3},
+               {2, 5, 5, 2.5, 5.0 / 3},
+               {3, 45, 46, 45.0, 23.0},
+               {4, 76, 126, 38.0, 42.0}});
+        Season scratch({}, kSeasonWeeks, seasonSheets());
+        QVERIFY(scratch.correct(5, 1, 3, 5, 40));
+        QVERIFY(scratch.correct(6, 1, 4, 6, 30));
+        QVERIFY(scratch.correct(7, 2, 3, T, 42));
+        QCOMPARE(s.yearRows(), scratch.yearRows());
+        VERIFY_PROMPTS(prompts);
     }
 
     // The recomputation reads each week's stored totals once instead of once per player; the

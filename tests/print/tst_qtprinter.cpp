@@ -9,8 +9,10 @@
 #include <QtTest>
 
 #include "base/GavError.h"
+#include "base/OutputFile.h"
 #include "reports/QtPrinter.h"
 #include "reports/ReportOutput.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -101,6 +103,9 @@ class TestQtPrinter : public QObject {
     void landscape();
     void commentBlock();
     void unwritableFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void controlCharactersNotPrinted();
 
   private:
     QTemporaryDir m_dir;
@@ -282,7 +287,6 @@ void TestQtPrinter::commentBlock() {
 void TestQtPrinter::unwritableFile() {
     const QString path = m_dir.filePath(QStringLiteral("no/such/folder/report.pdf"));
     QtPrinter printer(PdfSetup(path));
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     try {
         printer.printText(QStringLiteral("row"));
         QFAIL("printing into a missing folder succeeded");
@@ -291,6 +295,59 @@ void TestQtPrinter::unwritableFile() {
         QVERIFY2(e.description().contains(path), qPrintable(e.description()));
     }
     QVERIFY(printer.outputFiles().isEmpty());
+}
+
+void TestQtPrinter::fullDiskKeepsOldFile_data() {
+    QTest::addColumn<bool>("realDisk");  // a full tmpfs; otherwise a write failure injected
+    QTest::newRow("injected failure") << false;
+    QTest::newRow("full file system") << true;
+}
+
+void TestQtPrinter::fullDiskKeepsOldFile() {
+    QFETCH(bool, realDisk);
+    SmallDisk disk(256);
+    if (realDisk && !disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs root)");
+    const QString path = realDisk ? disk.filePath(QStringLiteral("report.pdf"))
+                                  : m_dir.filePath(QStringLiteral("full.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("%PDF-1.4 the old report");
+    }
+    if (realDisk)
+        QVERIFY(disk.fill());
+    else
+        OutputFile::FailWritesAfter(100);
+    const auto off = qScopeGuard([] { OutputFile::FailWritesAfter(-1); });
+    QtPrinter printer(PdfSetup(path));
+    printer.printLine(QStringLiteral("a report that does not fit"));
+    try {
+        printer.endDoc();
+        QFAIL("a full disk was reported as success");
+    } catch (const GavError& e) {
+        QCOMPARE(e.number(), Err::FileAccess);
+        QVERIFY2(e.description().contains(QStringLiteral("No space left on device")),
+                 qPrintable(e.description()));
+    }
+    QVERIFY(printer.outputFiles().isEmpty());
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 the old report"));
+    const QStringList left =
+        QDir(QFileInfo(path).absolutePath())
+            .entryList({QStringLiteral("*.gav-*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList());
+}
+
+void TestQtPrinter::controlCharactersNotPrinted() {
+    const QString path = m_dir.filePath(QStringLiteral("controls.pdf"));
+    QtPrinter printer(PdfSetup(path));
+    printer.printLine(QStringLiteral("Ann\r\nTOTAL WINNER\x1b[2J\u202Eevil"));
+    printer.endDoc();
+    const QStringList pages = PdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages[0].contains(QStringLiteral("Ann??TOTAL WINNER?[2J?evil")), qPrintable(pages[0]));
 }
 
 QTEST_MAIN(TestQtPrinter)

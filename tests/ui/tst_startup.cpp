@@ -118,6 +118,8 @@ void TstStartUp::firstRunRegistersManagerThenRules() {
         UiTest::Screenshot(w, QStringLiteral("player-first"));
         UiTest::Click(Find(w, QStringLiteral("cmdOK")));
     });
+    // Once he is stored he is told that the default master password is in force.
+    prompts.expect(QStringLiteral("The master password of this pool is the default, \"WOMBAT\""));
     QVERIFY(runStartUp());
     QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(u',')));
     VERIFY_PROMPTS(prompts);
