@@ -379,8 +379,23 @@ void FCorrect::cmdOK_Click() {
         accept();
         return;
     }
-    if (m_form.focus() == CCorrectionForm::Focus::Total)
+    focusRefused();
+}
+
+void FCorrect::focusRefused() {
+    if (m_form.focus() == CCorrectionForm::Focus::Total) {
         m_txtTieBreakerPoints->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int row = m_form.focusRow();
+    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > CCorrectionForm::kRows)
+        return;
+    // The box of the row whose score is out of range: the away box unless only the home one is.
+    const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
+    const QString& away = m_form.row(row).AwayScore;
+    const bool awayBad = away.size() > QString::number(CCorrectionForm::kMaxScore).size() ||
+                         away.toInt() > CCorrectionForm::kMaxScore;
+    (awayBad ? r.away.score : r.home.score)->setFocus(Qt::OtherFocusReason);
 }
 
 void FCorrect::reject() {
@@ -393,4 +408,6 @@ void FCorrect::reject() {
             refreshRow(r);
     if (close)
         QDialog::reject();
+    else
+        focusRefused();
 }

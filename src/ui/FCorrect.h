@@ -59,6 +59,8 @@ class FCorrect : public QDialog {
     void refreshTotal();
     int focusedScoreRow() const;
     void cmdOK_Click();
+    // The cursor to the box the form names after a refused correction.
+    void focusRefused();
 
     CCorrectionForm m_form;
     std::array<RowControls, CCorrectionForm::kRows> m_rows{};

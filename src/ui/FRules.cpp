@@ -331,17 +331,35 @@ void FRules::cmdOk_Click() {
         return;
     }
     refresh();
+    if (m_form.NeedsRatingPoints()) {
+        // Confidence ratings without their points: the points first, then the rules once more.
+        if (openRatingPoints() && m_form.Ok()) {
+            accept();
+            return;
+        }
+        refresh();
+        return;
+    }
     focusBox(m_form.focus());
 }
 
-void FRules::cmdCRatingPoints_Click() {
+bool FRules::openRatingPoints() {
     frmCRating points(m_pool, this);
-    points.FormLoad();
+    return points.FormLoad();
+}
+
+void FRules::cmdCRatingPoints_Click() {
+    openRatingPoints();
 }
 
 void FRules::reject() {
     if (m_form.QueryClose()) {
         QDialog::reject();
+        return;
+    }
+    refresh();
+    if (m_form.NeedsRatingPoints()) {
+        openRatingPoints();
         return;
     }
     focusBox(m_form.focus());

@@ -46,6 +46,8 @@ class FRules : public QDialog {
     bool focusedBox(Box& b) const;
     void cmdOk_Click();
     void cmdCRatingPoints_Click();
+    // Shows the rating points window; true when it was closed with OK.
+    bool openRatingPoints();
 
     CRulesForm m_form;
     Pool& m_pool;

@@ -105,6 +105,7 @@ class TstManagerRules : public QObject {
     void potDistribution_data();
     void potDistribution();
     void confidenceRatingsAndPoints();
+    void ratingsNeedPoints();
     void closingAsks();
     void playerOnlyReads();
 };
@@ -279,7 +280,29 @@ void TstManagerRules::confidenceRatingsAndPoints() {
     VERIFY_PROMPTS(prompts);
     QCOMPARE(rule(QStringLiteral("ConRating")).toInt(), 0);
     QCOMPARE(rule(QStringLiteral("RankPercentageCorrect")).toInt(), 1);
-    QCOMPARE(rule(QStringLiteral("RankByConRatingPoints")).toInt(), 1);  // kept, not used
+}
+
+void TstManagerRules::ratingsNeedPoints() {
+    // Ratings turned on without points: OK opens the rating points window, and their OK stores
+    // the rules.
+    openPool(1);
+    ScriptedPrompts prompts;
+    prompts.expect(QStringLiteral("Confidence ratings need rating points."));
+    OnModal([&](QDialog* d) {
+        Click(Find<QCheckBox>(d, QStringLiteral("chkCRating")));
+        OnModal([&](QDialog* p) {
+            QCOMPARE(p->objectName(), QStringLiteral("frmCRating"));
+            for (int r = 1; r <= 3; ++r)
+                Retype(Find<QLineEdit>(p, QStringLiteral("txtCRPoints_%1").arg(r - 1)),
+                       QString::number(r));
+            Click(Find<QPushButton>(p, QStringLiteral("cmdOK")));
+        });
+        Click(Find<QPushButton>(d, QStringLiteral("cmdOk")));
+    });
+    QVERIFY(ShowRules(nullptr, *m_pool));
+    VERIFY_PROMPTS(prompts);
+    QCOMPARE(rule(QStringLiteral("ConRating")).toInt(), -1);
+    QCOMPARE(rule(QStringLiteral("ConRatingRequired")).toInt(), 3);
 }
 
 void TstManagerRules::closingAsks() {

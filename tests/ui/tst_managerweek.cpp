@@ -564,6 +564,32 @@ void TstManagerWeek::readOnlyAndRefusals() {
     VERIFY_PROMPTS(prompts);
     openPool(1);
 
+    // Out of range: a score of three digits in the Monday night row, and a spread of 150.
+    prompts.clear();
+    prompts.expect(QStringLiteral("Scores must be whole numbers from 0 to 99 (game 15)."))
+        .expect(QStringLiteral("Data has changed.  Do you wish to save?"), Prompts::Answer::No);
+    OnModal([&](QDialog* d) {
+        auto* away15 = Find<QLineEdit>(d, QStringLiteral("txtAwayScore_15"));
+        UiTest::Retype(away15, QStringLiteral("150"));
+        Click(Find<QPushButton>(d, QStringLiteral("cmdOK")));
+        QVERIFY(d->isVisible());
+        QCOMPARE(QApplication::focusWidget(), away15);
+        Click(Find<QPushButton>(d, QStringLiteral("cmdCancel")));
+    });
+    QVERIFY(!ShowCorrect(nullptr, *m_pool, week(kWeek)).corrected);
+    VERIFY_PROMPTS(prompts);
+    prompts.clear();
+    prompts.expect(QStringLiteral("Spreads must be numbers from -99.5 to 99.5 (game 1)"))
+        .expect(QStringLiteral("Data has changed.  Do you wish to save?"), Prompts::Answer::No);
+    OnModal([&](QDialog* d) {
+        Type(Find<QLineEdit>(d, QStringLiteral("txtSpread_1")), QStringLiteral("150"));
+        Click(Find<QPushButton>(d, QStringLiteral("cmdOk")));
+        QVERIFY(d->isVisible());
+        Click(Find<QPushButton>(d, QStringLiteral("cmdCancel")));
+    });
+    QVERIFY(!ShowSpreads(nullptr, *m_pool, week(6)));
+    VERIFY_PROMPTS(prompts);
+
     // The correction's questions: No to either stores nothing and keeps the window open.
     const QString before = TableRows(poolFile(m_a), QStringLiteral("Sheet")).join(u'\n');
     prompts.clear();
