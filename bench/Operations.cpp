@@ -17,6 +17,7 @@
 #include "Bench.h"
 #include "admin/CorrectWeek.h"
 #include "admin/LockWeek.h"
+#include "admin/SheetForm.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
 #include "engine/WeekRanking.h"
@@ -431,6 +432,30 @@ Step openPool(benchmark::State& state, int players) {
     };
 }
 
+// The pick sheet switching from week 9 (finished) to week 10 (open) with the picked percentages
+// shown, through its form state (the window's fill of its widgets is not part of it): the week's
+// games and NFL standings, the percentages of every game, the sheet count and the player's sheet.
+Step switchWeek(benchmark::State& state, int players) {
+    return [&state, players](bool first) -> std::optional<double> {
+        auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekOpen));
+        pool->Rules.DisplayPercentage(true);
+        CSheetForm form(*pool);
+        form.LoadWindow(Scenario::kLockWeek - 1, Scenario::kManagerId);
+        if (!Check(state, form.ShownWeekId() == Scenario::kLockWeek - 1, "LoadWindow"))
+            return std::nullopt;
+        const Stopwatch watch;
+        form.SelectWeek(Scenario::kLockWeek);
+        const double seconds = watch.seconds();
+        if (!Check(state, form.ShownWeekId() == Scenario::kLockWeek, "SelectWeek"))
+            return std::nullopt;
+        // Every player but the quick-pick players has saved a sheet.
+        const int sheets = players - players / Scenario::kQuikPikEvery;
+        return checked(!first || (expect(state, form.SheetCount().toInt(), sheets, "sheet count") &&
+                                  expect(state, form.row(1).PercentVisible, true, "percentages")),
+                       seconds);
+    };
+}
+
 }  // namespace
 
 std::vector<Operation> Operations() {
@@ -484,6 +509,17 @@ std::vector<Operation> Operations() {
              measure(s, rankingReport(s, n),
                      readBaseline(n, State::SeasonFinished,
                                   {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+         }},
+        {"switch_week",
+         [](benchmark::State& s, int n) {
+             // The week's sheets, games and NFL standings, read once.
+             measure(
+                 s, switchWeek(s, n),
+                 readBaseline(n, State::LockWeekOpen,
+                              {{kSheetsOfWeek, kLockWeek},
+                               {"SELECT * FROM Game WHERE WeekId = ? ORDER BY GameId", kLockWeek},
+                               {"SELECT * FROM TeamStandings WHERE WeekId <= ? ORDER BY TeamId",
+                                kLockWeek}}));
          }},
         {"open_pool",
          [](benchmark::State& s, int n) {

@@ -1,5 +1,7 @@
 #include "Odds.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -30,6 +32,48 @@ qint32 TeamPickedCount(CDatabase& db, const CGame& game, qint16 iWeekId, qint16 
     return n;
 }
 
+// Shares of the picks a and h of either team, in whole percent adding up to 100.
+void SetOdds(CGame& game, qint32 a, qint32 h) {
+    if (a + h == 0) {
+        game.AwayOdds(0);
+        game.HomeOdds(0);
+        return;
+    }
+    const qint16 away = RoundPercent(static_cast<double>(a) / (a + h) * 100);
+    game.AwayOdds(away);
+    game.HomeOdds(static_cast<qint16>(100 - away));
+}
+
+// How many of a week's sheets picked each team in each game, counted in one pass over the
+// week's sheets: a big pool's week has thousands of them, and one count query per team would
+// read them thirty times. Errors (GavError) are passed on.
+class PickCounts {
+  public:
+    PickCounts(CDatabase& db, qint16 iWeekId) {
+        constexpr int kPicksColumn = 2;  // of a "SheetListGet" row
+        db.ForEachRow(QStringLiteral("SheetListGet"),
+                      {Param::I16(QStringLiteral("pWeekId"), iWeekId)},
+                      [this](const CRecordset& rs) {
+                          const QString picks = rs.Text(kPicksColumn);
+                          const int n = std::min(static_cast<int>(picks.size()), Picks::kLength);
+                          for (int g = 1; g <= n; ++g) {
+                              const int code = picks.at(g - 1).unicode();
+                              if (code <= Picks::kMaxCode)
+                                  ++m_picked[static_cast<size_t>(g)][static_cast<size_t>(code)];
+                          }
+                      });
+    }
+    // The sheets that picked iTeamId in game iGameId.
+    qint32 operator()(int iGameId, int iTeamId) const {
+        if (iGameId < 1 || iGameId > Picks::kLength || iTeamId < 0 || iTeamId > Picks::kMaxCode)
+            return 0;
+        return m_picked[static_cast<size_t>(iGameId)][static_cast<size_t>(iTeamId)];
+    }
+
+  private:
+    std::array<std::array<qint32, Picks::kMaxCode + 1>, Picks::kLength + 1> m_picked{};
+};
+
 void appendChances(CSheet& sheet, const QString& text) {
     sheet.ChancesAre(sheet.ChancesAre() + text);
 }
@@ -56,24 +100,22 @@ qint16 RoundPercent(double dPercent) {
 
 void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId) {
     try {
-        const qint32 a = TeamPickedCount(db, game, iWeekId, game.AwayId());
-        const qint32 h = TeamPickedCount(db, game, iWeekId, game.HomeId());
-        if (a + h == 0) {
-            game.AwayOdds(0);
-            game.HomeOdds(0);
-            return;
-        }
-        const qint16 away = RoundPercent(static_cast<double>(a) / (a + h) * 100);
-        game.AwayOdds(away);
-        game.HomeOdds(static_cast<qint16>(100 - away));
+        SetOdds(game, TeamPickedCount(db, game, iWeekId, game.AwayId()),
+                TeamPickedCount(db, game, iWeekId, game.HomeId()));
     } catch (const GavError& e) {
         ShowError(e);
     }
 }
 
 void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
-    for (const CGameList::Ptr& game : games)
-        CalcOdds(*game, db, iWeekId);
+    try {
+        const PickCounts picked(db, iWeekId);
+        for (const CGameList::Ptr& game : games)
+            SetOdds(*game, picked(game->GameId(), game->AwayId()),
+                    picked(game->GameId(), game->HomeId()));
+    } catch (const GavError& e) {
+        ShowError(e);
+    }
 }
 
 bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
@@ -96,10 +138,11 @@ void StoreOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
     };
     std::vector<Odds> before;
     std::vector<Odds> after;
+    const PickCounts picked(db, iWeekId);
     for (const CGameList::Ptr& game : games) {
         before.push_back({game->AwayOdds(), game->HomeOdds()});
-        const qint32 a = TeamPickedCount(db, *game, iWeekId, game->AwayId());
-        const qint32 h = TeamPickedCount(db, *game, iWeekId, game->HomeId());
+        const qint32 a = picked(game->GameId(), game->AwayId());
+        const qint32 h = picked(game->GameId(), game->HomeId());
         const qint16 away = a + h == 0 ? 0 : RoundPercent(static_cast<double>(a) / (a + h) * 100);
         after.push_back({away, static_cast<qint16>(a + h == 0 ? 0 : 100 - away)});
     }

@@ -317,36 +317,17 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
         if (create) {
             Schema::Install(*this);
         } else {
-            // The schema first: a changed column must not pass for damage, which is repaired.
-            QString why;
-            switch (Schema::Check(m_handle, &why)) {
-                case Schema::Verdict::Pool:
+            // Another copy may be writing: the checks are tried again, a few times, while the
+            // file stays busy past the timeout.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    checkOpenedPool(path, mode);
                     break;
-                case Schema::Verdict::NotPool:
-                    throw GavError(
-                        Err::NotPoolDatabase,
-                        QStringLiteral("Unrecognized database format '%1': %2").arg(path, why));
-                case Schema::Verdict::Unreadable:
-                    throw GavError(Err::Damaged,
-                                   QStringLiteral("Database '%1' is damaged: %2").arg(path, why));
-                case Schema::Verdict::Foreign:
-                    throw GavError(Err::ForeignSchema,
-                                   QStringLiteral("Refused to open '%1': %2. The file was left "
-                                                  "as it is; restore a backup.")
-                                       .arg(path, why));
+                } catch (const GavError& e) {
+                    if (e.number() != Err::RowLocked || attempt >= kOpenTries)
+                        throw;
+                }
             }
-            QString result = IntegrityCheck(true);
-            if (result != QLatin1String("ok"))
-                throw GavError(Err::Damaged,
-                               QStringLiteral("Database '%1' is damaged: %2").arg(path, result));
-            m_foreignQueries = Schema::ForeignQueries(m_handle);
-            if (!m_foreignQueries.isEmpty() && mode == Mode::Open)
-                throw GavError(
-                    Err::ForeignSchema,
-                    QStringLiteral("Refused to open '%1': the stored queries %2 are not the "
-                                   "program's own. The file was left as it is; a pool manager's "
-                                   "\"gavctl repair\" reinstalls them.")
-                        .arg(path, m_foreignQueries.join(QStringLiteral(", "))));
         }
         // The stored queries are the program's own (checked above, or just installed).
         m_queryDefs.clear();
@@ -369,6 +350,49 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
         Close();
         throw;
     }
+}
+
+// The schema, the integrity and the stored queries of a pool just opened, all read under one
+// read lock, so that another copy's commit in between cannot make the file look foreign.
+void CDatabase::checkOpenedPool(const QString& path, Mode mode) {
+    if (sqlite3_exec(m_handle, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    try {
+        // The schema first: a changed column must not pass for damage, which is repaired.
+        QString why;
+        switch (Schema::Check(m_handle, &why)) {
+            case Schema::Verdict::Pool:
+                break;
+            case Schema::Verdict::NotPool:
+                throw GavError(
+                    Err::NotPoolDatabase,
+                    QStringLiteral("Unrecognized database format '%1': %2").arg(path, why));
+            case Schema::Verdict::Unreadable:
+                throw GavError(Err::Damaged,
+                               QStringLiteral("Database '%1' is damaged: %2").arg(path, why));
+            case Schema::Verdict::Foreign:
+                throw GavError(Err::ForeignSchema,
+                               QStringLiteral("Refused to open '%1': %2. The file was left "
+                                              "as it is; restore a backup.")
+                                   .arg(path, why));
+        }
+        QString result = IntegrityCheck(true);
+        if (result != QLatin1String("ok"))
+            throw GavError(Err::Damaged,
+                           QStringLiteral("Database '%1' is damaged: %2").arg(path, result));
+        m_foreignQueries = Schema::ForeignQueries(m_handle);
+        if (!m_foreignQueries.isEmpty() && mode == Mode::Open)
+            throw GavError(
+                Err::ForeignSchema,
+                QStringLiteral("Refused to open '%1': the stored queries %2 are not the "
+                               "program's own. The file was left as it is; a pool manager's "
+                               "\"gavctl repair\" reinstalls them.")
+                    .arg(path, m_foreignQueries.join(QStringLiteral(", "))));
+    } catch (...) {
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void CDatabase::Close() {

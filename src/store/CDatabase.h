@@ -162,6 +162,8 @@ class CDatabase {
               const RowSink* sink);
     enum class Mode { Open, OwnQueries, Create };
     void open(const QString& path, int busyTimeoutMs, Mode mode);
+    void checkOpenedPool(const QString& path, Mode mode);
+    static constexpr int kOpenTries = 4;
     void guard();
     void setSchemaWrites(bool allowed);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,

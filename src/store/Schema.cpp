@@ -14,6 +14,16 @@
 
 namespace {
 
+// Another copy holds the file (writing, or a lock it has not given back yet): the check must be
+// tried again, never read as a foreign or damaged file.
+void ThrowIfBusy(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw GavError(Err::RowLocked,
+                       QStringLiteral("Couldn't open the pool; it is locked by another user for "
+                                      "the moment."));
+}
+
 struct Table {
     const char* name;
     const char* columns;
@@ -353,6 +363,7 @@ Verdict Check(sqlite3* db, QString* why) {
         return v;
     };
     const auto unreadable = [&] {
+        ThrowIfBusy(db);
         return verdict(Verdict::Unreadable, {QString::fromUtf8(sqlite3_errmsg(db))});
     };
     sqlite3_stmt* st = nullptr;
@@ -360,9 +371,11 @@ Verdict Check(sqlite3* db, QString* why) {
         sqlite3_finalize(st);
         return unreadable();
     }
-    const bool ours =
-        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == kApplicationId;
+    const int idStep = sqlite3_step(st);
+    const bool ours = idStep == SQLITE_ROW && sqlite3_column_int64(st, 0) == kApplicationId;
     sqlite3_finalize(st);
+    if (idStep != SQLITE_ROW)
+        return unreadable();
     if (!ours)
         return verdict(Verdict::NotPool, {QStringLiteral("the file is not a pool database")});
 
@@ -414,13 +427,17 @@ QStringList ForeignQueries(sqlite3* db) {
     if (sqlite3_prepare_v2(db, "SELECT Name, Sql, UpdateTable, Params FROM QueryDef", -1, &st,
                            nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
+        ThrowIfBusy(db);
         return {QStringLiteral("QueryDef")};
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const StoredQuery q{text(st, 0), text(st, 1), text(st, 2), text(st, 3)};
         stored.insert(q.name.toLower(), q);
     }
     sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        ThrowIfBusy(db);
     QStringList foreign;
     for (const StoredQuery& own : OwnQueries()) {
         const auto it = stored.constFind(own.name.toLower());

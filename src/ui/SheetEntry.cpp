@@ -1,8 +1,10 @@
+#include "FSheet.h"
 #include "WindowEntries.h"
-#include "base/Prompts.h"
+#include "model/Pool.h"
 
-void ShowPickSheet(Pool&, qint16) {
-    prompts().Message(
-        QStringLiteral("You are logged in. The pick sheet window is not available yet; use "
-                       "gavctl to save picks."));
+void ShowPickSheet(Pool& pool, qint16 weekId) {
+    if (!pool.Player)
+        return;  // the pick sheet never opens without a logged-in player
+    FSheet sheet(pool);
+    sheet.FormLoad(weekId, pool.Player->PlayerId());
 }

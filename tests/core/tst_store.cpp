@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -70,6 +72,26 @@ class TestStore : public QObject {
         m_db.Open(m_path, 200);
     }
     void cleanup() { m_db.Close(); }
+
+    // A copy that holds the file while it commits makes an open wait and, past the busy timeout,
+    // report the pool as locked: never as a foreign, damaged or unknown file.
+    void openWhileAnotherCopyCommits() {
+        m_db.Close();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(m_path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        CDatabase db;
+        try {
+            db.Open(m_path, 50);
+            QFAIL("opened while another copy held the file");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::RowLocked);
+        }
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        db.Open(m_path, 50);
+        QVERIFY(db.IsOpen());
+    }
 
     void createRefusesExistingFile() {
         CDatabase other;
