@@ -218,16 +218,28 @@ bool CPlayerForm::SavePlayer() {
     const bool isNew = !m_Player;
     // The player in memory changes only once his row is stored.
     auto player = std::make_shared<CPlayer>(isNew ? CPlayer() : *m_Player);
-    try {
-        if (isNew)
-            player->PlayerId(NewPlayerId(m_pool.Database));
-        PlayerFromFields(*player);
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+    player->MustBeNew(isNew);
+    // A new player's id is drawn again when another copy took it between the draw and the save.
+    constexpr int kSaveTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (isNew)
+                player->PlayerId(NewPlayerId(m_pool.Database));
+            PlayerFromFields(*player);
+        } catch (const GavError& e) {
+            ShowError(e);
+            return false;
+        }
+        if (player->Save(m_pool.Database))
+            break;
+        if (!player->IdTaken() || attempt == kSaveTries) {
+            if (player->IdTaken())
+                prompts().Message(QStringLiteral(
+                    "The player could not be added: other players were added at the same time. "
+                    "Please try again."));
+            return false;
+        }
     }
-    if (!player->Save(m_pool.Database))
-        return false;
     if (isNew) {
         m_Player = player;
         m_pool.PlayerList.Add(m_Player);

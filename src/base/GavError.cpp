@@ -44,6 +44,10 @@ QString ErrorDescription(int number) {
             return QStringLiteral(
                 "Couldn't open the database. It may be damaged or it may not "
                 "be a database this program recognizes.");
+        case Err::BadAccount:
+            return QStringLiteral("Not a valid account name or password.");
+        case Err::ConnectionLost:
+            return QStringLiteral("Disk or network error.");
         case Err::UnknownQuery:
             return QStringLiteral("The database engine can't find the input table or query.");
         case Err::RowLocked:

@@ -61,6 +61,9 @@ bool CPlayer::Save(CDatabase& db) {
         CRecordset rs =
             db.OpenRecordset(QStringLiteral("select * from Player where PlayerId = :pPlayerId"),
                              dbOpenDynaset, {Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
+        m_IdTaken = m_MustBeNew && !rs.Eof();
+        if (m_IdTaken)
+            return false;  // the transaction rolls back; the caller draws another id
         if (rs.Eof())
             rs.AddNew();
         else
@@ -79,6 +82,7 @@ bool CPlayer::Save(CDatabase& db) {
         db.Idle();
         rs.Close();
         m_FirstOfPool = false;
+        m_MustBeNew = false;
         return true;
     } catch (const GavError& e) {
         ShowError(e);

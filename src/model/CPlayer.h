@@ -41,6 +41,14 @@ class CPlayer {
     bool FirstOfPool() const { return m_FirstOfPool; }
     void FirstOfPool(bool v) { m_FirstOfPool = v; }
 
+    // Set for a new player until he is stored: Save then adds his row only while no player has
+    // his id (checked and written in one transaction), so that two copies adding players at the
+    // same time cannot overwrite one another. When the id was taken meanwhile, Save stores
+    // nothing, shows nothing, gives false and IdTaken() is true: draw another id and save again.
+    bool MustBeNew() const { return m_MustBeNew; }
+    void MustBeNew(bool v) { m_MustBeNew = v; }
+    bool IdTaken() const { return m_IdTaken; }
+
     // "Last,First" (no blank) when the last name is not empty, otherwise the first name alone.
     // Always built from the current names.
     QString FullName() const;
@@ -66,4 +74,6 @@ class CPlayer {
     QString m_Email;
     bool m_Manager = false;
     bool m_FirstOfPool = false;
+    bool m_MustBeNew = false;
+    bool m_IdTaken = false;
 };

@@ -370,8 +370,16 @@ void FSheet::BuildWidgets() {
             m_txtTieBreaker->installEventFilter(this);
             connect(m_txtTieBreaker, &QLineEdit::textEdited, this,
                     [this](const QString& text) { m_form->SetTieBreaker(text); });
-            // Under the Monday night game, at the right.
-            column->addWidget(m_txtTieBreaker, kLeftRows + 2, 0, 1, 2, Qt::AlignRight);
+            // Under the Monday night game, at the right, with a caption so a player knows what
+            // the lone box asks for.
+            auto* tieBreaker = new QHBoxLayout;
+            tieBreaker->addStretch(1);
+            auto* caption = new QLabel(QStringLiteral("Monday night total:"), this);
+            caption->setObjectName(QStringLiteral("lblTieBreaker"));
+            caption->setBuddy(m_txtTieBreaker);
+            tieBreaker->addWidget(caption);
+            tieBreaker->addWidget(m_txtTieBreaker);
+            column->addLayout(tieBreaker, kLeftRows + 2, 0, 1, 2);
         }
         column->setRowStretch(kLeftRows + 3, 1);
         columns->addLayout(column);

@@ -118,6 +118,23 @@ class TestPlayers : public QObject {
         QCOMPARE(raw.Value(1).toInt(), -1);
     }
 
+    // Another copy stored a player under the id a new player drew: the new one is not saved over
+    // him, and the form draws another id.
+    void newPlayerNeverOverwritesTakenId() {
+        insertPlayer(4, QStringLiteral("Taken"), QStringLiteral("First"), 0, false);
+        auto nw = makePlayer(4, QStringLiteral("Second"), QStringLiteral("Copy"));
+        nw->MustBeNew(true);
+        ScriptedPrompts prompts;
+        QVERIFY(!nw->Save(db()));
+        QVERIFY(nw->IdTaken());
+        VERIFY_PROMPTS(prompts);
+        QCOMPARE(fetchAll().Item(QStringLiteral("4"))->FullName(), QStringLiteral("Taken,First"));
+        nw->PlayerId(5);
+        QVERIFY(nw->Save(db()));
+        QVERIFY(!nw->IdTaken());
+        QCOMPARE(fetchAll().count(), 2);
+    }
+
     void nullEmailReadsEmpty() {
         insertPlayer(2, QStringLiteral("Doe"), QStringLiteral("Jo"), 3, true);
         ScriptedPrompts prompts;

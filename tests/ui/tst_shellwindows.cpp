@@ -134,6 +134,9 @@ void TstShellWindows::f1InLoginOpensItsTopic() {
     UiTest::ModalDriver driver;
     QString title;
     driver.When<FLogin>(QStringLiteral("FLogin"), [&title](FLogin* w) {
+        // A window's keys reach its shortcuts only once it is the active window.
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(Find(w, QStringLiteral("txtPassword")), Qt::Key_F1);
         if (auto* help = w->findChild<FHelp*>())
             title = help->PageTitle();

@@ -1,0 +1,762 @@
+#include "PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <QtEndian>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "PgSchema.h"
+#include "base/GavError.h"
+
+namespace {
+
+// Type identifiers of the server's built-in types (pg_type.oid), fixed since long ago.
+constexpr Oid kBoolOid = 16;
+constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kTextOid = 25;
+constexpr Oid kOidOid = 26;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+constexpr Oid kNumericOid = 1700;
+
+constexpr const char* kRowIdColumn = "_rowid_";
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+bool fits(Param::Kind kind, qint64 v) {
+    switch (kind) {
+        case Param::Kind::Int16:
+            return v >= std::numeric_limits<qint16>::min() &&
+                   v <= std::numeric_limits<qint16>::max();
+        case Param::Kind::Int32:
+            return v >= std::numeric_limits<qint32>::min() &&
+                   v <= std::numeric_limits<qint32>::max();
+        case Param::Kind::Bool:
+        case Param::Kind::Text:
+        case Param::Kind::Double:
+            return true;
+    }
+    return false;
+}
+
+Oid typeOf(Param::Kind kind) {
+    switch (kind) {
+        case Param::Kind::Int16:
+        case Param::Kind::Bool:  // Yes/No columns hold -1 and 0, as in the pool file
+            return kInt2Oid;
+        case Param::Kind::Int32:
+            return kInt4Oid;
+        case Param::Kind::Double:
+            return kFloat8Oid;
+        case Param::Kind::Text:
+            return kTextOid;
+    }
+    return kTextOid;
+}
+
+bool ok(const PGresult* r) {
+    const ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+// The value of one field of a result row sent in text form.
+QVariant fieldValue(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col))
+        return QVariant();
+    const char* data = PQgetvalue(r, row, col);
+    const int length = PQgetlength(r, row, col);
+    const QByteArray raw = QByteArray::fromRawData(data, length);
+    switch (PQftype(r, col)) {
+        case kBoolOid:
+            return QVariant(static_cast<qlonglong>(data[0] == 't' ? -1 : 0));
+        case kInt2Oid:
+        case kInt4Oid:
+        case kInt8Oid:
+        case kOidOid:
+            return QVariant(static_cast<qlonglong>(raw.toLongLong()));
+        case kFloat4Oid:
+        case kFloat8Oid:
+        case kNumericOid:
+            return QVariant(raw.toDouble());
+        case kByteaOid:
+            return QVariant(QByteArray::fromHex(raw.mid(2)));
+        default:
+            return QVariant(QString::fromUtf8(data, length));
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// PgRows
+
+void PgRows::MoveNext() {
+    if (Eof())
+        throw GavError(Err::NoCurrentRow);
+    ++m_pos;
+}
+
+int PgRows::FieldIndex(const QString& name) const {
+    return m_index.value(name.toLower(), -1);
+}
+
+int PgRows::indexOf(const QString& name) const {
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw GavError(Err::ItemNotFound,
+                       QStringLiteral("Item not found in this collection: field '%1'.").arg(name));
+    return i;
+}
+
+qint64 PgRows::RowId() const {
+    if (Eof() || m_rowIds.empty())
+        return -1;
+    return m_rowIds[static_cast<size_t>(m_pos)];
+}
+
+const QVariant& PgRows::current(int pos) const {
+    if (pos < 0 || pos >= FieldCount())
+        throw GavError(Err::ItemNotFound);
+    if (Eof())
+        throw GavError(Err::NoCurrentRow);
+    return m_cells[static_cast<size_t>(m_pos) * m_columns.size() + static_cast<size_t>(pos)];
+}
+
+QVariant PgRows::Value(int pos) const {
+    return current(pos);
+}
+
+qint64 PgRows::whole(int pos) const {
+    const QVariant& v = current(pos);
+    if (v.isNull())
+        throw GavError(Err::InvalidNull);
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData());
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d != d || d > 9.2e18 || d < -9.2e18)
+            throw GavError(Err::Overflow);
+        return static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5);
+    }
+    bool converted = false;
+    const qint64 n = v.toLongLong(&converted);
+    if (!converted)
+        throw GavError(Err::TypeMismatch);
+    return n;
+}
+
+qint16 PgRows::Int16(int pos) const {
+    const qint64 n = whole(pos);
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        throw GavError(Err::Overflow);
+    return static_cast<qint16>(n);
+}
+
+qint32 PgRows::Int32(int pos) const {
+    const qint64 n = whole(pos);
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw GavError(Err::Overflow);
+    return static_cast<qint32>(n);
+}
+
+double PgRows::Double(int pos) const {
+    const QVariant& v = current(pos);
+    if (v.isNull())
+        throw GavError(Err::InvalidNull);
+    bool converted = false;
+    const double d = v.toDouble(&converted);
+    if (!converted)
+        throw GavError(Err::TypeMismatch);
+    return d;
+}
+
+bool PgRows::Bool(int pos) const {
+    return whole(pos) != 0;
+}
+
+QString PgRows::Text(int pos) const {
+    const QVariant& v = current(pos);
+    if (v.isNull())
+        throw GavError(Err::InvalidNull);
+    return v.toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// PgConnection
+
+// One call's parameter values, in $n order, in the form libpq sends: whole numbers and doubles
+// in binary (network byte order), text as UTF-8.
+struct PgConnection::Bound {
+    std::vector<quint64> words;  // whole numbers and doubles, in network byte order
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    Bound(const Statement& st, const Params& params) {
+        const size_t n = st.types.size();
+        words.resize(n);
+        values.resize(n);
+        lengths.resize(n);
+        formats.resize(n, 1);
+        texts.reserve(params.size());  // values[] points into them
+        for (size_t k = 0; k < params.size(); ++k) {
+            const Param& p = params[k];
+            const size_t i = static_cast<size_t>(st.order[k]);
+            char* word = reinterpret_cast<char*>(&words[i]);
+            values[i] = word;
+            switch (p.kind) {
+                case Param::Kind::Int16:
+                case Param::Kind::Bool:
+                    qToBigEndian(static_cast<qint16>(p.value), word);
+                    lengths[i] = 2;
+                    break;
+                case Param::Kind::Int32:
+                    qToBigEndian(static_cast<qint32>(p.value), word);
+                    lengths[i] = 4;
+                    break;
+                case Param::Kind::Double: {
+                    quint64 bits;
+                    std::memcpy(&bits, &p.real, sizeof bits);
+                    qToBigEndian(bits, word);
+                    lengths[i] = 8;
+                    break;
+                }
+                case Param::Kind::Text:
+                    // A Null text is stored as an empty one, as on the file engine.
+                    texts.push_back(p.text.toUtf8());
+                    values[i] = texts.back().constData();
+                    lengths[i] = static_cast<int>(texts.back().size());
+                    formats[i] = 0;
+                    break;
+            }
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+};
+
+bool PgConnection::Statement::matches(const Params& params) const {
+    if (params.size() != callNames.size())
+        return false;
+    for (size_t k = 0; k < params.size(); ++k)
+        if (params[k].kind != callKinds[k] || params[k].name != callNames[k])
+            return false;
+    return true;
+}
+
+PgConnection::PgConnection() = default;
+
+PgConnection::~PgConnection() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+int PgConnection::MapSqlState(const QByteArray& s) {
+    if (s.size() != 5)
+        return Err::Engine;
+    const QByteArray cls = s.left(2);
+    if (s == "23502")
+        return Err::InvalidNull;
+    if (cls == "23")  // unique, check and foreign-key violations
+        return Err::DuplicateRow;
+    if (s == "55P03" || s == "40P01" || s == "40001")  // lock timeout, deadlock, serialization
+        return Err::RowLocked;
+    if (s == "42P01" || s == "42883")  // no such table, no such function
+        return Err::UnknownQuery;
+    if (s == "22003")
+        return Err::Overflow;
+    if (s == "22P02" || s == "42804")
+        return Err::TypeMismatch;
+    if (cls == "53")  // disk full, out of memory, too many connections
+        return Err::DiskFull;
+    if (s == "25006")
+        return Err::ReadOnly;
+    if (cls == "28")
+        return Err::BadAccount;
+    if (cls == "08" || s == "57P01" || s == "57P02" || s == "57P03")
+        return Err::ConnectionLost;
+    return Err::Engine;
+}
+
+void PgConnection::Open(const QString& conninfo, int busyTimeoutMs) {
+    Close();
+    m_lockTimeoutMs = busyTimeoutMs;
+    const QByteArray info = conninfo.toUtf8();
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(info.constData(), &parseError);
+    if (!options) {
+        const QString why = parseError ? QString::fromUtf8(parseError).trimmed() : QString();
+        PQfreemem(parseError);
+        throw GavError(Err::InvalidCall,
+                       QStringLiteral("The server connection string is not valid: %1").arg(why));
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            hasPassword = true;
+    PQconninfoFree(options);
+    if (hasPassword)
+        throw GavError(Err::InvalidCall,
+                       QStringLiteral("The server connection string must not hold a password. "
+                                      "Put it in the PostgreSQL password file (~/.pgpass, or "
+                                      "the file PGPASSFILE names) instead."));
+
+    // The connection string comes first so that these settings always hold.
+    const char* keys[] = {"dbname", "client_encoding", "application_name", nullptr};
+    const char* values[] = {info.constData(), "UTF8", "GAV 96", nullptr};
+    m_conn = PQconnectdbParams(keys, values, 1);
+    if (!m_conn)
+        throw GavError(Err::DiskFull);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        const bool account = message.contains(QLatin1String("password")) ||
+                             message.contains(QLatin1String("authentication failed")) ||
+                             (message.contains(QLatin1String("role \"")) &&
+                              message.contains(QLatin1String("does not exist")));
+        if (account)
+            throw GavError(Err::BadAccount,
+                           QStringLiteral("Couldn't log in to the pool server: %1").arg(message));
+        throw GavError(Err::ConnectionLost,
+                       QStringLiteral("Couldn't connect to the pool server: %1").arg(message));
+    }
+    PQsetNoticeProcessor(m_conn, ignoreNotice, nullptr);
+    try {
+        setUpSession();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void PgConnection::setUpSession() {
+    exec(QByteArray("SET lock_timeout = " + QByteArray::number(qMax(0, m_lockTimeoutMs)))
+             .constData());
+}
+
+void PgConnection::Close() {
+    if (!m_conn)
+        return;
+    if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+    m_depth = 0;
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_statements.clear();
+}
+
+bool PgConnection::IsOpen() const {
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+int PgConnection::ServerPid() const {
+    return m_conn ? PQbackendPID(m_conn) : 0;
+}
+
+void PgConnection::SetLockTimeout(int ms) {
+    m_lockTimeoutMs = ms;
+    if (IsOpen())
+        setUpSession();
+}
+
+void PgConnection::ensureConnected() {
+    if (!m_conn)
+        throw GavError(Err::Engine, QStringLiteral("The pool server connection is not open."));
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    // Lost earlier and reported then; outside a transaction, connect again.
+    PQreset(m_conn);
+    m_statements.clear();
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw GavError(Err::ConnectionLost,
+                       QStringLiteral("Couldn't connect to the pool server again: %1")
+                           .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    setUpSession();
+}
+
+void PgConnection::lost(const QString& message, bool duringCommit) {
+    const bool inTransaction = m_depth > 0;
+    m_depth = 0;
+    m_statements.clear();
+    QString text;
+    if (duringCommit)
+        text = QStringLiteral(
+                   "The connection to the pool server was lost while the changes were "
+                   "being committed (%1); whether they were stored is not known.")
+                   .arg(message);
+    else if (inTransaction)
+        text = QStringLiteral(
+                   "The connection to the pool server was lost (%1); the changes not "
+                   "yet committed were rolled back and nothing of them was stored.")
+                   .arg(message);
+    else
+        text = QStringLiteral("The connection to the pool server was lost (%1).").arg(message);
+    throw GavError(Err::ConnectionLost, text);
+}
+
+void PgConnection::raise(PGresult* result, bool duringCommit) {
+    Result owned(result);
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QByteArray sqlState(state ? state : "");
+    const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+    const int number = MapSqlState(sqlState);
+    if (PQstatus(m_conn) != CONNECTION_OK || number == Err::ConnectionLost)
+        lost(message, duringCommit);
+    if (number == Err::RowLocked)
+        throw GavError(number, ErrorDescription(Err::RowLocked));
+    if (sqlState == "25P02")
+        throw GavError(number, QStringLiteral("The transaction was stopped by an earlier error "
+                                              "and must be rolled back: %1")
+                                   .arg(message));
+    throw GavError(number, message);
+}
+
+void PgConnection::check(PGresult* result, bool duringCommit) {
+    if (!ok(result))
+        raise(result, duringCommit);
+}
+
+void PgConnection::exec(const char* sql) {
+    PGresult* r = PQexec(m_conn, sql);
+    check(r);
+    PQclear(r);
+}
+
+// Names (:pName) become $1, $2, ...; quoted text, quoted names, comments and :: casts are left
+// as they are.
+const PgConnection::Translated& PgConnection::translate(const QString& sql) {
+    auto it = m_translated.constFind(sql);
+    if (it != m_translated.constEnd())
+        return it.value();
+    Translated t;
+    const QByteArray in = sql.toUtf8();
+    const int n = static_cast<int>(in.size());
+    auto isNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    for (int i = 0; i < n;) {
+        const char c = in[i];
+        if (c == '\'' || c == '"') {
+            const int end = in.indexOf(c, i + 1);
+            const int stop = end < 0 ? n : end + 1;
+            t.sql += in.mid(i, stop - i);
+            i = stop;
+        } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
+            const int end = in.indexOf('\n', i);
+            const int stop = end < 0 ? n : end;
+            t.sql += in.mid(i, stop - i);
+            i = stop;
+        } else if (c == '/' && i + 1 < n && in[i + 1] == '*') {
+            const int end = in.indexOf("*/", i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            t.sql += in.mid(i, stop - i);
+            i = stop;
+        } else if (c == ':' && i + 1 < n && in[i + 1] == ':') {
+            t.sql += "::";
+            i += 2;
+        } else if (c == ':' && i + 1 < n && isNameChar(in[i + 1]) &&
+                   !(in[i + 1] >= '0' && in[i + 1] <= '9')) {
+            int j = i + 1;
+            while (j < n && isNameChar(in[j]))
+                ++j;
+            const QString name = QString::fromUtf8(in.mid(i + 1, j - i - 1));
+            int number = static_cast<int>(t.names.indexOf(name));
+            if (number < 0) {
+                t.names << name;
+                number = static_cast<int>(t.names.size()) - 1;
+            }
+            t.sql += '$' + QByteArray::number(number + 1);
+            i = j;
+        } else {
+            t.sql += c;
+            ++i;
+        }
+    }
+    return m_translated.insert(sql, t).value();
+}
+
+const PgConnection::Statement& PgConnection::prepare(const QString& sql, const Params& params) {
+    auto known = m_statements.constFind(sql);
+    if (known != m_statements.constEnd())
+        for (const Statement& s : known.value())
+            if (s.matches(params))
+                return s;
+    const Translated& t = translate(sql);
+
+    Statement st;
+    for (const Param& p : params) {
+        st.callNames.push_back(p.name);
+        st.callKinds.push_back(p.kind);
+    }
+    st.types.assign(static_cast<size_t>(t.names.size()), 0);
+    std::vector<bool> given(static_cast<size_t>(t.names.size()), false);
+    for (const Param& p : params) {
+        const int i = static_cast<int>(t.names.indexOf(p.name));
+        if (i < 0)
+            throw GavError(
+                Err::ItemNotFound,
+                QStringLiteral("Item not found in this collection: parameter '%1'.").arg(p.name));
+        st.order.push_back(i);
+        st.types[static_cast<size_t>(i)] = typeOf(p.kind);
+        given[static_cast<size_t>(i)] = true;
+    }
+    for (size_t i = 0; i < given.size(); ++i)
+        if (!given[i])
+            throw GavError(Err::Engine, QStringLiteral("Too few parameters: '%1' has no value.")
+                                            .arg(t.names[static_cast<qsizetype>(i)]));
+    st.name = "gav" + QByteArray::number(++m_nextStatement);
+
+    // Inside a transaction a failed prepare (an unknown table, say) would stop the whole
+    // transaction; under a savepoint only the prepare is undone.
+    const bool guarded = m_depth > 0 && m_statementRollback;
+    if (guarded)
+        exec("SAVEPOINT gav_stmt");
+    PGresult* r = PQprepare(m_conn, st.name.constData(), t.sql.constData(),
+                            static_cast<int>(st.types.size()), st.types.data());
+    if (!ok(r)) {
+        if (guarded && PQstatus(m_conn) == CONNECTION_OK) {
+            PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_stmt"));
+            PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_stmt"));
+        }
+        raise(r, false);
+    }
+    PQclear(r);
+    if (guarded)
+        exec("RELEASE SAVEPOINT gav_stmt");
+    std::vector<Statement>& variants = m_statements[sql];
+    variants.push_back(std::move(st));
+    return variants.back();
+}
+
+PGresult* PgConnection::run(const QString& sql, const Params& params, int* affected) {
+    ensureConnected();
+    for (const Param& p : params)
+        if (!fits(p.kind, p.value))
+            throw GavError(Err::Overflow);
+    const Statement& st = prepare(sql, params);
+    const Bound b(st, params);
+    Result result;
+    if (m_depth > 0 && m_statementRollback) {
+        // SAVEPOINT, the statement and RELEASE go to the server in one pipeline: one round trip.
+        if (PQenterPipelineMode(m_conn) != 1)
+            raise(nullptr, false);
+        PQsendQueryParams(m_conn, "SAVEPOINT gav_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
+                            b.lengths.data(), b.formats.data(), 0);
+        PQsendQueryParams(m_conn, "RELEASE SAVEPOINT gav_stmt", 0, nullptr, nullptr, nullptr,
+                          nullptr, 0);
+        PQpipelineSync(m_conn);
+        Result got[3];
+        for (Result& g : got) {
+            g.reset(PQgetResult(m_conn));
+            if (!g)
+                break;
+            while (PGresult* rest = PQgetResult(m_conn))  // up to the end of this query's results
+                PQclear(rest);
+        }
+        if (PQstatus(m_conn) == CONNECTION_OK) {
+            Result sync(PQgetResult(m_conn));
+            PQexitPipelineMode(m_conn);
+        }
+        if (!got[0] || !ok(got[0].get()))
+            raise(got[0].release(), false);
+        if (!got[1] || !ok(got[1].get())) {
+            if (PQstatus(m_conn) == CONNECTION_OK) {
+                PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_stmt"));
+                PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_stmt"));
+            }
+            raise(got[1].release(), false);
+        }
+        if (!got[2] || !ok(got[2].get()))
+            raise(got[2].release(), false);
+        result = std::move(got[1]);
+    } else {
+        result.reset(PQexecPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
+                                    b.lengths.data(), b.formats.data(), 0));
+        if (!ok(result.get()))
+            raise(result.release(), false);
+    }
+    if (affected) {
+        const char* tuples = PQcmdTuples(result.get());
+        *affected = tuples && *tuples ? atoi(tuples) : 0;
+    }
+    return result.release();
+}
+
+int PgConnection::Execute(const QString& sql, const Params& params) {
+    int affected = 0;
+    PQclear(run(sql, params, &affected));
+    return affected;
+}
+
+void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
+    const int fields = PQnfields(r);
+    // Every _rowid_ column is hidden ("SELECT _rowid_, *" names it twice); the first gives the
+    // row's identity.
+    std::vector<bool> hidden(static_cast<size_t>(fields), false);
+    int rowIdCol = -1;
+    if (!append)
+        rows = PgRows();
+    for (int i = 0; i < fields; ++i) {
+        const char* name = PQfname(r, i);
+        if (qstrcmp(name, kRowIdColumn) == 0) {
+            hidden[static_cast<size_t>(i)] = true;
+            if (rowIdCol < 0)
+                rowIdCol = i;
+        } else if (!append) {
+            const QString spelled = PgSchema::Spelling(QString::fromUtf8(name));
+            rows.m_index.insert(spelled.toLower(), static_cast<int>(rows.m_columns.size()));
+            rows.m_columns << spelled;
+        }
+    }
+    const int n = PQntuples(r);
+    rows.m_cells.reserve(rows.m_cells.size() + static_cast<size_t>(n) * rows.m_columns.size());
+    for (int row = 0; row < n; ++row) {
+        for (int i = 0; i < fields; ++i) {
+            if (i == rowIdCol)
+                rows.m_rowIds.push_back(QByteArray(PQgetvalue(r, row, i)).toLongLong());
+            else if (!hidden[static_cast<size_t>(i)])
+                rows.m_cells.push_back(fieldValue(r, row, i));
+        }
+        ++rows.m_rowCount;
+    }
+}
+
+PgRows PgConnection::Query(const QString& sql, const Params& params) {
+    Result r(run(sql, params, nullptr));
+    PgRows rows;
+    fill(rows, r.get(), false);
+    return rows;
+}
+
+void PgConnection::ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink) {
+    ensureConnected();
+    for (const Param& p : params)
+        if (!fits(p.kind, p.value))
+            throw GavError(Err::Overflow);
+    const Statement& st = prepare(sql, params);
+    const Bound b(st, params);
+    const bool guarded = m_depth > 0 && m_statementRollback;
+    if (guarded)
+        exec("SAVEPOINT gav_stmt");
+    if (!PQsendQueryPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
+                             b.lengths.data(), b.formats.data(), 0))
+        raise(nullptr, false);
+    PQsetSingleRowMode(m_conn);
+    Result failed;
+    bool sinkFailed = false;
+    std::exception_ptr sinkError;
+    PgRows rows;
+    bool first = true;
+    while (PGresult* raw = PQgetResult(m_conn)) {
+        Result r(raw);
+        if (failed || sinkFailed)
+            continue;  // read to the end, so the connection is ready for the next statement
+        const ExecStatusType s = PQresultStatus(raw);
+        if (s == PGRES_SINGLE_TUPLE) {
+            fill(rows, raw, !first);
+            if (first) {
+                first = false;
+            } else {
+                // Only the row just read is kept.
+                const size_t width = rows.m_columns.size();
+                rows.m_cells.erase(rows.m_cells.begin(), rows.m_cells.end() - width);
+                if (rows.m_rowIds.size() > 1)
+                    rows.m_rowIds.erase(rows.m_rowIds.begin(), rows.m_rowIds.end() - 1);
+                rows.m_rowCount = 1;
+            }
+            rows.m_pos = 0;
+            try {
+                sink(rows);
+            } catch (...) {
+                sinkError = std::current_exception();
+                sinkFailed = true;
+            }
+        } else if (s != PGRES_TUPLES_OK) {
+            failed = std::move(r);
+        }
+    }
+    if (failed) {
+        if (guarded && PQstatus(m_conn) == CONNECTION_OK) {
+            PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_stmt"));
+            PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_stmt"));
+        }
+        raise(failed.release(), false);
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        raise(nullptr, false);
+    if (guarded)
+        exec("RELEASE SAVEPOINT gav_stmt");
+    if (sinkError)
+        std::rethrow_exception(sinkError);
+}
+
+void PgConnection::BeginTrans() {
+    ensureConnected();
+    if (m_depth == 0)
+        exec("BEGIN");
+    else
+        exec(QByteArray("SAVEPOINT gav_sp" + QByteArray::number(m_depth)).constData());
+    ++m_depth;
+}
+
+void PgConnection::CommitTrans() {
+    if (m_depth == 0)
+        throw GavError(Err::Engine, QStringLiteral("Commit without a transaction."));
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        lost(QStringLiteral("no connection"), false);
+    const bool failedBefore = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+    if (m_depth > 1) {
+        if (failedBefore)  // the caller's Rollback undoes this level
+            throw GavError(Err::Engine, QStringLiteral("The transaction was stopped by an "
+                                                       "earlier error and must be rolled back."));
+        exec(QByteArray("RELEASE SAVEPOINT gav_sp" + QByteArray::number(m_depth - 1)).constData());
+        --m_depth;
+        return;
+    }
+    if (failedBefore) {
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+        m_depth = 0;
+        throw GavError(Err::Engine, QStringLiteral("The transaction was rolled back after an "
+                                                   "earlier error; nothing of it was stored."));
+    }
+    Result r(PQexec(m_conn, "COMMIT"));
+    m_depth = 0;  // a failed COMMIT ends the transaction too
+    if (!ok(r.get()))
+        raise(r.release(), true);
+    if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+        throw GavError(Err::Engine, QStringLiteral("The server rolled the transaction back; "
+                                                   "nothing of it was stored."));
+}
+
+void PgConnection::Rollback() {
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        m_depth = 0;  // the server ends the transaction of a lost connection
+        return;
+    }
+    if (m_depth == 0) {
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+    } else {
+        const QByteArray sp = "gav_sp" + QByteArray::number(m_depth);
+        exec(QByteArray("ROLLBACK TO SAVEPOINT " + sp).constData());
+        exec(QByteArray("RELEASE SAVEPOINT " + sp).constData());
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "CDatabase.h"
+
+struct pg_conn;
+struct pg_result;
+
+// The rows of one result read from the pool server, held in memory. A column named _rowid_ (the
+// row's identity on the server) is kept apart and not counted among the fields. Typed getters
+// raise GavError 94 (invalid use of Null) on a Null column, 6 (overflow) when the value does not
+// fit and 3021 when there is no current row.
+class PgRows {
+  public:
+    bool Eof() const { return m_pos >= m_rowCount || m_pos < 0; }
+    void MoveNext();
+    void MoveFirst() { m_pos = 0; }
+    int RecordCount() const { return m_rowCount; }
+
+    int FieldCount() const { return static_cast<int>(m_columns.size()); }
+    QString FieldName(int pos) const { return m_columns.value(pos); }
+    int FieldIndex(const QString& name) const;  // -1 when the result has no such column
+    // The server identity of the current row (its _rowid_ column); -1 when the result has none.
+    qint64 RowId() const;
+
+    QVariant Value(int pos) const;
+    QVariant Value(const QString& name) const { return Value(indexOf(name)); }
+    bool IsNull(int pos) const { return Value(pos).isNull(); }
+    bool IsNull(const QString& name) const { return Value(name).isNull(); }
+    qint16 Int16(int pos) const;
+    qint16 Int16(const QString& name) const { return Int16(indexOf(name)); }
+    qint32 Int32(int pos) const;
+    qint32 Int32(const QString& name) const { return Int32(indexOf(name)); }
+    double Double(int pos) const;
+    double Double(const QString& name) const { return Double(indexOf(name)); }
+    bool Bool(int pos) const;
+    bool Bool(const QString& name) const { return Bool(indexOf(name)); }
+    QString Text(int pos) const;
+    QString Text(const QString& name) const { return Text(indexOf(name)); }
+
+  private:
+    friend class PgConnection;
+    int indexOf(const QString& name) const;
+    const QVariant& current(int pos) const;
+    qint64 whole(int pos) const;
+
+    QStringList m_columns;
+    QHash<QString, int> m_index;  // lower-cased column name -> position
+    std::vector<QVariant> m_cells;
+    std::vector<qint64> m_rowIds;
+    int m_rowCount = 0;
+    int m_pos = 0;
+};
+
+// Takes one row of a result read row by row: the rows object holds just that row.
+using PgRowSink = std::function<void(const PgRows&)>;
+
+// One connection to a pool on a PostgreSQL server, through libpq. SQL names its parameters
+// :pName, as the file engine does; they are always sent bound and typed (16-bit, 32-bit, Boolean
+// as -1/0, double, text), never pasted into the text, and whole numbers outside their kind's
+// range raise error 6 before anything is sent. Every statement is prepared once per connection.
+// Failures raise GavError with the program's error numbers (MapSqlState).
+class PgConnection {
+  public:
+    PgConnection();
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Connects with a libpq connection string or URI. A password in it is refused (error 5): the
+    // account's password comes from libpq's own password file or environment. An unknown account
+    // or a wrong password raises 3029, a server that cannot be reached 3043. busyTimeoutMs
+    // becomes the session's lock timeout.
+    void Open(const QString& conninfo, int busyTimeoutMs = CDatabase::kDefaultBusyTimeoutMs);
+    void Close();
+    bool IsOpen() const;
+    // The server process serving this connection.
+    int ServerPid() const;
+    pg_conn* Handle() const { return m_conn; }
+
+    // How long a statement waits for a row another connection holds before it fails with 3186.
+    void SetLockTimeout(int ms);
+    // When on (the default), a statement that fails inside a transaction is undone alone and the
+    // transaction goes on as it was before it, as on the file engine: a save that met a locked row
+    // can be tried again without starting over. Costs a savepoint per statement in a
+    // transaction. When off, a failed statement leaves the transaction to be rolled back.
+    void SetStatementRollback(bool on) { m_statementRollback = on; }
+
+    // Runs a statement; returns the rows it affected.
+    int Execute(const QString& sql, const Params& params = {});
+    // Runs a query and reads its whole result.
+    PgRows Query(const QString& sql, const Params& params = {});
+    // Runs a query and hands its rows to sink one at a time as they arrive, keeping none. The
+    // sink must not use this connection; an exception from it ends the read (and is rethrown).
+    void ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink);
+
+    // A BeginTrans inside an open transaction is a savepoint; CommitTrans and Rollback end the
+    // innermost level. A transaction that the server aborted is rolled back by CommitTrans, which
+    // then raises an error: a failed save never reports success.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const { return m_depth; }
+
+    // The error number for a server error's SQLSTATE (five characters).
+    static int MapSqlState(const QByteArray& sqlState);
+
+  private:
+    struct Statement {
+        QByteArray name;                 // of the prepared statement on the server
+        std::vector<QString> callNames;  // the call's parameter names and kinds, in its order
+        std::vector<Param::Kind> callKinds;
+        std::vector<int> order;           // parameter k of the call -> $n - 1
+        std::vector<unsigned int> types;  // per $n
+        bool matches(const Params& params) const;
+    };
+    struct Translated {
+        QByteArray sql;     // with $1, $2, ... in place of the names
+        QStringList names;  // the names in $n order
+    };
+    struct Bound;
+
+    void ensureConnected();
+    void setUpSession();
+    const Translated& translate(const QString& sql);
+    const Statement& prepare(const QString& sql, const Params& params);
+    pg_result* run(const QString& sql, const Params& params, int* affected);
+    void exec(const char* sql);
+    void check(pg_result* result, bool duringCommit = false);
+    [[noreturn]] void raise(pg_result* result, bool duringCommit);
+    [[noreturn]] void lost(const QString& message, bool duringCommit);
+    void fill(PgRows& rows, pg_result* result, bool append);
+
+    pg_conn* m_conn = nullptr;
+    int m_lockTimeoutMs = CDatabase::kDefaultBusyTimeoutMs;
+    bool m_statementRollback = true;
+    int m_depth = 0;
+    int m_nextStatement = 0;
+    QHash<QString, Translated> m_translated;
+    // By SQL text; one per set of parameter names and kinds the text was run with.
+    QHash<QString, std::vector<Statement>> m_statements;
+};

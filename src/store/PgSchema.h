@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class CDatabase;
+class PgConnection;
+
+// The pool's tables in their server form: the same tables and columns, in the same order, as the
+// pool file, with server types that keep each column's range (16-bit smallint, 32-bit integer,
+// Yes/No as smallint -1/0, money and points double precision). Every table ends with a hidden
+// column _rowid_, the row's identity, which results hide the way the file engine hides its rowid.
+namespace PgSchema {
+
+// Marks a pool database on the server (a comment on its QueryDef table) and its version.
+inline const QString kMarker = QStringLiteral("GAV 96 pool, schema 1");
+
+// The pool's tables in creation order.
+QStringList Tables();
+// A table's columns in stored order (without _rowid_); empty for an unknown table.
+QStringList Columns(const QString& table);
+// The statements that create the tables and indexes in an empty database, one per entry.
+QStringList Ddl();
+// Creates the tables, indexes and stored queries and marks the database, in one transaction.
+void Install(PgConnection& db);
+
+// A stored query in its server form: the same name, parameters (name:I16|I32|B, comma separated)
+// and result columns as the pool file's, and the table its updatable results write to (empty:
+// read only). Updatable ones select _rowid_.
+struct QueryText {
+    QString name;
+    QString params;
+    QString table;
+    QString sql;
+};
+std::vector<QueryText> Queries();
+
+// Copies every row of an open pool file (its QueryDef rows aside: the server keeps its own
+// queries) into the connected server pool, keeping each row's identity, in one transaction:
+// on any error nothing is written. Refuses (3204) a server pool that already holds rows.
+void CopyFromFile(CDatabase& file, PgConnection& db);
+// True when the connected database carries the pool's tables and marker.
+bool Matches(PgConnection& db, QString* why = nullptr);
+// The server folds unquoted names to lower case; this gives a table's or column's name its
+// spelling in the pool (playerid -> PlayerId). Other names come back unchanged.
+QString Spelling(const QString& name);
+
+}  // namespace PgSchema
