@@ -68,6 +68,15 @@ bool CRatingPointsForm::ValidRatingPoints() {
         }
         last = r;
     }
+    // The rules keep a rating's points in one character code, 0 to 254.
+    for (int r = 1; r <= kRatings; ++r) {
+        if (!text(r).isEmpty() && points(text(r)) >= Picks::kEmpty) {
+            prompts().Message(
+                QStringLiteral("Points must be from 0 to %1.").arg(Picks::kEmpty - 1));
+            m_Focus = r;
+            return false;
+        }
+    }
     return true;
 }
 

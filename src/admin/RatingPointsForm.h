@@ -32,7 +32,8 @@ class CRatingPointsForm {
 
     // The filled boxes are ratings 1 to k without a gap; otherwise "Ratings must be
     // sequential." is shown, the box of the rating before the first one out of line takes the
-    // cursor and the result is false.
+    // cursor and the result is false. Points above 254, which the rules cannot hold, are refused
+    // the same way ("Points must be from 0 to 254.", the cursor in that box).
     bool ValidRatingPoints();
     // The OK button: the points of every filled box into the rules, and ConRatingRequired = the
     // number of filled boxes. True when the window may close.

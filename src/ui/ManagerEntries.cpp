@@ -1,26 +1,32 @@
+#include "FCorrect.h"
+#include "FLockWeek.h"
+#include "FRules.h"
+#include "FSpreads.h"
 #include "WindowEntries.h"
-#include "base/Prompts.h"
 
-// The manager's windows are not built yet; every entry says so plainly.
-namespace {
-void NotYet() {
-    prompts().Message(QStringLiteral("This window is not available yet."));
-}
-}  // namespace
+// The manager's windows: each is shown modally over parent and destroyed again when it closes;
+// the pick sheet redisplays from what they report.
 
-bool ShowLockWeek(QWidget*, Pool&, CWeek&) {
-    NotYet();
-    return false;
+bool ShowLockWeek(QWidget* parent, Pool& pool, CWeek& week) {
+    FLockWeek window(pool, parent);
+    return window.FormLoad(week);
 }
-CorrectResult ShowCorrect(QWidget*, Pool&, CWeek&) {
-    NotYet();
-    return {};
+
+CorrectResult ShowCorrect(QWidget* parent, Pool& pool, CWeek& week) {
+    FCorrect window(pool, parent);
+    CorrectResult result;
+    result.corrected = window.FormLoad(week);
+    result.yearOver = window.YearOver();
+    return result;
 }
-bool ShowSpreads(QWidget*, Pool&, CWeek&) {
-    NotYet();
-    return false;
+
+bool ShowSpreads(QWidget* parent, Pool& pool, CWeek& week) {
+    FSpreads window(pool, parent);
+    return window.FormLoad(week);
 }
-bool ShowRules(QWidget*, Pool&) {
-    NotYet();
-    return false;
+
+bool ShowRules(QWidget* parent, Pool& pool) {
+    FRules window(pool, parent);
+    window.FormLoad();
+    return window.ChangeHeaders();
 }

@@ -750,11 +750,16 @@ void TstRulesForm::ratingPointsCheck_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("focus");
     QTest::addColumn<int>("required");
+    QTest::addColumn<QString>("message");
+    const QString gap = QStringLiteral("Ratings must be sequential.");
     QTest::newRow("1 to 10") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
-                             << true << 0 << 10;
-    QTest::newRow("gap at 4") << QStringList{"1", "2", "3", "", "5"} << false << 4 << 0;
-    QTest::newRow("rating 1 blank") << QStringList{"", "2"} << false << 1 << 0;
-    QTest::newRow("none") << QStringList{} << true << 0 << 0;
+                             << true << 0 << 10 << QString();
+    QTest::newRow("gap at 4") << QStringList{"1", "2", "3", "", "5"} << false << 4 << 0 << gap;
+    QTest::newRow("rating 1 blank") << QStringList{"", "2"} << false << 1 << 0 << gap;
+    QTest::newRow("none") << QStringList{} << true << 0 << 0 << QString();
+    QTest::newRow("254 fits") << QStringList{"254"} << true << 0 << 1 << QString();
+    QTest::newRow("255 does not") << QStringList{"10", "255"} << false << 2 << 0
+                                  << QStringLiteral("Points must be from 0 to 254.");
 }
 
 void TstRulesForm::ratingPointsCheck() {
@@ -762,6 +767,7 @@ void TstRulesForm::ratingPointsCheck() {
     QFETCH(bool, accepted);
     QFETCH(int, focus);
     QFETCH(int, required);
+    QFETCH(QString, message);
     PoolFixture f;
     FillPool(f, {{"ConRatingRequired", 3}});
     ScriptedPrompts p;
@@ -772,7 +778,7 @@ void TstRulesForm::ratingPointsCheck() {
     for (int r = 1; r <= boxes.size(); ++r)
         form.SetText(r, boxes[r - 1]);
     if (!accepted)
-        p.expect(QStringLiteral("Ratings must be sequential."));
+        p.expect(message);
     QCOMPARE(form.Ok(), accepted);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.focus(), focus);

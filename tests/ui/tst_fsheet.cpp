@@ -447,13 +447,20 @@ void TstFSheet::menuTree() {
              QKeySequence(QStringLiteral("Ctrl+Q")));
     QVERIFY(!Action(w, QStringLiteral("mnuYearWinner"))->isVisible());
 
-    // Windows that come later say so plainly, and the sheet stays as it was.
-    for (const char* name :
-         {"mnuLockWeek", "mnuSpreads", "mnuRules", "mnuViewCorrect", "mnuRulesView"}) {
-        p.expect(QStringLiteral("not available yet"));
-        Action(w, QLatin1String(name))->trigger();
+    // The manager's windows open over the sheet; closed untouched, they ask nothing.
+    const QList<std::pair<const char*, const char*>> windows{{"mnuLockWeek", "FLockWeek"},
+                                                             {"mnuSpreads", "FSpreads"},
+                                                             {"mnuRules", "FRules"},
+                                                             {"mnuViewCorrect", "FCorrect"},
+                                                             {"mnuRulesView", "FRules"}};
+    for (const auto& [menu, window] : windows) {
+        UiTest::ModalDriver driver;
+        driver.When<QDialog>(QLatin1String(window), [](QDialog* d) { d->reject(); });
+        Action(w, QLatin1String(menu))->trigger();
+        QVERIFY2(driver.missed().isEmpty(), menu);
     }
     VERIFY_PROMPTS(p);
+    w->activateWindow();  // the offscreen platform does not hand the focus back by itself
     // The rankings, the NFL standings and the reports open their windows on the sheet's week.
     const QList<std::tuple<const char*, const char*, const char*, QString>> views{
         {"mnuRankings_1", "FRank", "cmdCancel", QStringLiteral("Weekly Rankings")},
@@ -473,8 +480,6 @@ void TstFSheet::menuTree() {
         QCOMPARE(shown, title);
     }
     VERIFY_PROMPTS(p);
-    // The offscreen platform has no window manager to give the sheet back the focus when a
-    // modal window closes.
     w->activateWindow();
 
     // Quick Picks (Ctrl+Q) fills the sheet, Erase Picks empties it; neither writes.
