@@ -308,27 +308,26 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
         KeptFile::ShareLikeFolder(path);
     try {
         guard();
-        // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
-        Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         // A large write (a correction of a big pool) stays in memory until it commits instead of
         // spilling to the file early, which would shut the other copies' reads out until then.
         Execute(QStringLiteral("PRAGMA cache_size=-65536"));
         Execute(QStringLiteral("PRAGMA cache_spill=OFF"));
-        if (create) {
-            Schema::Install(*this);
-        } else {
-            // Another copy may be writing: the checks are tried again, a few times, while the
-            // file stays busy past the timeout.
-            for (int attempt = 1;; ++attempt) {
-                try {
+        // Another copy may be writing: reading the file is tried again, a few times, while it
+        // stays busy past the timeout.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                // Rollback journal: WAL needs shared memory, which is unsafe on shared folders.
+                Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                if (!create)
                     checkOpenedPool(path, mode);
-                    break;
-                } catch (const GavError& e) {
-                    if (e.number() != Err::RowLocked || attempt >= kOpenTries)
-                        throw;
-                }
+                break;
+            } catch (const GavError& e) {
+                if (e.number() != Err::RowLocked || attempt >= kOpenTries)
+                    throw;
             }
         }
+        if (create)
+            Schema::Install(*this);
         // The stored queries are the program's own (checked above, or just installed).
         m_queryDefs.clear();
         for (const Schema::StoredQuery& stored : Schema::OwnQueries()) {
