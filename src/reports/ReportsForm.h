@@ -14,6 +14,8 @@ class Pool;
 // Player's Sheet report prints and the comment, and the print command.
 class CReportsForm {
   public:
+    static constexpr int kHelpContextId = 41009;
+
     // Starts on week, the logged-in player and the first report ("All Picks").
     CReportsForm(Pool& pool, std::shared_ptr<CWeek> week);
 

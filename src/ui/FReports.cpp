@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ShellEntries.h"
 #include "Twips.h"
 #include "UiHelpers.h"
 #include "model/CWeek.h"
@@ -22,6 +23,7 @@ FReports::FReports(Pool& pool, ReportState& reports, std::shared_ptr<CWeek> week
       m_printers(MakeQtPrinter) {
     setObjectName(QStringLiteral("FReports"));
     setWindowTitle(QStringLiteral("GAV Reports"));
+    SetHelpTopic(this, CReportsForm::kHelpContextId);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     QPalette p = palette();

@@ -20,6 +20,7 @@
 #include "reports/ReportOutput.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UiTest.h"
+#include "ui/FHelp.h"
 #include "ui/FReports.h"
 #include "ui/WindowEntries.h"
 
@@ -82,6 +83,7 @@ class TstFReports : public QObject {
     void threeCopiesAreThreeDocuments();
     void doubleClickPrintsAndWeekIsKept();
     void entriesShowTheWindowsModally();
+    void f1OpensTheReportsPage();
 };
 
 void TstFReports::playerList_data() {
@@ -345,6 +347,21 @@ void TstFReports::entriesShowTheWindowsModally() {
     closeWith(QStringLiteral("cmdOK"), &caption);
     ShowYearWinner(nullptr, fx.pool);
     QCOMPARE(caption, QStringLiteral("Yearly Winner"));
+    VERIFY_PROMPTS(p);
+}
+
+void TstFReports::f1OpensTheReportsPage() {
+    ScriptedPrompts p;
+    Fixture fx;
+    ReportState reports;
+    FReports window(fx.pool, reports, fx.weekPtr(kWeek2));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    auto* help = window.findChild<FHelp*>();
+    QVERIFY(help);
+    QCOMPARE(help->PageTitle(), QStringLiteral("Reports"));
     VERIFY_PROMPTS(p);
 }
 
