@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCursor>
 #include <QLayout>
+#include <QPalette>
+#include <QPushButton>
 #include <QWidget>
+
+#include "Twips.h"
 
 // A dialog window's frame without minimise and maximise buttons.
 inline constexpr Qt::WindowFlags kDialogFlags =
@@ -32,3 +37,26 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The light grey background of the login, ranking, standings and reports windows.
+inline void GreyBackground(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// The "OK" (default) and "Cancel" buttons of a dialog, 1095 x 375 twips, added to row.
+inline void AddOkCancel(QWidget* window, QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel,
+                        Qt::Alignment alignment = {}) {
+    ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("Cancel"), window);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    for (QPushButton* b : {ok, cancel}) {
+        b->setMinimumSize(TwipsSize(1095, 375));
+        row->addWidget(b, 0, alignment);
+    }
+}

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogBits.h"
 #include "Images.h"
 #include "ShellEntries.h"
 #include "Twips.h"
@@ -20,10 +21,7 @@ FLogin::FLogin(CLogin& login, QWidget* parent)
       m_login(login) {
     setObjectName(QStringLiteral("FLogin"));
     setWindowTitle(QStringLiteral("GAV Login"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(grey);
+    GreyBackground(this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(Twips(180), Twips(180), Twips(180), Twips(180));

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "DialogBits.h"
 #include "TabList.h"
 #include "Twips.h"
 #include "UiHelpers.h"
@@ -21,27 +22,11 @@ namespace {
 
 const QString kSampleName = QStringLiteral("Bartholomew Q. Finch");
 
-// The light grey of the ranking windows.
-void GreyBackground(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 void FillCombo(QComboBox* combo, const ComboEntries& entries) {
     combo->clear();
     for (const ComboEntry& e : entries)
         combo->addItem(e.text, e.itemData);
 }
-
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

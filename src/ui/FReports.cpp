@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "DialogBits.h"
 #include "ShellEntries.h"
 #include "Twips.h"
 #include "UiHelpers.h"
@@ -26,10 +27,7 @@ FReports::FReports(Pool& pool, ReportState& reports, std::shared_ptr<CWeek> week
     SetHelpTopic(this, CReportsForm::kHelpContextId);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    GreyBackground(this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(Twips(240), Twips(240), Twips(240), Twips(180));

@@ -196,16 +196,7 @@ FRules::FRules(Pool& pool, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setAutoDefault(false);
-    for (QPushButton* b : {m_cmdOk, m_cmdCancel}) {
-        b->setMinimumSize(TwipsSize(1095, 375));
-        buttons->addWidget(b);
-    }
+    AddOkCancel(this, buttons, m_cmdOk, m_cmdCancel);
     layout->addLayout(buttons);
 
     connect(m_cmdOk, &QPushButton::clicked, this, &FRules::cmdOk_Click);

@@ -128,16 +128,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
                  QStringLiteral("Ex. If Home Team is favored by 7, the spread is -7.")));
     bottom->addWidget(note);
     bottom->addStretch(1);
-    m_cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setAutoDefault(false);
-    for (QPushButton* b : {m_cmdOk, m_cmdCancel}) {
-        b->setMinimumSize(TwipsSize(1095, 375));
-        bottom->addWidget(b, 0, Qt::AlignBottom);
-    }
+    AddOkCancel(this, bottom, m_cmdOk, m_cmdCancel, Qt::AlignBottom);
     layout->addLayout(bottom);
 
     connect(m_cmdOk, &QPushButton::clicked, this, &FSpreads::cmdOk_Click);

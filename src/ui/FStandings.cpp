@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogBits.h"
 #include "Twips.h"
 #include "UiHelpers.h"
 #include "reports/PoolViews.h"
@@ -28,10 +29,7 @@ FStandings::FStandings(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(po
     setObjectName(QStringLiteral("FStandings"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(p);
-    setAutoFillBackground(true);
+    GreyBackground(this);
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(120));
