@@ -126,24 +126,25 @@ void CRulesForm::Load() {
     m_PreseasonChanged = false;
 }
 
-bool CRulesForm::AcceptKey(Box b, int& keyAscii, int cursorPos) {
-    if (!enabled(b)) {
-        keyAscii = 0;
-        return false;
-    }
-    KeyMode mode = KeyMode::WholeNumber;
+KeyMode CRulesForm::KeyModeOf(Box b) {
     switch (b) {
         case Box::TotalPoints:
         case Box::PPW:
         case Box::PPY:
         case Box::Percentage0:
         case Box::Percentage1:
-            mode = KeyMode::UnsignedDecimal;
-            break;
+            return KeyMode::UnsignedDecimal;
         default:
-            break;
+            return KeyMode::WholeNumber;
     }
-    if (!ValidKey(keyAscii, mode, text(b), cursorPos))
+}
+
+bool CRulesForm::AcceptKey(Box b, int& keyAscii, int cursorPos) {
+    if (!enabled(b)) {
+        keyAscii = 0;
+        return false;
+    }
+    if (!ValidKey(keyAscii, KeyModeOf(b), text(b), cursorPos))
         return false;
     if (b >= Box::RankBy1 && b <= Box::RankBy4 && (keyAscii < '1' || keyAscii > '4')) {
         // A position is one digit from 1 to 4; Backspace is discarded too.

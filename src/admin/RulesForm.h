@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include "app/Helpers.h"
+
 class Pool;
 
 // The rules window without its widgets: every box and check box of the window with its text,
@@ -58,6 +60,9 @@ class CRulesForm {
     bool OkEnabled() const { return m_OkEnabled; }          // cmdOk
     // The most characters a box takes.
     static int MaxLength(Box box);
+    // What a box takes: money amounts and percentages are unsigned decimals, the rest whole
+    // numbers.
+    static KeyMode KeyModeOf(Box box);
 
     // The key filter of a box; an accepted key sets the changed flag.
     bool AcceptKey(Box box, int& keyAscii, int cursorPos);

@@ -48,9 +48,10 @@ inline void GreyBackground(QWidget* w) {
 
 // The "OK" (default) and "Cancel" buttons of a dialog, 1095 x 375 twips, added to row.
 inline void AddOkCancel(QWidget* window, QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel,
-                        Qt::Alignment alignment = {}) {
+                        Qt::Alignment alignment = {},
+                        const QString& okName = QStringLiteral("cmdOk")) {
     ok = new QPushButton(QStringLiteral("OK"), window);
-    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setObjectName(okName);
     ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("Cancel"), window);
     cancel->setObjectName(QStringLiteral("cmdCancel"));

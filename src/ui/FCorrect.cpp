@@ -87,16 +87,7 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
     // Bottom left: the buttons and the note.
     auto* bottomLeft = new QHBoxLayout;
     bottomLeft->setSpacing(Twips(120));
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setAutoDefault(false);
-    for (QPushButton* b : {m_cmdOK, m_cmdCancel}) {
-        b->setMinimumSize(TwipsSize(1095, 375));
-        bottomLeft->addWidget(b, 0, Qt::AlignTop);
-    }
+    AddOkCancel(this, bottomLeft, m_cmdOK, m_cmdCancel, Qt::AlignTop, QStringLiteral("cmdOK"));
     auto* note = new QVBoxLayout;
     note->setSpacing(0);
     note->addWidget(BoldLabel(this, QStringLiteral("Label2_1"), QStringLiteral("NOTE:")));

@@ -25,19 +25,6 @@ using Box = CRulesForm::Box;
 using Check = CRulesForm::Check;
 using CheckState = CRulesForm::CheckState;
 
-KeyMode ModeOf(Box b) {
-    switch (b) {
-        case Box::TotalPoints:
-        case Box::PPW:
-        case Box::PPY:
-        case Box::Percentage0:
-        case Box::Percentage1:
-            return KeyMode::UnsignedDecimal;
-        default:
-            return KeyMode::WholeNumber;
-    }
-}
-
 Qt::CheckState QtState(CheckState s) {
     switch (s) {
         case CheckState::Checked:
@@ -217,9 +204,9 @@ QLineEdit* FRules::newBox(Box b, const QString& name, const QString& label) {
     SetAccessible(e, label);
     e->installEventFilter(this);
     m_boxes[static_cast<size_t>(b)] = e;
-    WireNumberBox(
-        e, {ModeOf(b), [this, b](int& key, int cursor) { return m_form.AcceptKey(b, key, cursor); },
-            [this, b](const QString& text) { m_form.SetText(b, text); }});
+    WireNumberBox(e, {CRulesForm::KeyModeOf(b),
+                      [this, b](int& key, int cursor) { return m_form.AcceptKey(b, key, cursor); },
+                      [this, b](const QString& text) { m_form.SetText(b, text); }});
     return e;
 }
 

@@ -79,16 +79,7 @@ frmCRating::frmCRating(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFla
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setAutoDefault(false);
-    for (QPushButton* b : {m_cmdOK, m_cmdCancel}) {
-        b->setMinimumSize(TwipsSize(1095, 375));
-        buttons->addWidget(b);
-    }
+    AddOkCancel(this, buttons, m_cmdOK, m_cmdCancel, {}, QStringLiteral("cmdOK"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
