@@ -184,7 +184,8 @@ class Fixture {
     }
 
     // The season's last week: coWinners players share first place; the winners and the
-    // runner-up are paid when the year is finished.
+    // runner-up are paid when the year is finished, a yearly pot of 1,000.00 split 60/30/10
+    // (co-winners share the first two prizes).
     void FillLastWeek(const Options& o) {
         for (int i = 1; i <= kPlayers; ++i) {
             const int rank = i <= o.coWinners ? 1 : i;
@@ -192,12 +193,13 @@ class Fixture {
         }
         if (!o.finishedYear)
             return;
-        const double first = 600.0 / o.coWinners;
+        const double first = o.coWinners == 1 ? 600.0 : 450.0;
+        const double next = o.coWinners == 1 ? 300.0 : 100.0;
         for (int i = 1; i <= o.coWinners; ++i)
             f.insert(QStringLiteral("YearWinner"),
                      {{QStringLiteral("PlayerId"), i}, {QStringLiteral("Account"), first}});
         f.insert(QStringLiteral("YearWinner"), {{QStringLiteral("PlayerId"), o.coWinners + 1},
-                                                {QStringLiteral("Account"), 360.0}});
+                                                {QStringLiteral("Account"), next}});
     }
 };
 

@@ -27,14 +27,14 @@ void TstFYearWinner::winners_data() {
 
     QTest::newRow("one winner") << 1 << true << QStringList{QStringLiteral("Bartholomew Q. Finch")}
                                 << QStringList{FullName(1) + QStringLiteral("\t1\t600.00"),
-                                               FullName(2) + QStringLiteral("\t2\t360.00")};
+                                               FullName(2) + QStringLiteral("\t2\t300.00")};
     // Equal ranks stand in the order the ranking sort leaves them.
     QTest::newRow("two co-winners")
         << 2 << true
         << QStringList{QStringLiteral("Ann Adams"), QStringLiteral("Bartholomew Q. Finch")}
-        << QStringList{FullName(2) + QStringLiteral("\t1\t300.00"),
-                       FullName(1) + QStringLiteral("\t1\t300.00"),
-                       FullName(3) + QStringLiteral("\t3\t360.00")};
+        << QStringList{FullName(2) + QStringLiteral("\t1\t450.00"),
+                       FullName(1) + QStringLiteral("\t1\t450.00"),
+                       FullName(3) + QStringLiteral("\t3\t100.00")};
     // Before the year is paid out: the names, but nobody paid yet.
     QTest::newRow("year not finished")
         << 1 << false << QStringList{QStringLiteral("Bartholomew Q. Finch")} << QStringList();
