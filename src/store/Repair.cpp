@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QUtf8StringView>
+#include <QUuid>
 #include <limits>
 
 #include "CDatabase.h"
@@ -179,8 +180,10 @@ QString CDatabase::Repair(const QString& path) {
             QStringLiteral("Unrecognized database format '%1': %2. It was left as it is.")
                 .arg(path, why));
 
-    const QString fresh = path + QStringLiteral(".repairing");
-    QFile::remove(fresh);
+    // A name of its own, so that two copies repairing at the same time never write into one
+    // file; a copy that died while repairing leaves only its own behind.
+    const QString fresh =
+        path + QStringLiteral(".repairing-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     {
         CDatabase target;
         target.Create(fresh);

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -451,8 +452,26 @@ class TestStore : public QObject {
         } catch (const GavError& e) {
             QCOMPARE(e.number(), Err::Damaged);
         }
+        // Another copy repairing at the same time has its own file, which this repair leaves
+        // alone; this one leaves none behind.
+        const QString otherRepair = m_path + QStringLiteral(".repairing");
+        {
+            QFile other(otherRepair);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("another copy's repair");
+        }
         const QString kept = CDatabase::Repair(m_path);
         QVERIFY(QFile::exists(kept));
+        {
+            QFile other(otherRepair);
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), QByteArray("another copy's repair"));
+        }
+        QFile::remove(otherRepair);
+        QCOMPARE(QDir(m_dir.path())
+                     .entryList({QStringLiteral("GAV.MDB.repairing*")}, QDir::Files)
+                     .size(),
+                 0);
         m_db.Open(m_path);
         QCOMPARE(m_db.IntegrityCheck(), QStringLiteral("ok"));
         // Every row of the undamaged pages is kept, and nothing but genuine rows comes back.
