@@ -45,7 +45,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
     std::array<QGridLayout*, 2> grids{};
     for (int c = 0; c < 2; ++c) {
         grids[c] = new QGridLayout;
-        grids[c]->setHorizontalSpacing(Twips(90));
+        grids[c]->setHorizontalSpacing(Twips(180));
         grids[c]->setVerticalSpacing(0);
         QLabel* head = NewLabel(this, QStringLiteral("Label2_%1").arg(c), QStringLiteral("Spread"));
         QFont bold = head->font();
