@@ -58,22 +58,6 @@ QVariant storable(const QVariant& v) {
     return v;
 }
 
-bool fitsKind(Param::Kind kind, qint64 v) {
-    switch (kind) {
-        case Param::Kind::Int16:
-            return v >= std::numeric_limits<qint16>::min() &&
-                   v <= std::numeric_limits<qint16>::max();
-        case Param::Kind::Int32:
-            return v >= std::numeric_limits<qint32>::min() &&
-                   v <= std::numeric_limits<qint32>::max();
-        case Param::Kind::Bool:
-        case Param::Kind::Text:
-        case Param::Kind::Double:
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -89,7 +73,7 @@ void CQueryDef::SetParam(const QString& name, Param::Kind kind, qint64 value) {
     Param::Kind declared = it.value();
     if (declared == Param::Kind::Bool || kind == Param::Kind::Bool)
         value = value ? -1 : 0;
-    if (!fitsKind(declared, value))
+    if (!Param::Fits(declared, value))
         throw GavError(Err::Overflow);
     for (Param& p : m_params) {
         if (p.name == name) {
@@ -578,7 +562,7 @@ void CDatabase::read(CRecordset& rs, const QString& nameOrSql, RecordsetType typ
         sql = QStringLiteral("SELECT rowid AS _rowid_, ") + sql.mid(6).trimmed();
     }
     for (const Param& p : params)
-        if (!fitsKind(p.kind, p.value))
+        if (!Param::Fits(p.kind, p.value))
             throw GavError(Err::Overflow);
     Fill(rs, sql, params, table, type == dbOpenDynaset, sink);
 }
@@ -736,7 +720,7 @@ void CDatabase::DeleteRow(CRecordset& rs) {
 
 int CDatabase::Execute(const QString& sql, const Params& params) {
     for (const Param& p : params)
-        if (!fitsKind(p.kind, p.value))
+        if (!Param::Fits(p.kind, p.value))
             throw GavError(Err::Overflow);
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);

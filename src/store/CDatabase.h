@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,24 @@ struct Param {
     static Param B(const QString& n, bool v) { return {n, Kind::Bool, v ? -1 : 0, {}, 0}; }
     static Param T(const QString& n, const QString& v) { return {n, Kind::Text, 0, v, 0}; }
     static Param D(const QString& n, double v) { return {n, Kind::Double, 0, {}, v}; }
+
+    // Whether v fits a parameter of that kind: 16-bit and 32-bit values have their ranges,
+    // every engine refuses the others with error 6 before anything is sent.
+    static bool Fits(Kind kind, qint64 v) {
+        switch (kind) {
+            case Kind::Int16:
+                return v >= std::numeric_limits<qint16>::min() &&
+                       v <= std::numeric_limits<qint16>::max();
+            case Kind::Int32:
+                return v >= std::numeric_limits<qint32>::min() &&
+                       v <= std::numeric_limits<qint32>::max();
+            case Kind::Bool:
+            case Kind::Text:
+            case Kind::Double:
+                return true;
+        }
+        return false;
+    }
 };
 using Params = std::vector<Param>;
 

@@ -31,22 +31,6 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-bool fits(Param::Kind kind, qint64 v) {
-    switch (kind) {
-        case Param::Kind::Int16:
-            return v >= std::numeric_limits<qint16>::min() &&
-                   v <= std::numeric_limits<qint16>::max();
-        case Param::Kind::Int32:
-            return v >= std::numeric_limits<qint32>::min() &&
-                   v <= std::numeric_limits<qint32>::max();
-        case Param::Kind::Bool:
-        case Param::Kind::Text:
-        case Param::Kind::Double:
-            return true;
-    }
-    return false;
-}
-
 Oid typeOf(Param::Kind kind) {
     switch (kind) {
         case Param::Kind::Int16:
@@ -546,7 +530,7 @@ const PgConnection::Statement& PgConnection::prepare(const QString& sql, const P
 PGresult* PgConnection::run(const QString& sql, const Params& params, int* affected) {
     ensureConnected();
     for (const Param& p : params)
-        if (!fits(p.kind, p.value))
+        if (!Param::Fits(p.kind, p.value))
             throw GavError(Err::Overflow);
     const Statement& st = prepare(sql, params);
     const Bound b(st, params);
@@ -647,7 +631,7 @@ PgRows PgConnection::Query(const QString& sql, const Params& params) {
 void PgConnection::ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink) {
     ensureConnected();
     for (const Param& p : params)
-        if (!fits(p.kind, p.value))
+        if (!Param::Fits(p.kind, p.value))
             throw GavError(Err::Overflow);
     const Statement& st = prepare(sql, params);
     const Bound b(st, params);

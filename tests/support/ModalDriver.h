@@ -53,4 +53,28 @@ class ModalDriver {
     QStringList m_missed;
 };
 
+// Runs drive on the modal window the next call opens (nested windows included), once it is
+// active; a window drive leaves open is closed and counted as a failure, so the test never
+// hangs.
+inline void OnModal(const std::function<void(QDialog*)>& drive) {
+    QTimer::singleShot(0, [drive] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QFAIL("no modal window");
+            return;
+        }
+        // The offscreen platform leaves a nested modal window inactive unless told.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(dialog);
+        QT_WARNING_POP
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        drive(dialog);
+        if (dialog->isVisible()) {
+            dialog->done(QDialog::Rejected);
+            QFAIL("the window stayed open");
+        }
+    });
+}
+
 }  // namespace UiTest

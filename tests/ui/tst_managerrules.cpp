@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/Pool.h"
+#include "support/ModalDriver.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UiTest.h"
@@ -35,28 +36,7 @@ void Click(QWidget* w) {
 
 namespace {
 
-// Runs drive on the modal window the next call opens (nested windows included); a window
-// drive leaves open is closed and counted as a failure.
-void OnModal(const std::function<void(QDialog*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QFAIL("no modal window");
-            return;
-        }
-        // The offscreen platform leaves a nested modal window inactive unless told.
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QApplication::setActiveWindow(dialog);
-        QT_WARNING_POP
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        drive(dialog);
-        if (dialog->isVisible()) {
-            dialog->done(QDialog::Rejected);
-            QFAIL("the window stayed open");
-        }
-    });
-}
+using UiTest::OnModal;
 
 QString Text(QWidget* root, const QString& name) {
     return Find<QLineEdit>(root, name)->text();

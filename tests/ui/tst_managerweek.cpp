@@ -19,6 +19,7 @@
 #include "base/Random.h"
 #include "model/CWeek.h"
 #include "model/Pool.h"
+#include "support/ModalDriver.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UiTest.h"
@@ -62,28 +63,7 @@ const Score kScores[] = {{4, 20, 24},  {5, 10, 13}, {6, 27, 14},  {7, 3, 17},
                          {8, 30, 30},  {9, 16, 9},  {10, 21, 28}, {11, 14, 10},
                          {12, 35, 31}, {13, 7, 24}, {14, 13, 20}};
 
-// Runs drive on the modal window the next call opens; a window drive leaves open is closed
-// (and counted as a failure) so that the test never hangs.
-void OnModal(const std::function<void(QDialog*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QFAIL("no modal window");
-            return;
-        }
-        // The offscreen platform leaves a nested modal window inactive unless told.
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QApplication::setActiveWindow(dialog);
-        QT_WARNING_POP
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        drive(dialog);
-        if (dialog->isVisible()) {
-            dialog->done(QDialog::Rejected);
-            QFAIL("the window stayed open");
-        }
-    });
-}
+using UiTest::OnModal;
 
 // The rows of a pool table, each as text, in a stable order.
 QStringList TableRows(const QString& poolFile, const QString& table) {
