@@ -15,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PgConnection;
 
 // A typed query parameter. 16-bit and 32-bit values outside their range raise error 6.
 struct Param {
@@ -87,9 +88,11 @@ class CQueryDef {
     Params m_params;
 };
 
-// The pool database: one SQLite file reached through Qt SQL, with the stored queries of the
-// pool, transactions (a nested BeginTrans is a savepoint) and the error mapping of the program.
-// Every failure raises GavError.
+// The pool database, with the stored queries of the pool, transactions (a nested BeginTrans is a
+// savepoint) and the error mapping of the program. Every failure raises GavError. The pool is
+// either one SQLite file reached through Qt SQL (Open, Create: the default) or a database on a
+// PostgreSQL server (OpenServer, CreateServer); everything above this class works the same on
+// both.
 class CDatabase {
   public:
     static inline const QString kFileName = QStringLiteral("GAV.MDB");
@@ -115,9 +118,27 @@ class CDatabase {
     // Creates a new, empty pool file (schema and stored queries, no rows); refuses an existing
     // file.
     void Create(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // Opens the pool held by a database on a PostgreSQL server. conninfo is a libpq connection
+    // string or URI and holds no password (refused, 5): libpq's password file or environment
+    // gives it. A server that cannot be reached raises 3043, a refused account 3029, a database
+    // that holds no pool 3343, and a pool whose tables or stored queries are not exactly the
+    // program's own 3346. busyTimeoutMs becomes the lock timeout: a wait past it raises 3186.
+    void OpenServer(const QString& conninfo, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // Installs the pool's tables and stored queries (no rows) into a server database that holds
+    // no pool yet, in one transaction, and opens it; refuses (3204) a database that holds one.
+    void CreateServer(const QString& conninfo, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     void Close();
     bool IsOpen() const;
+    // The pool file's path; empty for a pool on a server.
     const QString& Path() const { return m_path; }
+    // True while a pool on a server is open.
+    bool IsServer() const { return m_pg != nullptr; }
+    // The connection string of the open server pool; empty for a pool file.
+    const QString& Server() const { return m_server; }
+    // The server connection of an open server pool; null for a pool file.
+    PgConnection* ServerConnection() const { return m_pg.get(); }
+    // Where the pool is, for messages: the file's path or the server's connection string.
+    QString Location() const { return IsServer() ? m_server : m_path; }
 
     CQueryDef QueryDefs(const QString& name);
     // Runs a stored query, or a literal SELECT when name starts with "select".
@@ -130,7 +151,15 @@ class CDatabase {
     // Runs a statement (DELETE, UPDATE, INSERT) with bound parameters; returns rows affected.
     int Execute(const QString& sql, const Params& params = {});
 
+    // Starts a transaction that may write anything: on the file engine it holds the file's write
+    // lock, on a server the pool's writer lock, so writers run one at a time on both engines.
     void BeginTrans();
+    // Starts a transaction that writes one player's sheet and nothing else. On a server such
+    // transactions of different players run side by side; each still waits for a running
+    // BeginTrans writer (a lock, a correction) to end, and that writer for them, so a sheet saved
+    // after reading the week's status under this transaction never lands in a week locked
+    // meanwhile. On the file engine it is BeginTrans.
+    void BeginSheetTrans(qint32 playerId);
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return m_depth; }
@@ -138,7 +167,8 @@ class CDatabase {
     // Frees read locks. Results are read whole when opened, so there is nothing left to free.
     void Idle() {}
 
-    // "ok", or the first problems the integrity check (quick: the faster check) reports.
+    // "ok", or the first problems the integrity check (quick: the faster check) reports. On a
+    // server, whose storage the server itself keeps, it checks the pool's own consistency.
     QString IntegrityCheck(bool quick = false);
 
     // Pool settings kept in the file (the master password hash, ...).
@@ -159,7 +189,7 @@ class CDatabase {
         bool m_before;
     };
 
-    // The raw SQLite handle, for the online backup API.
+    // The raw SQLite handle, for the online backup API; null for a server pool.
     sqlite3* Handle() const;
     QSqlDatabase& Connection() { return m_db; }
 
@@ -181,6 +211,12 @@ class CDatabase {
               const RowSink* sink);
     enum class Mode { Open, OwnQueries, Create };
     void open(const QString& path, int busyTimeoutMs, Mode mode);
+    void openServer(const QString& conninfo, int busyTimeoutMs, bool create);
+    void loadOwnQueries(bool server);
+    void beginServer(qint32 sheetOwner);
+    void fillServer(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
+                    bool updatable, const RowSink* sink);
+    void writeServerRow(CRecordset& rs, bool insert);
     void checkOpenedPool(const QString& path, Mode mode);
     static constexpr int kOpenTries = 4;
     void guard();
@@ -203,6 +239,8 @@ class CDatabase {
     QHash<QString, CQueryDef> m_queryDefs;
     QStringList m_foreignQueries;
     bool m_schemaWrites = false;
+    std::unique_ptr<PgConnection> m_pg;  // set while a server pool is open
+    QString m_server;
 };
 
 // Rolls back on destruction unless committed: the shape every writing procedure uses.
