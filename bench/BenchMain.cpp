@@ -1,8 +1,13 @@
 // gav_bench: the season benchmarks. Usage:
-//   gav_bench [--players N,N,...] [--iterations=K] [Google Benchmark flags]
+//   gav_bench [--engine sqlite|postgresql] [--players N,N,...] [--iterations=K]
+//             [Google Benchmark flags]
+//   gav_bench --savers N [--players P] [--saves K]
 // Prints one tab-separated line per operation and size (operation, players, seconds,
 // baseline_seconds, ratio) after a header; progress goes to stderr. The scenario files are built
-// in a temporary folder, or kept in $GAV_BENCH_DIR when it is set.
+// in a temporary folder, or kept in $GAV_BENCH_DIR when it is set. With --engine postgresql the
+// pools are databases on the server libpq's environment names (PGHOST, PGPORT, PGUSER), which
+// the benchmarks create and drop (gavbench_*), and the baselines are raw libpq. --savers runs
+// N processes saving sheets at once on each engine and prints their saves per second.
 
 #include <QCoreApplication>
 #ifdef GAV_BENCH_GUI
@@ -20,9 +25,24 @@
 #include <string>
 
 #include "Bench.h"
+#include "Server.h"
 #include "model/Pool.h"
+#include "store/PgConnection.h"
+#include "store/PgSchema.h"
 
 namespace Bench {
+
+namespace {
+Engine g_engine = Engine::File;
+}
+
+Engine CurrentEngine() {
+    return g_engine;
+}
+
+void SetEngine(Engine engine) {
+    g_engine = engine;
+}
 
 Workspace& Workspace::instance() {
     static Workspace workspace;
@@ -60,7 +80,50 @@ QString Workspace::scenario(int players, Scenario::State state) {
     return path;
 }
 
+QString Workspace::scenarioPool(int players, Scenario::State state) {
+    const QString file = scenario(players, state);
+    if (!OnServer())
+        return file;
+    const QString name = QStringLiteral("gavbench_%1_%2").arg(players).arg(static_cast<int>(state));
+    if (!m_serverPools.contains(name)) {
+        std::fprintf(stderr, "gav_bench: loading the season for %d players (state %d) into %s\n",
+                     players, static_cast<int>(state), qPrintable(name));
+        m_serverPools << name;
+        Server::Recreate(name);
+        {
+            PgConnection db;
+            db.Open(Server::ConnInfo(name));
+            db.SetStatementRollback(false);
+            PgSchema::Install(db);
+            CDatabase source;
+            source.Open(file);
+            PgSchema::CopyFromFile(source, db);
+        }
+        // Statistics and the visibility of every row settled, as on a server that has run a
+        // while: both the program and the raw baseline read the same settled tables.
+        Server::Raw(name).exec("VACUUM ANALYZE");
+    }
+    return name;
+}
+
+void Workspace::dropServerPools() {
+    if (m_serverPools.isEmpty())
+        return;
+    Server::Raw admin(QStringLiteral("postgres"));
+    for (const QString& name : m_serverPools)
+        admin.exec(("DROP DATABASE IF EXISTS \"" + name.toUtf8() + "\" WITH (FORCE)").constData());
+    m_serverPools.clear();
+}
+
 QString Workspace::freshPool(int players, Scenario::State state) {
+    if (OnServer()) {
+        const QString source = scenarioPool(players, state);
+        const QString name = QStringLiteral("gavbench_pool");
+        if (!m_serverPools.contains(name))
+            m_serverPools << name;
+        Server::Recreate(name, source);
+        return name;
+    }
     const QString source = scenario(players, state);
     const QString folder = m_root + QStringLiteral("/pool");
     QDir().mkpath(folder);
@@ -95,9 +158,20 @@ QuietPrompts& Quiet() {
     return prompts;
 }
 
-std::unique_ptr<Pool> OpenPool(const QString& folder) {
+void OpenDatabase(Pool& pool, const QString& location) {
+    if (!OnServer()) {
+        pool.Open(location);
+        return;
+    }
+    pool.Database.OpenServer(Server::ConnInfo(location));
+    // Reports and backups that write beside the pool go to the scratch folder.
+    pool.Folder = Workspace::instance().scratchFile(QStringLiteral("server"));
+    QDir().mkpath(pool.Folder);
+}
+
+std::unique_ptr<Pool> OpenPool(const QString& location) {
     auto pool = std::make_unique<Pool>();
-    pool->Open(folder);
+    OpenDatabase(*pool, location);
     if (!pool->Load())
         throw std::runtime_error("the pool did not load");
     pool->Player = pool->PlayerList.ItemById(Scenario::kManagerId);
@@ -205,6 +279,12 @@ benchmark::IterationCount iterationsFor(int players) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A saver process of --savers: its own arguments, nothing else, and no windows.
+    if (argc > 1 && std::strcmp(argv[1], "--saver-child") == 0) {
+        QCoreApplication app(argc, argv);
+        SetPrompts(&Bench::Quiet());
+        return Bench::SaverChild(QCoreApplication::arguments().mid(2));
+    }
 #ifdef GAV_BENCH_GUI
     // The window benchmarks draw on the offscreen platform unless another one is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -215,10 +295,37 @@ int main(int argc, char** argv) {
 #endif
     std::vector<int> sizes{100, 1000, 10000};
     benchmark::IterationCount iterations = 0;  // 0: by size
+    int savers = 0;
+    int saves = 20;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string list;
+        std::string engine;
+        if (arg == "--engine" && i + 1 < argc)
+            engine = argv[++i];
+        else if (arg.rfind("--engine=", 0) == 0)
+            engine = arg.substr(std::strlen("--engine="));
+        if (!engine.empty() || arg == "--engine") {
+            if (engine == "sqlite") {
+                Bench::SetEngine(Bench::Engine::File);
+            } else if (engine == "postgresql") {
+                Bench::SetEngine(Bench::Engine::Server);
+            } else {
+                std::fprintf(stderr, "gav_bench: --engine takes sqlite or postgresql\n");
+                return 2;
+            }
+            continue;
+        }
+        if ((arg == "--savers" || arg == "--saves") && i + 1 < argc) {
+            const int value = std::atoi(argv[++i]);
+            if (value < 1 || value > 100) {
+                std::fprintf(stderr, "gav_bench: %s takes a number from 1 to 100\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--savers" ? savers : saves) = value;
+            continue;
+        }
         if (arg.rfind("--iterations=", 0) == 0) {
             // For profiling runs: this many iterations of every benchmark.
             iterations = std::max(1, std::atoi(arg.c_str() + std::strlen("--iterations=")));
@@ -250,6 +357,18 @@ int main(int argc, char** argv) {
         return 2;
 
     SetPrompts(&Bench::Quiet());
+    if (savers > 0) {
+        int status = 1;
+        try {
+            status = Bench::RunSavers(savers, saves, sizes.back());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gav_bench: %s\n", e.what());
+        }
+        Bench::Workspace::instance().dropServerPools();
+        return status;
+    }
+    std::fprintf(stderr, "gav_bench: the pool on %s\n",
+                 Bench::OnServer() ? "the PostgreSQL server" : "the pool file (SQLite)");
     const std::vector<Bench::Operation> operations = Bench::Operations();
     for (const int n : sizes) {
         for (const Bench::Operation& op : operations) {
@@ -262,12 +381,18 @@ int main(int argc, char** argv) {
         }
     }
     TableReporter reporter;
+    int status = 0;
     try {
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gav_bench: %s\n", e.what());
-        return 1;
+        status = 1;
+    }
+    try {
+        Bench::Workspace::instance().dropServerPools();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gav_bench: %s\n", e.what());
     }
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

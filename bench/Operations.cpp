@@ -1,10 +1,11 @@
-// The measured operations and their raw-SQLite baselines.
+// The measured operations and their raw baselines.
 //
-// Every operation starts from a fresh copy of its scenario file (or, for the ones that only read,
+// Every operation starts from a fresh copy of its scenario pool (or, for the ones that only read,
 // from fresh in-memory lists) and only the operation itself is timed. Each baseline does, with
-// plain prepared statements in one sqlite3 transaction on a copy of the same file, the writes (or
-// reads) of the same rows as its operation: the cost of the rows themselves. The two run in turns
-// within one benchmark, so that both meet the same load.
+// plain prepared statements in one transaction on a copy of the same pool, the writes (or reads)
+// of the same rows as its operation: the cost of the rows themselves. On the pool file it is raw
+// sqlite3, on the server raw libpq. The two run in turns within one benchmark, so that both meet
+// the same load.
 
 #include <sqlite3.h>
 
@@ -15,6 +16,7 @@
 #include <tuple>
 
 #include "Bench.h"
+#include "Server.h"
 #include "admin/CorrectWeek.h"
 #include "admin/LockWeek.h"
 #include "admin/SheetForm.h"
@@ -113,6 +115,101 @@ CWeek& weekOf(Pool& pool, int weekId) {
 // Loads the schema, as the program's open connection already has, before the clock starts.
 const char* const kWarmUp = "SELECT count(*) FROM sqlite_master";
 
+const char* const kUpdateSheet =
+    "UPDATE Sheet SET Picks = ?3, CRatings = ?4, TouchedBase = ?5, TieBreakerPoints = ?6, "
+    "TieBreakerDiff = ?7, Rank = ?8, RatingPoints = ?9, CorrectCount = ?10, "
+    "WrongCount = ?11, ChancesAre = ?12 WHERE PlayerId = ?1 AND WeekId = ?2";
+const char* const kInsertSheet =
+    "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, "
+    "TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+const char* const kUpdateYear =
+    "UPDATE YearSheet SET TieBreakerDiff = ?3, Rank = ?4, Account = ?5, RatingPoints = ?6, "
+    "CorrectCount = ?7, WrongCount = ?8, WeeksPlayed = ?9 WHERE PlayerId = ?1 AND WeekId = ?2";
+const char* const kInsertYear =
+    "INSERT INTO YearSheet (PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, "
+    "CorrectCount, WrongCount, WeeksPlayed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+
+// The server's spelling of a statement: ?N becomes $N, and each bare ? the next $N.
+QByteArray serverSql(const char* sql) {
+    QByteArray out;
+    int next = 0;
+    for (const char* c = sql; *c; ++c) {
+        if (*c != '?') {
+            out += *c;
+            continue;
+        }
+        out += '$';
+        if (c[1] >= '0' && c[1] <= '9')
+            continue;
+        out += QByteArray::number(++next);
+    }
+    return out;
+}
+
+std::vector<Server::Raw::Value> sheetValues(const SheetRow& s) {
+    return {qint64{s.playerId},
+            qint64{s.weekId},
+            s.picks,
+            s.ratings,
+            qint64{s.touchedBase},
+            qint64{s.tieBreakerPoints},
+            qint64{s.tieBreakerDiff},
+            qint64{s.rank},
+            qint64{s.ratingPoints},
+            qint64{s.correct},
+            qint64{s.wrong},
+            s.chancesAre};
+}
+
+std::vector<Server::Raw::Value> yearSheetValues(const YearSheetRow& y) {
+    return {qint64{y.playerId}, qint64{y.weekId}, qint64{y.tieBreakerDiff},
+            qint64{y.rank},     y.account,        qint64{y.ratingPoints},
+            qint64{y.correct},  qint64{y.wrong},  qint64{y.weeksPlayed}};
+}
+
+// The same on the server through raw libpq, into the database of that name.
+double rawServerWrite(const QString& database, const std::vector<SheetRow>& sheetUpdates,
+                      const std::vector<SheetRow>& sheetInserts,
+                      const std::vector<YearSheetRow>& yearUpdates,
+                      const std::vector<YearSheetRow>& yearInserts) {
+    Server::Raw db(database);
+    const Stopwatch watch;
+    db.exec("BEGIN");
+    const int updateSheet = db.prepare(serverSql(kUpdateSheet).constData());
+    const int insertSheet = db.prepare(serverSql(kInsertSheet).constData());
+    const int updateYear = db.prepare(serverSql(kUpdateYear).constData());
+    const int insertYear = db.prepare(serverSql(kInsertYear).constData());
+    for (const SheetRow& s : sheetUpdates)
+        db.run(updateSheet, sheetValues(s));
+    for (const SheetRow& s : sheetInserts)
+        db.run(insertSheet, sheetValues(s));
+    for (const YearSheetRow& y : yearUpdates)
+        db.run(updateYear, yearSheetValues(y));
+    for (const YearSheetRow& y : yearInserts)
+        db.run(insertYear, yearSheetValues(y));
+    db.exec("COMMIT");
+    return watch.seconds();
+}
+
+// Reads every column of every row of the queries on the server, through raw libpq.
+double rawServerRead(const QString& database,
+                     const std::vector<std::pair<const char*, int>>& queries) {
+    Server::Raw db(database);
+    const Stopwatch watch;
+    qint64 checksum = 0;
+    for (const auto& [sql, weekId] : queries) {
+        const QByteArray text = serverSql(sql);
+        const int st = db.prepare(text.constData());
+        std::vector<Server::Raw::Value> values;
+        if (text.contains("$1"))
+            values.push_back(qint64{weekId});
+        checksum += db.read(st, values);
+    }
+    benchmark::DoNotOptimize(checksum);
+    return watch.seconds();
+}
+
 // Writes the rows in one transaction with prepared statements; gives the seconds it took.
 double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
                 const std::vector<SheetRow>& sheetInserts,
@@ -123,20 +220,10 @@ double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
     db.exec(kWarmUp);
     const Stopwatch watch;
     db.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* updateSheet = db.prepare(
-        "UPDATE Sheet SET Picks = ?3, CRatings = ?4, TouchedBase = ?5, TieBreakerPoints = ?6, "
-        "TieBreakerDiff = ?7, Rank = ?8, RatingPoints = ?9, CorrectCount = ?10, "
-        "WrongCount = ?11, ChancesAre = ?12 WHERE PlayerId = ?1 AND WeekId = ?2");
-    sqlite3_stmt* insertSheet = db.prepare(
-        "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, "
-        "TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-    sqlite3_stmt* updateYear = db.prepare(
-        "UPDATE YearSheet SET TieBreakerDiff = ?3, Rank = ?4, Account = ?5, RatingPoints = ?6, "
-        "CorrectCount = ?7, WrongCount = ?8, WeeksPlayed = ?9 WHERE PlayerId = ?1 AND WeekId = ?2");
-    sqlite3_stmt* insertYear = db.prepare(
-        "INSERT INTO YearSheet (PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, "
-        "CorrectCount, WrongCount, WeeksPlayed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    sqlite3_stmt* updateSheet = db.prepare(kUpdateSheet);
+    sqlite3_stmt* insertSheet = db.prepare(kInsertSheet);
+    sqlite3_stmt* updateYear = db.prepare(kUpdateYear);
+    sqlite3_stmt* insertYear = db.prepare(kInsertYear);
     for (const SheetRow& s : sheetUpdates) {
         Scenario::BindSheet(updateSheet, s);
         Scenario::StepDone(h, updateSheet);
@@ -239,15 +326,20 @@ BaselineStep writeBaseline(int players, State scenario, Rows rows) {
     auto made = std::make_shared<decltype(rows())>(rows());
     return [=] {
         const auto& [sheetUpdates, sheetInserts, yearUpdates, yearInserts] = *made;
-        const QString folder = Workspace::instance().freshPool(players, scenario);
-        return rawWrite(Pool::PoolFilePath(folder), sheetUpdates, sheetInserts, yearUpdates,
+        const QString pool = Workspace::instance().freshPool(players, scenario);
+        if (OnServer())
+            return rawServerWrite(pool, sheetUpdates, sheetInserts, yearUpdates, yearInserts);
+        return rawWrite(Pool::PoolFilePath(pool), sheetUpdates, sheetInserts, yearUpdates,
                         yearInserts);
     };
 }
 
 BaselineStep readBaseline(int players, State scenario,
                           std::vector<std::pair<const char*, int>> queries) {
-    return [=] { return rawRead(Workspace::instance().scenario(players, scenario), queries); };
+    return [=] {
+        const QString pool = Workspace::instance().scenarioPool(players, scenario);
+        return OnServer() ? rawServerRead(pool, queries) : rawRead(pool, queries);
+    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,9 +563,9 @@ Step rankWindowFill(benchmark::State& state, int players) {
 
 Step openPool(benchmark::State& state, int players) {
     return [&state, players](bool first) -> std::optional<double> {
-        const QString folder = Workspace::instance().freshPool(players, State::SeasonFinished);
+        const QString location = Workspace::instance().freshPool(players, State::SeasonFinished);
         Pool pool;
-        pool.Open(folder);
+        OpenDatabase(pool, location);
         const Stopwatch watch;
         const bool loaded = pool.Load();
         const double seconds = watch.seconds();
