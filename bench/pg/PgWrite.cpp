@@ -1,6 +1,6 @@
 // gav_pgbench: writing N sheet rows into a pool on a PostgreSQL server, inside one transaction,
-// through raw libpq, through Qt's QPSQL driver and through the program's PgConnection, with the
-// pool file (SQLite) alongside for scale. Usage:
+// and reading a week of N sheets back, through raw libpq, through Qt's QPSQL driver and through
+// the program's PgConnection, with the pool file (SQLite) alongside the writes for scale. Usage:
 //   gav_pgbench [Google Benchmark flags]
 // Starts a throw-away cluster in a temporary folder (scripts/pg-cluster) unless GAV_PG_CONNINFO
 // names a server database to use (its Sheet table is dropped and created again).
@@ -15,9 +15,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -263,8 +265,155 @@ void BM_SqliteFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Reading a week's sheets: every column of every row made into the value the program uses (a
+// number or a string), as a sheet list's fetch does.
+
+const char* const kWeekSheets =
+    "SELECT PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, TieBreakerDiff, "
+    "Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet WHERE WeekId = $1 "
+    "ORDER BY Rank, PlayerId";
+
+// Fills the Sheet table with rows sheets of week 5 (unless it holds them already).
+void weekOfSheets(int rows) {
+    PgConnection db;
+    db.Open(g_conninfo);
+    if (db.Query(QStringLiteral("SELECT count(*) FROM Sheet WHERE WeekId = 5")).Int32(0) == rows &&
+        db.Query(QStringLiteral("SELECT count(*) FROM Sheet")).Int32(0) == rows)
+        return;
+    db.Execute(QStringLiteral("TRUNCATE Sheet"));
+    db.Execute(
+        QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, "
+                       "TieBreakerPoints, TieBreakerDiff, Rank, RatingPoints, CorrectCount, "
+                       "WrongCount, ChancesAre) SELECT g, 5, :pPicks, :pPicks, 0, 42, 7, "
+                       "g % 1000 + 1, g % 120, 9, 6, '' FROM generate_series(1, :pRows) g"),
+        {Param::T(QStringLiteral("pPicks"), kPicks), Param::I32(QStringLiteral("pRows"), rows)});
+    db.Execute(QStringLiteral("ANALYZE Sheet"));
+}
+
+void BM_ReadLibpq(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    weekOfSheets(rows);
+    PGconn* c = PQconnectdb(g_conninfo.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        fail(c, "connect");
+    const Oid types[1] = {21};
+    checked(c, PQprepare(c, "week", kWeekSheets, 1, types), "prepare");
+    ServerCpu server(PQbackendPID(c));
+    for (auto _ : state) {
+        server.start();
+        const qint16 week = qToBigEndian<qint16>(5);
+        const char* values[1] = {reinterpret_cast<const char*>(&week)};
+        const int lengths[1] = {2}, formats[1] = {1};
+        PGresult* r = PQexecPrepared(c, "week", 1, values, lengths, formats, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            fail(c, "read");
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col) {
+                const char* v = PQgetvalue(r, row, col);
+                if (PQftype(r, col) == 25 || PQftype(r, col) == 1043)
+                    sum += QString::fromUtf8(v, PQgetlength(r, row, col)).size();
+                else
+                    sum += std::strtol(v, nullptr, 10);
+            }
+        PQclear(r);
+        benchmark::DoNotOptimize(sum);
+        server.stop();
+    }
+    PQfinish(c);
+    server.report(state);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_ReadQpsql(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    weekOfSheets(rows);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("r"));
+        db.setHostName(g_host);
+        db.setPort(g_port.toInt());
+        db.setUserName(g_user);
+        db.setDatabaseName(g_database);
+        if (!db.open())
+            throw std::runtime_error("QPSQL: " + db.lastError().text().toStdString());
+        QSqlQuery pid(QStringLiteral("SELECT pg_backend_pid()"), db);
+        pid.next();
+        ServerCpu server(pid.value(0).toInt());
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(QString::fromLatin1(kWeekSheets)
+                           .replace(QStringLiteral("$1"), QStringLiteral(":pWeekId"))))
+            throw std::runtime_error("QPSQL prepare: " + q.lastError().text().toStdString());
+        for (auto _ : state) {
+            server.start();
+            q.bindValue(QStringLiteral(":pWeekId"), 5);
+            if (!q.exec())
+                throw std::runtime_error("QPSQL read: " + q.lastError().text().toStdString());
+            qint64 sum = 0;
+            const int columns = q.record().count();
+            while (q.next())
+                for (int col = 0; col < columns; ++col) {
+                    const QVariant v = q.value(col);
+                    sum += v.typeId() == QMetaType::QString ? v.toString().size() : v.toLongLong();
+                }
+            benchmark::DoNotOptimize(sum);
+            server.stop();
+        }
+        server.report(state);
+        q = QSqlQuery();
+        pid = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("r"));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// The program's server connection: range 1 set reads row by row (ForEachRow), else the whole
+// result (Query).
+void BM_ReadPgConnection(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const bool byRow = state.range(1) != 0;
+    weekOfSheets(rows);
+    PgConnection db;
+    db.Open(g_conninfo);
+    ServerCpu server(db.ServerPid());
+    const QString sql =
+        QString::fromLatin1(kWeekSheets).replace(QStringLiteral("$1"), QStringLiteral(":pWeekId"));
+    const Params week{Param::I16(QStringLiteral("pWeekId"), 5)};
+    auto add = [](const PgRows& r, qint64& sum) {
+        for (int col = 0; col < r.FieldCount(); ++col) {
+            const QVariant v = r.Value(col);
+            sum += v.typeId() == QMetaType::QString ? v.toString().size() : v.toLongLong();
+        }
+    };
+    for (auto _ : state) {
+        server.start();
+        qint64 sum = 0;
+        if (byRow) {
+            db.ForEachRow(sql, week, [&](const PgRows& r) { add(r, sum); });
+        } else {
+            PgRows r = db.Query(sql, week);
+            for (; !r.Eof(); r.MoveNext())
+                add(r, sum);
+        }
+        benchmark::DoNotOptimize(sum);
+        server.stop();
+    }
+    server.report(state);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadLibpq)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadQpsql)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPgConnection)
+    ->ArgNames({"rows", "by_row"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Libpq)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Qpsql)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PgConnection)
