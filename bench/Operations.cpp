@@ -173,13 +173,15 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
                       const std::vector<SheetRow>& sheetInserts,
                       const std::vector<YearSheetRow>& yearUpdates,
                       const std::vector<YearSheetRow>& yearInserts) {
+    // Prepared before the clock starts, as the file's baseline has its schema loaded: only the
+    // rows are timed.
     Server::Raw db(database);
-    const Stopwatch watch;
-    db.exec("BEGIN");
     const int updateSheet = db.prepare(serverSql(kUpdateSheet).constData());
     const int insertSheet = db.prepare(serverSql(kInsertSheet).constData());
     const int updateYear = db.prepare(serverSql(kUpdateYear).constData());
     const int insertYear = db.prepare(serverSql(kInsertYear).constData());
+    const Stopwatch watch;
+    db.exec("BEGIN");
     for (const SheetRow& s : sheetUpdates)
         db.run(updateSheet, sheetValues(s));
     for (const SheetRow& s : sheetInserts)
@@ -195,17 +197,22 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
 // Reads every column of every row of the queries on the server, through raw libpq.
 double rawServerRead(const QString& database,
                      const std::vector<std::pair<const char*, int>>& queries) {
+    // The queries prepared and run once before the clock starts, as the program's open pool has
+    // run them before: the timed run reads the rows on a warm connection.
     Server::Raw db(database);
-    const Stopwatch watch;
-    qint64 checksum = 0;
+    std::vector<std::pair<int, std::vector<Server::Raw::Value>>> prepared;
     for (const auto& [sql, weekId] : queries) {
         const QByteArray text = serverSql(sql);
-        const int st = db.prepare(text.constData());
         std::vector<Server::Raw::Value> values;
         if (text.contains("$1"))
             values.push_back(qint64{weekId});
-        checksum += db.read(st, values);
+        prepared.emplace_back(db.prepare(text.constData()), values);
+        db.read(prepared.back().first, values);
     }
+    const Stopwatch watch;
+    qint64 checksum = 0;
+    for (const auto& [st, values] : prepared)
+        checksum += db.read(st, values);
     benchmark::DoNotOptimize(checksum);
     return watch.seconds();
 }
