@@ -273,7 +273,8 @@ class TableReporter : public benchmark::BenchmarkReporter {
 benchmark::IterationCount iterationsFor(int players) {
     if (players <= 1000)
         return 15;
-    return 9;
+    // A round trip per statement makes the server's long writes take seconds each.
+    return Bench::OnServer() ? 5 : 9;
 }
 
 }  // namespace

@@ -194,12 +194,16 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
     return watch.seconds();
 }
 
-// Reads every column of every row of the queries on the server, through raw libpq.
+// Reads every column of every row of the queries on the server, through raw libpq. Warm: the
+// queries prepared and run once before the clock starts, as the program's open pool has run them
+// before, so that the timed run reads the rows on a warm connection; cold: prepared and run once
+// on a new connection, as a pool that has just been opened does.
 double rawServerRead(const QString& database,
-                     const std::vector<std::pair<const char*, int>>& queries) {
-    // The queries prepared and run once before the clock starts, as the program's open pool has
-    // run them before: the timed run reads the rows on a warm connection.
+                     const std::vector<std::pair<const char*, int>>& queries, bool warm) {
     Server::Raw db(database);
+    std::optional<Stopwatch> watch;
+    if (!warm)
+        watch.emplace();
     std::vector<std::pair<int, std::vector<Server::Raw::Value>>> prepared;
     for (const auto& [sql, weekId] : queries) {
         const QByteArray text = serverSql(sql);
@@ -207,14 +211,22 @@ double rawServerRead(const QString& database,
         if (text.contains("$1"))
             values.push_back(qint64{weekId});
         prepared.emplace_back(db.prepare(text.constData()), values);
-        db.read(prepared.back().first, values);
+        if (warm)
+            db.read(prepared.back().first, values);
     }
-    const Stopwatch watch;
+    if (!warm) {
+        qint64 checksum = 0;
+        for (const auto& [st, values] : prepared)
+            checksum += db.read(st, values);
+        benchmark::DoNotOptimize(checksum);
+        return watch->seconds();
+    }
+    watch.emplace();
     qint64 checksum = 0;
     for (const auto& [st, values] : prepared)
         checksum += db.read(st, values);
     benchmark::DoNotOptimize(checksum);
-    return watch.seconds();
+    return watch->seconds();
 }
 
 // Writes the rows in one transaction with prepared statements; gives the seconds it took.
@@ -341,11 +353,12 @@ BaselineStep writeBaseline(int players, State scenario, Rows rows) {
     };
 }
 
+// warm: on the server, the queries have run on the connection before (see rawServerRead).
 BaselineStep readBaseline(int players, State scenario,
-                          std::vector<std::pair<const char*, int>> queries) {
+                          std::vector<std::pair<const char*, int>> queries, bool warm = true) {
     return [=] {
         const QString pool = Workspace::instance().scenarioPool(players, scenario);
-        return OnServer() ? rawServerRead(pool, queries) : rawRead(pool, queries);
+        return OnServer() ? rawServerRead(pool, queries, warm) : rawRead(pool, queries);
     };
 }
 
@@ -701,7 +714,8 @@ std::vector<Operation> Operations() {
                                    {"SELECT * FROM Rules", 0},
                                    {"SELECT * FROM Week ORDER BY WeekId", 0},
                                    {"SELECT * FROM CorrectionSheet ORDER BY WeekId", 0},
-                                   {"SELECT * FROM Team ORDER BY TeamId", 0}}));
+                                   {"SELECT * FROM Team ORDER BY TeamId", 0}},
+                                  false));
          }},
     };
 }

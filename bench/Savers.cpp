@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -38,6 +39,16 @@ void setDurable(bool on) {
                        : std::string("ALTER SYSTEM RESET ") + setting)
                        .c_str());
     admin.exec("SELECT pg_reload_conf()");
+    // The reload reaches the server processes a moment later; a new connection must see it.
+    for (int tries = 0;; ++tries) {
+        Server::Raw probe(QStringLiteral("postgres"));
+        if ((probe.value("SHOW fsync") == "on") == on &&
+            (probe.value("SHOW synchronous_commit") == "on") == on)
+            break;
+        if (tries == 50)
+            throw std::runtime_error("the server did not take its new flush settings");
+        QThread::msleep(100);
+    }
 }
 
 struct Outcome {

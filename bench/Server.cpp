@@ -128,6 +128,14 @@ void Raw::exec(const char* sql) {
     PQclear(r);
 }
 
+QByteArray Raw::value(const char* sql) {
+    PGresult* r = PQexec(m_conn, sql);
+    check(r, sql);
+    const QByteArray v = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+    PQclear(r);
+    return v;
+}
+
 int Raw::prepare(const char* sql) {
     Prepared p;
     p.name = "raw" + QByteArray::number(m_prepared.size());

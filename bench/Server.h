@@ -31,6 +31,8 @@ class Raw {
 
     // Runs a statement without parameters; throws std::runtime_error on an error.
     void exec(const char* sql);
+    // The first cell of a statement's result, as text.
+    QByteArray value(const char* sql);
     // Prepares a statement ($1, $2, ...) and gives its handle for run().
     int prepare(const char* sql);
     // Runs a prepared statement with its values, in $n order.
