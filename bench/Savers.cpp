@@ -82,10 +82,13 @@ Outcome runOnce(int savers, int saves, int players) {
         if (p->readLine().trimmed() != "ready")
             throw std::runtime_error("a saver did not open the pool");
     }
+    // Each "go" is pushed through its pipe at once: a QProcess writes only while one waits on
+    // it, so a buffered write would start the savers one after the other.
     const Stopwatch watch;
     for (auto& p : children) {
         p->write("go\n");
-        p->closeWriteChannel();
+        if (!p->waitForBytesWritten(30000))
+            throw std::runtime_error("a saver could not be started");
     }
     Outcome outcome;
     for (auto& p : children) {
