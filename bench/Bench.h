@@ -51,13 +51,15 @@ class Workspace {
     QString freshPool(int players, Scenario::State state);
     // A scratch file path (report output).
     QString scratchFile(const QString& name) const;
-    // Drops the server databases the run made.
+    // Drops the server databases the run made (but those kept for later runs, with
+    // GAV_BENCH_DIR).
     void dropServerPools();
 
   private:
     Workspace();
     QString m_root;
     QStringList m_serverPools;
+    QStringList m_keptServerPools;
 };
 
 // Answers every question the way the workflows' defaults expect and remembers every message, so

@@ -85,24 +85,40 @@ QString Workspace::scenarioPool(int players, Scenario::State state) {
     if (!OnServer())
         return file;
     const QString name = QStringLiteral("gavbench_%1_%2").arg(players).arg(static_cast<int>(state));
-    if (!m_serverPools.contains(name)) {
-        std::fprintf(stderr, "gav_bench: loading the season for %d players (state %d) into %s\n",
-                     players, static_cast<int>(state), qPrintable(name));
-        m_serverPools << name;
-        Server::Recreate(name);
-        {
-            PgConnection db;
-            db.Open(Server::ConnInfo(name));
-            db.SetStatementRollback(false);
-            PgSchema::Install(db);
-            CDatabase source;
-            source.Open(file);
-            PgSchema::CopyFromFile(source, db);
-        }
-        // Statistics and the visibility of every row settled, as on a server that has run a
-        // while: both the program and the raw baseline read the same settled tables.
-        Server::Raw(name).exec("VACUUM ANALYZE");
+    if (m_serverPools.contains(name) || m_keptServerPools.contains(name))
+        return name;
+    // With GAV_BENCH_DIR the scenario databases are kept on the server for later runs, like
+    // the files (a database is only named so once it is loaded whole).
+    const bool keep = !qEnvironmentVariableIsEmpty("GAV_BENCH_DIR");
+    if (keep &&
+        Server::Raw(QStringLiteral("postgres"))
+                .value(("SELECT count(*) FROM pg_database WHERE datname = '" + name.toUtf8() + "'")
+                           .constData()) == "1") {
+        m_keptServerPools << name;
+        return name;
     }
+    std::fprintf(stderr, "gav_bench: loading the season for %d players (state %d) into %s\n",
+                 players, static_cast<int>(state), qPrintable(name));
+    const QString loading = name + QStringLiteral("_loading");
+    m_serverPools << loading;
+    Server::Recreate(loading);
+    {
+        PgConnection db;
+        db.Open(Server::ConnInfo(loading));
+        db.SetStatementRollback(false);
+        PgSchema::Install(db);
+        CDatabase source;
+        source.Open(file);
+        PgSchema::CopyFromFile(source, db);
+    }
+    // Statistics and the visibility of every row settled, as on a server that has run a while:
+    // both the program and the raw baseline read the same settled tables.
+    Server::Raw(loading).exec("VACUUM ANALYZE");
+    Server::Raw(QStringLiteral("postgres"))
+        .exec(("ALTER DATABASE \"" + loading.toUtf8() + "\" RENAME TO \"" + name.toUtf8() + "\"")
+                  .constData());
+    m_serverPools.removeAll(loading);
+    (keep ? m_keptServerPools : m_serverPools) << name;
     return name;
 }
 
