@@ -120,8 +120,12 @@ int RunSavers(int savers, int saves, int players) {
         {"postgresql_fsync", Engine::Server, true},
     };
     bool serverReachable = true;
+    // The flush is turned on for a row only on a server that runs without it (the throw-away
+    // cluster); a server that flushes already is measured as it is, its settings left alone.
+    bool serverFlushes = false;
     try {
         Server::Raw probe(QStringLiteral("postgres"));
+        serverFlushes = probe.value("SHOW fsync") == "on";
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gav_bench: no server, the server rows are left out: %s\n", e.what());
         serverReachable = false;
@@ -130,7 +134,7 @@ int RunSavers(int savers, int saves, int players) {
     std::fflush(stdout);
     int status = 0;
     for (const Row& row : rows) {
-        if (row.kind == Engine::Server && !serverReachable)
+        if ((row.kind == Engine::Server && !serverReachable) || (row.durable && serverFlushes))
             continue;
         SetEngine(row.kind);
         if (row.durable)
