@@ -1,8 +1,10 @@
 #include "PoolLocation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/Settings.h"
 #include "store/CDatabase.h"
 
 QString DefaultPoolFolder() {
@@ -15,4 +17,30 @@ QString DefaultPoolFolder() {
 
 QString PoolFilePath(const QString& folder) {
     return QDir(folder).filePath(CDatabase::kFileName);
+}
+
+QString PoolLocation::Describe() const {
+    if (IsServer())
+        return server;
+    return QDir::toNativeSeparators(QFileInfo(FilePath()).absoluteFilePath());
+}
+
+PoolLocation ChoosePoolLocation(const QString& serverOption, const QString& poolOption) {
+    PoolLocation where;
+    if (!serverOption.trimmed().isEmpty()) {
+        where.server = serverOption.trimmed();
+        return where;
+    }
+    if (!poolOption.isEmpty()) {
+        where.folder = poolOption;
+        return where;
+    }
+    const QString configured =
+        ReadSettingIn(QStringLiteral("database"), QStringLiteral("Server")).trimmed();
+    if (!configured.isEmpty()) {
+        where.server = configured;
+        return where;
+    }
+    where.folder = DefaultPoolFolder();
+    return where;
 }
