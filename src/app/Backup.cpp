@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/PoolLocation.h"
 #include "app/ServerPool.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
@@ -183,7 +184,7 @@ void CDBUtil::FormLoad() {
             QStringLiteral("The pool is on the server \"%1\" and is not replaced from here. Back "
                            "it up to a file first; a pool file is loaded into an empty server "
                            "database with: gavctl --server \"%1\" restore FILE")
-                .arg(m_db->Server()));
+                .arg(ShownConnInfo(m_db->Server())));
         return;
     }
     try {

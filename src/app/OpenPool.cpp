@@ -62,7 +62,7 @@ bool OpenPoolDatabase(CDatabase& db, const PoolLocation& where,
         ShowErrorMessage(
             e.number(),
             QStringLiteral("The pool on the server \"%1\" could not be opened: %2")
-                .arg(where.server,
+                .arg(where.Describe(),
                      e.description().isEmpty() ? ErrorDescription(e.number()) : e.description()));
         return false;
     }

@@ -16,9 +16,13 @@ struct PoolLocation {
     bool IsServer() const { return !server.isEmpty(); }
     // The pool file; empty for a server pool.
     QString FilePath() const { return IsServer() ? QString() : PoolFilePath(folder); }
-    // Where the pool is, for messages: the connection string or the file's path.
+    // Where the pool is, for messages: the connection string (ShownConnInfo) or the file's path.
     QString Describe() const;
 };
+
+// A server's connection string as messages show it: as given, except that a password in it
+// (which the program refuses) is never shown.
+QString ShownConnInfo(const QString& conninfo);
 
 // Chooses the pool, the same way for every front end: --server (serverOption), else --pool
 // (poolOption: a pool file chosen on the command line is never overridden by the settings file),

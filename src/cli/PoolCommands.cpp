@@ -9,7 +9,9 @@
 #include "CliSession.h"
 #include "app/Backup.h"
 #include "app/Login.h"
+#include "app/OpenPool.h"
 #include "app/PlayerForm.h"
+#include "app/PoolLocation.h"
 #include "app/ServerPool.h"
 #include "app/Settings.h"
 #include "app/StartWeek.h"
@@ -75,7 +77,7 @@ int CmdInit(CliSession& s, const QStringList& args) {
         parser.isSet(QStringLiteral("teams")) ? ReadSeasonFiles(teams, games) : BundledSeason();
     if (s.OnServer()) {
         CreateServerPool(s.Server, season);
-        std::printf("Created a pool on the server \"%s\"\n", qPrintable(s.Server));
+        std::printf("Created a pool on the server \"%s\"\n", qPrintable(ShownConnInfo(s.Server)));
         std::printf("%s\n", qPrintable(MasterPassword::DefaultNotice()));
         return Exit::Done;
     }
@@ -116,10 +118,12 @@ int CmdCheck(CliSession& s, const QStringList& args) {
     if (!args.isEmpty())
         return UsageError(QStringLiteral("check takes no arguments"));
     CDatabase db;
-    if (s.OnServer())
-        db.OpenServer(s.Server, BusyTimeoutSetting());
-    else
+    if (s.OnServer()) {
+        if (!OpenPoolDatabase(db, PoolLocation{s.Server, {}}))
+            return Exit::Refused;
+    } else {
         db.Open(s.PoolPath());
+    }
     const QString result = db.IntegrityCheck();
     std::printf("%s\n", qPrintable(result));
     return result == QLatin1String("ok") ? Exit::Done : Exit::Refused;
@@ -202,7 +206,7 @@ int CmdRestore(CliSession& s, const QStringList& args) {
         // Into an empty server pool only, before anybody can log in to it.
         RestoreFileToServer(*file, s.Server);
         std::printf("Restored %s into the pool on the server \"%s\"\n", qPrintable(Native(*file)),
-                    qPrintable(s.Server));
+                    qPrintable(ShownConnInfo(s.Server)));
         return Exit::Done;
     }
     s.prompts->SetFile(*file);

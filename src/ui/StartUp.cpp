@@ -116,7 +116,7 @@ bool CreateServerPoolIfWanted(const QString& conninfo) {
     if (prompts().Message(QStringLiteral("There is no pool in the database of the server \"%1\".\n"
                                          "Do you wish to start a new pool there with this "
                                          "season's schedule?")
-                              .arg(conninfo),
+                              .arg(ShownConnInfo(conninfo)),
                           Prompts::Buttons::YesNo, Prompts::Icon::Question,
                           Prompts::Answer::Yes) != Prompts::Answer::Yes)
         return false;
