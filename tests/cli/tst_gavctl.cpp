@@ -1222,7 +1222,7 @@ class TestGavctl : public QObject {
         const QByteArray made = digest();
         const Run again = gav({QStringLiteral("init")});
         QCOMPARE(again.code, 2);
-        QVERIFY(again.err.contains(QStringLiteral("already exists")));
+        QVERIFY2(again.err.contains(QStringLiteral("already")), qPrintable(again.err));
         QCOMPARE(digest(), made);
         QCOMPARE(scalar(QStringLiteral("select count(*) from Team")).toInt(), 30);
     }

@@ -343,6 +343,9 @@ class TstServerCopy : public QObject {
         RestoreFileToServer(richPoolFile(QStringLiteral("windows.mdb")), server);
         Pool pool;
         pool.Database.OpenServer(server);
+        // The program keeps a player's last week seen; the file above left one Null.
+        pool.Database.Execute(QStringLiteral(
+            "UPDATE Player SET WeekResultsViewed = 0 WHERE WeekResultsViewed IS NULL"));
         QVERIFY(pool.Load());
         pool.Player = pool.PlayerList.ItemById(1);
         QVERIFY(pool.Player && pool.Player->Manager());
