@@ -1,5 +1,8 @@
 #pragma once
 
+#include <libpq-fe.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
@@ -13,39 +16,78 @@
 #include "base/GavError.h"
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
+#include "support/PoolFixture.h"
 
 // The pools the command-line tests run gavctl on. By default a pool is the file GAV.MDB in a
-// folder the test names; with GAV_TEST_ENGINE=postgresql it is a database of one throw-away
-// PostgreSQL cluster, one database for each folder the test names. gavctl is then given
+// folder the test names; with GAV_TEST_ENGINE=postgresql it is a database of a PostgreSQL
+// server, one database for each folder the test names: the server $GAV_TEST_SERVER (a libpq
+// connection string) names, else a throw-away cluster this process starts. gavctl is then given
 // --server with that database's connection string in place of --pool, and what the tests read
 // from the pool (a scalar, a digest of everything stored) comes from that database.
 class CliPools {
   public:
-    static bool ServerMode() {
-        return qEnvironmentVariable("GAV_TEST_ENGINE") == QLatin1String("postgresql");
+    CliPools() = default;
+    CliPools(const CliPools&) = delete;
+    CliPools& operator=(const CliPools&) = delete;
+    // The databases made on a server of the runner's are dropped; a cluster of its own goes
+    // with everything in it.
+    ~CliPools() {
+        if (m_cluster || m_base.isEmpty())
+            return;
+        try {
+            PgConnection admin;
+            admin.Open(serverConnInfo(QStringLiteral("postgres")));
+            for (const QString& name : std::as_const(m_made))
+                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (const GavError&) {
+        }
     }
 
-    // Starts the cluster when one is wanted (ServerMode() or needed). False with why.
+    // The run's engine switch, the one the pool fixtures read (GAV_TEST_ENGINE=postgresql).
+    static bool ServerMode() { return PoolFixture::ServerEngine(); }
+
+    // Finds the server when one is wanted (ServerMode() or needed), starting a cluster when the
+    // runner gives none. False with why.
     bool Start(QString* why, bool needed = ServerMode()) {
-        if (!needed || m_cluster)
+        if (!needed || !m_base.isEmpty())
             return true;
-        if (!PgCluster::Available(why))
+        QString base = qEnvironmentVariable("GAV_TEST_SERVER");
+        if (base.isEmpty()) {
+            if (!PgCluster::Available(why))
+                return false;
+            auto cluster = std::make_unique<PgCluster>();
+            if (!cluster->Start(why))
+                return false;
+            m_cluster = std::move(cluster);
+            base = m_cluster->ConnInfo();
+        }
+        // The server's connection string without its database: each pool names its own.
+        char* error = nullptr;
+        PQconninfoOption* options = PQconninfoParse(base.toUtf8().constData(), &error);
+        if (!options) {
+            *why = QStringLiteral("GAV_TEST_SERVER is not a connection string: ") +
+                   QString::fromUtf8(error ? error : "out of memory");
+            PQfreemem(error);
             return false;
-        auto cluster = std::make_unique<PgCluster>();
-        if (!cluster->Start(why))
-            return false;
-        m_cluster = std::move(cluster);
+        }
+        QStringList parts;
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val && qstrcmp(o->keyword, "dbname") != 0)
+                parts << QString::fromUtf8(o->keyword) + QLatin1Char('=') +
+                             quoted(QString::fromUtf8(o->val));
+        PQconninfoFree(options);
+        m_base = parts.join(QLatin1Char(' '));
         return true;
     }
-    bool Started() const { return m_cluster != nullptr; }
 
-    // A new, empty database of the cluster; its connection string.
+    // A new, empty database of the server; its connection string.
     QString NewDatabase() {
-        const QString name = QStringLiteral("cli_%1").arg(++m_count);
+        const QString name = QStringLiteral("gavcli_%1_%2").arg(::getpid()).arg(++m_count);
         PgConnection admin;
-        admin.Open(m_cluster->ConnInfo());
+        admin.Open(serverConnInfo(QStringLiteral("postgres")));
         admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-        return m_cluster->ConnInfo(name);
+        m_made << name;
+        return serverConnInfo(name);
     }
 
     // The connection string of the database that stands for folder (made when first named).
@@ -184,10 +226,19 @@ class CliPools {
                    .toInt() > 0;
     }
 
-    PgCluster* Cluster() const { return m_cluster.get(); }
-
   private:
+    static QString quoted(QString v) {
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    }
+    QString serverConnInfo(const QString& database) const {
+        return m_base + QStringLiteral(" dbname=") + quoted(database);
+    }
+
     std::unique_ptr<PgCluster> m_cluster;
+    QString m_base;  // the server's connection string without a database
     QHash<QString, QString> m_databases;
+    QStringList m_made;
     int m_count = 0;
 };
