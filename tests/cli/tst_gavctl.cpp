@@ -1415,6 +1415,13 @@ class TestGavctl : public QObject {
                  qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         QCOMPARE(digest(), before);
+
+        // The check finds what the pool's own rules forbid: a sheet of nobody.
+        serverExec(m_pool, QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings) "
+                                          "VALUES (999, 5, 'x', 'x')"));
+        r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.out.contains("sheets of players the pool does not have"), r.out.constData());
     }
 
     // A server pool backed up to a pool file holds the same, the file opens anywhere, and it

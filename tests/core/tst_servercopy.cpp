@@ -322,6 +322,19 @@ class TstServerCopy : public QObject {
         QVERIFY(QFile::exists(path));
     }
 
+    // A pool the server holds without a single row takes a file as a database without one does.
+    void intoAnEmptyPool() {
+        const QString server = newDatabase();
+        {
+            CDatabase made;
+            made.CreateServer(server);
+        }
+        const QString file = richPoolFile(QStringLiteral("empty-pool.mdb"));
+        RestoreFileToServer(file, server);
+        QCOMPARE(ServerTables(server).value(QStringLiteral("Sheet")),
+                 FileTables(file).value(QStringLiteral("Sheet")));
+    }
+
     void notOverAPoolWithRows() {
         const QString server = newDatabase();
         const QString file = richPoolFile(QStringLiteral("twice.mdb"));
