@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <iterator>
 
 #include "CDatabase.h"
 #include "PgConnection.h"
@@ -181,20 +182,27 @@ void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& par
         rs.m_index.insert(rs.m_columns[i].toLower(), i);
         rs.m_exact.insert(rs.m_columns[i], i);
     }
-    rs.m_cells = std::move(rows.m_cells);
-    rs.m_rowIds = std::move(rows.m_rowIds);
-    rs.m_rowCount = rows.m_rowCount;
     if (sink) {
         // The whole result is read first (the connection is free again for the sink); the sink
-        // sees one row at a time.
-        const int count = rs.m_rowCount;
-        for (int r = 0; r < count; ++r) {
-            rs.m_pos = r;
+        // sees one row at a time, in a recordset that holds just that row, as on the file engine.
+        const size_t width = rs.m_columns.size();
+        rs.m_rowCount = 1;
+        for (int r = 0; r < rows.m_rowCount; ++r) {
+            const auto first = rows.m_cells.begin() + static_cast<std::ptrdiff_t>(r * width);
+            rs.m_cells.assign(std::make_move_iterator(first),
+                              std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+            rs.m_rowIds.clear();
+            if (static_cast<size_t>(r) < rows.m_rowIds.size())
+                rs.m_rowIds.push_back(rows.m_rowIds[static_cast<size_t>(r)]);
+            rs.m_pos = 0;
             (*sink)(rs);
         }
         rs = CRecordset();
         return;
     }
+    rs.m_cells = std::move(rows.m_cells);
+    rs.m_rowIds = std::move(rows.m_rowIds);
+    rs.m_rowCount = rows.m_rowCount;
     if (updatable) {
         rs.m_db = this;
         rs.m_table = table;

@@ -75,11 +75,26 @@ QVariant fieldValue(const PGresult* r, int row, int col) {
         case kByteaOid:
             return QVariant(QByteArray::fromHex(raw.mid(2)));
         default:
-            return QVariant(QString::fromUtf8(data, length));
+            return QVariant(PgConnection::PoolText(data, length));
     }
 }
 
 }  // namespace
+
+QByteArray PgConnection::ServerText(const QString& text) {
+    if (!text.contains(QChar(0)))
+        return text.toUtf8();
+    QString kept = text;
+    kept.replace(QChar(0), QChar(0xFFFF));
+    return kept.toUtf8();
+}
+
+QString PgConnection::PoolText(const char* data, int length) {
+    QString text = QString::fromUtf8(data, length);
+    if (text.contains(QChar(0xFFFF)))
+        text.replace(QChar(0xFFFF), QChar(0));
+    return text;
+}
 
 // ---------------------------------------------------------------------------------------------
 // PgRows
@@ -218,7 +233,7 @@ struct PgConnection::Bound {
                 }
                 case Param::Kind::Text:
                     // A Null text is stored as an empty one, as on the file engine.
-                    texts.push_back(p.text.toUtf8());
+                    texts.push_back(PgConnection::ServerText(p.text));
                     values[i] = texts.back().constData();
                     lengths[i] = static_cast<int>(texts.back().size());
                     formats[i] = 0;

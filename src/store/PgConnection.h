@@ -111,6 +111,13 @@ class PgConnection {
     void Rollback();
     int TransactionDepth() const { return m_depth; }
 
+    // A pool text holds any code from 0 up (a pick or a rating may be code 0), PostgreSQL text
+    // no U+0000: on the server U+0000 is kept as U+FFFF, a noncharacter no pool text holds. These
+    // give a text its server form (UTF-8) and back; every text parameter and result goes
+    // through them.
+    static QByteArray ServerText(const QString& text);
+    static QString PoolText(const char* data, int length);
+
     // The error number for a server error's SQLSTATE (five characters).
     static int MapSqlState(const QByteArray& sqlState);
 

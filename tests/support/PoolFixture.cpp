@@ -208,7 +208,7 @@ PGresult* runServer(pg_conn* conn, const QString& sql, const QVariantList& value
                 texts.push_back(QByteArray::number(v.toDouble(), 'g', 17));
                 break;
             default:
-                texts.push_back(v.toString().toUtf8());
+                texts.push_back(PgConnection::ServerText(v.toString()));
         }
     }
     for (int i = 0; i < values.size(); ++i)
@@ -229,7 +229,8 @@ PGresult* runServer(pg_conn* conn, const QString& sql, const QVariantList& value
 QVariant cell(PGresult* r, int row, int column) {
     if (PQgetisnull(r, row, column))
         return {};
-    const QString text = QString::fromUtf8(PQgetvalue(r, row, column));
+    const QString text =
+        PgConnection::PoolText(PQgetvalue(r, row, column), PQgetlength(r, row, column));
     switch (PQftype(r, column)) {
         case 20:  // int8
         case 21:  // int2
