@@ -118,7 +118,12 @@ bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite) {
             switch (step) {
                 case Begin:
                     // The transaction comes first, so the row is read under the write lock.
-                    db.BeginTrans();
+                    // A player's sheet takes the lock of his sheet alone (on a server, other
+                    // players' saves go on meanwhile); the correction sheet the whole pool's.
+                    if (m_CorrectSheet)
+                        db.BeginTrans();
+                    else
+                        db.BeginSheetTrans(m_PlayerId);
                     inTrans = true;
                     if (mayWrite && !mayWrite(db)) {
                         db.Rollback();

@@ -15,6 +15,8 @@
 #include <limits>
 
 #include "KeptFile.h"
+#include "PgConnection.h"
+#include "PgSchema.h"
 #include "Schema.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
@@ -313,25 +315,49 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
         if (create)
             Schema::Install(*this);
         // The stored queries are the program's own (checked above, or just installed).
-        m_queryDefs.clear();
-        for (const Schema::StoredQuery& stored : Schema::OwnQueries()) {
-            CQueryDef q;
-            q.m_db = this;
-            q.m_name = stored.name;
-            q.m_sql = stored.sql;
-            q.m_table = stored.table;
-            for (const QString& decl : stored.params.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const QString name = decl.section(QLatin1Char(':'), 0, 0);
-                const QString kind = decl.section(QLatin1Char(':'), 1, 1);
-                q.m_declared.insert(name, kind == QLatin1String("I32") ? Param::Kind::Int32
-                                          : kind == QLatin1String("B") ? Param::Kind::Bool
-                                                                       : Param::Kind::Int16);
-            }
-            m_queryDefs.insert(q.m_name.toLower(), q);
-        }
+        loadOwnQueries(false);
     } catch (...) {
         Close();
         throw;
+    }
+}
+
+namespace {
+
+// A stored query's parameter list ("pWeekId:I16,pPlayerId:I32") as names and kinds.
+QHash<QString, Param::Kind> declaredParams(const QString& list) {
+    QHash<QString, Param::Kind> declared;
+    for (const QString& decl : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = decl.section(QLatin1Char(':'), 0, 0);
+        const QString kind = decl.section(QLatin1Char(':'), 1, 1);
+        declared.insert(name, kind == QLatin1String("I32") ? Param::Kind::Int32
+                              : kind == QLatin1String("B") ? Param::Kind::Bool
+                                                           : Param::Kind::Int16);
+    }
+    return declared;
+}
+
+}  // namespace
+
+// The connection runs the program's own stored queries, in the form of its engine.
+void CDatabase::loadOwnQueries(bool server) {
+    m_queryDefs.clear();
+    auto add = [this](const QString& name, const QString& sql, const QString& table,
+                      const QString& params) {
+        CQueryDef q;
+        q.m_db = this;
+        q.m_name = name;
+        q.m_sql = sql;
+        q.m_table = table;
+        q.m_declared = declaredParams(params);
+        m_queryDefs.insert(name.toLower(), q);
+    };
+    if (server) {
+        for (const PgSchema::QueryText& q : PgSchema::Queries())
+            add(q.name, q.sql, q.table, q.params);
+    } else {
+        for (const Schema::StoredQuery& q : Schema::OwnQueries())
+            add(q.name, q.sql, q.table, q.params);
     }
 }
 
@@ -379,6 +405,12 @@ void CDatabase::checkOpenedPool(const QString& path, Mode mode) {
 }
 
 void CDatabase::Close() {
+    if (m_pg) {
+        m_pg.reset();  // the server rolls back what was not committed
+        m_server.clear();
+        m_queryDefs.clear();
+        return;
+    }
     if (!m_db.isValid())
         return;
     for (sqlite3_stmt* st : std::as_const(m_cache))
@@ -399,7 +431,13 @@ void CDatabase::Close() {
 }
 
 bool CDatabase::IsOpen() const {
+    if (m_pg)
+        return m_pg->IsOpen();
     return m_db.isValid() && m_db.isOpen();
+}
+
+int CDatabase::TransactionDepth() const {
+    return m_pg ? m_pg->TransactionDepth() : m_depth;
 }
 
 sqlite3* CDatabase::Handle() const {
@@ -559,7 +597,9 @@ void CDatabase::read(CRecordset& rs, const QString& nameOrSql, RecordsetType typ
         if (!m.hasMatch())
             throw GavError(Err::ReadOnly, QStringLiteral("The statement is not updatable."));
         table = m.captured(1);
-        sql = QStringLiteral("SELECT rowid AS _rowid_, ") + sql.mid(6).trimmed();
+        sql = (m_pg ? QStringLiteral("SELECT _rowid_, ")
+                    : QStringLiteral("SELECT rowid AS _rowid_, ")) +
+              sql.mid(6).trimmed();
     }
     for (const Param& p : params)
         if (!Param::Fits(p.kind, p.value))
@@ -569,6 +609,10 @@ void CDatabase::read(CRecordset& rs, const QString& nameOrSql, RecordsetType typ
 
 void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
                      bool updatable, const RowSink* sink) {
+    if (m_pg) {
+        fillServer(rs, sql, params, table, updatable, sink);
+        return;
+    }
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     const int n = sqlite3_column_count(st);
@@ -658,6 +702,10 @@ void CDatabase::step(sqlite3_stmt* st) {
 }
 
 void CDatabase::WriteRow(CRecordset& rs, bool insert) {
+    if (m_pg) {
+        writeServerRow(rs, insert);
+        return;
+    }
     // The statement depends on the table, the kind of write and which columns were set.
     QString key = rs.m_table + (insert ? QLatin1Char('+') : QLatin1Char('='));
     for (int i = 0; i < rs.FieldCount(); ++i)
@@ -712,6 +760,12 @@ void CDatabase::WriteRow(CRecordset& rs, bool insert) {
 void CDatabase::DeleteRow(CRecordset& rs) {
     if (rs.m_deleted[rs.m_pos])
         throw GavError(Err::RowDeleted);
+    if (m_pg) {
+        m_pg->Execute(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = :pRowId").arg(rs.m_table),
+                      {Param::I32(QStringLiteral("pRowId"), rs.m_rowIds[rs.m_pos])});
+        rs.m_deleted[rs.m_pos] = true;
+        return;
+    }
     sqlite3_stmt* st = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(rs.m_table));
     sqlite3_bind_int64(st, 1, rs.m_rowIds[rs.m_pos]);
     step(st);
@@ -719,6 +773,8 @@ void CDatabase::DeleteRow(CRecordset& rs) {
 }
 
 int CDatabase::Execute(const QString& sql, const Params& params) {
+    if (m_pg)
+        return m_pg->Execute(sql, params);
     for (const Param& p : params)
         if (!Param::Fits(p.kind, p.value))
             throw GavError(Err::Overflow);
@@ -729,6 +785,10 @@ int CDatabase::Execute(const QString& sql, const Params& params) {
 }
 
 void CDatabase::BeginTrans() {
+    if (m_pg) {
+        beginServer(-1);
+        return;
+    }
     if (m_depth == 0)
         Execute(QStringLiteral("BEGIN IMMEDIATE"));
     else
@@ -736,7 +796,18 @@ void CDatabase::BeginTrans() {
     ++m_depth;
 }
 
+void CDatabase::BeginSheetTrans(qint32 playerId) {
+    if (m_pg)
+        beginServer(playerId);
+    else
+        BeginTrans();
+}
+
 void CDatabase::CommitTrans() {
+    if (m_pg) {
+        m_pg->CommitTrans();
+        return;
+    }
     if (m_depth == 0)
         throw GavError(Err::Engine, QStringLiteral("Commit without a transaction."));
     if (m_depth == 1) {
@@ -748,6 +819,10 @@ void CDatabase::CommitTrans() {
 }
 
 void CDatabase::Rollback() {
+    if (m_pg) {
+        m_pg->Rollback();
+        return;
+    }
     if (m_depth == 0)
         return;
     --m_depth;
@@ -760,6 +835,8 @@ void CDatabase::Rollback() {
 }
 
 QString CDatabase::IntegrityCheck(bool quick) {
+    if (m_pg)
+        return serverConsistency();
     QStringList problems;
     try {
         CRecordset rs;

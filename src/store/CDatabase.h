@@ -162,7 +162,7 @@ class CDatabase {
     void BeginSheetTrans(qint32 playerId);
     void CommitTrans();
     void Rollback();
-    int TransactionDepth() const { return m_depth; }
+    int TransactionDepth() const;
 
     // Frees read locks. Results are read whole when opened, so there is nothing left to free.
     void Idle() {}
@@ -217,6 +217,7 @@ class CDatabase {
     void fillServer(CRecordset& rs, const QString& sql, const Params& params, const QString& table,
                     bool updatable, const RowSink* sink);
     void writeServerRow(CRecordset& rs, bool insert);
+    QString serverConsistency();
     void checkOpenedPool(const QString& path, Mode mode);
     static constexpr int kOpenTries = 4;
     void guard();

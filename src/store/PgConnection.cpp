@@ -602,6 +602,7 @@ void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
             hidden[static_cast<size_t>(i)] = true;
             if (rowIdCol < 0)
                 rowIdCol = i;
+            rows.m_hasRowIds = true;
         } else if (!append) {
             const QString spelled = PgSchema::Spelling(QString::fromUtf8(name));
             rows.m_index.insert(spelled.toLower(), static_cast<int>(rows.m_columns.size()));

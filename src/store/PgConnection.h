@@ -47,6 +47,7 @@ class PgRows {
 
   private:
     friend class PgConnection;
+    friend class CDatabase;  // moves the rows into its own result
     int indexOf(const QString& name) const;
     const QVariant& current(int pos) const;
     qint64 whole(int pos) const;
@@ -55,6 +56,7 @@ class PgRows {
     QHash<QString, int> m_index;  // lower-cased column name -> position
     std::vector<QVariant> m_cells;
     std::vector<qint64> m_rowIds;
+    bool m_hasRowIds = false;  // the result had a _rowid_ column
     int m_rowCount = 0;
     int m_pos = 0;
 };

@@ -192,6 +192,28 @@ QStringList Columns(const QString& table) {
     return {};
 }
 
+Param::Kind ColumnKind(const QString& table, const QString& column) {
+    static const QHash<QString, Param::Kind> kinds = [] {
+        QHash<QString, Param::Kind> map;
+        for (const Table& t : kTables) {
+            for (const QString& c : QString::fromLatin1(t.columns).split(QLatin1Char(','))) {
+                const QString def = c.trimmed();
+                const QString name = def.section(QLatin1Char(' '), 0, 0);
+                const QString type = def.section(QLatin1Char(' '), 1, 1);
+                const Param::Kind kind = type == QLatin1String("smallint")  ? Param::Kind::Int16
+                                         : type == QLatin1String("integer") ? Param::Kind::Int32
+                                         : type == QLatin1String("double")  ? Param::Kind::Double
+                                                                            : Param::Kind::Text;
+                map.insert(
+                    QString::fromLatin1(t.name).toLower() + QLatin1Char('.') + name.toLower(),
+                    kind);
+            }
+        }
+        return map;
+    }();
+    return kinds.value(table.toLower() + QLatin1Char('.') + column.toLower(), Param::Kind::Text);
+}
+
 QStringList Ddl() {
     QStringList statements;
     for (const Table& t : kTables) {

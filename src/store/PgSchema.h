@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <vector>
 
-class CDatabase;
+#include "CDatabase.h"
+
 class PgConnection;
 
 // The pool's tables in their server form: the same tables and columns, in the same order, as the
@@ -20,6 +21,9 @@ inline const QString kMarker = QStringLiteral("GAV 96 pool, schema 1");
 QStringList Tables();
 // A table's columns in stored order (without _rowid_); empty for an unknown table.
 QStringList Columns(const QString& table);
+// The parameter kind that writes a value into a column of a table (Int16 for smallint and Yes/No,
+// Int32 for integer, Double for double precision, Text); Text for an unknown column.
+Param::Kind ColumnKind(const QString& table, const QString& column);
 // The statements that create the tables and indexes in an empty database, one per entry.
 QStringList Ddl();
 // Creates the tables, indexes and stored queries and marks the database, in one transaction.

@@ -624,6 +624,147 @@ class TestPgConnection : public QObject {
         QCOMPARE(countRows(db, QStringLiteral("Sheet")), 3);
     }
 
+    // The pool database on a server: what CDatabase promises of either engine.
+    void serverPool() {
+        const QString conninfo = freshDatabase(QStringLiteral("gavpool"));
+        QCOMPARE(errorOf([&] {
+                     CDatabase none;
+                     none.OpenServer(conninfo);
+                 }),
+                 3343);
+        CDatabase db;
+        db.CreateServer(conninfo);
+        QVERIFY(db.IsServer());
+        QVERIFY(db.Path().isEmpty());
+        QCOMPARE(db.Server(), conninfo);
+        QCOMPARE(errorOf([&] {
+                     CDatabase again;
+                     again.CreateServer(conninfo);
+                 }),
+                 3204);
+
+        // Rows written through an updatable stored query, read back through a snapshot.
+        db.Execute(
+            QStringLiteral("INSERT INTO Player (PlayerId, FirstName, LastName) VALUES "
+                           "(7, 'Ann', 'Lee')"));
+        const Params key{Param::I16("pWeekId", 3), Param::I32("pPlayerId", 7)};
+        CRecordset rs = db.OpenRecordset(QStringLiteral("SheetSaveGet"), dbOpenDynaset, key);
+        QVERIFY(rs.Eof());
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("PlayerId"), 7);
+        rs.SetValue(QStringLiteral("WeekId"), 3);
+        rs.SetValue(QStringLiteral("Picks"), picksOf({1, 2}));
+        rs.SetValue(QStringLiteral("CRatings"), picksOf({}));
+        rs.SetBool(QStringLiteral("TouchedBase"), true);
+        rs.SetValue(QStringLiteral("Rank"), QVariant());
+        rs.Update();
+        rs = db.OpenRecordset(QStringLiteral("SheetSaveGet"), dbOpenDynaset, key);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text(QStringLiteral("Picks")), picksOf({1, 2}));
+        QCOMPARE(rs.Int16(QStringLiteral("TouchedBase")), qint16(-1));
+        QVERIFY(rs.IsNull(QStringLiteral("Rank")));
+        rs.Edit();
+        rs.SetValue(QStringLiteral("TieBreakerPoints"), 44);
+        rs.Update();
+        CRecordset literal =
+            db.OpenRecordset(QStringLiteral("select * from Sheet where PlayerId = :pPlayerId"),
+                             dbOpenDynaset, {Param::I32("pPlayerId", 7)});
+        QCOMPARE(literal.FieldCount(), 12);
+        QCOMPARE(literal.Int16(QStringLiteral("TieBreakerPoints")), qint16(44));
+        literal.Delete();
+        QCOMPARE(db.OpenRecordset(QStringLiteral("SheetGet"), dbOpenSnapshot, key).RecordCount(),
+                 0);
+        QCOMPARE(errorOf([&] { db.OpenRecordset(QStringLiteral("WeekListGet"), dbOpenDynaset); }),
+                 3027);
+        int seen = 0;
+        db.ForEachRow(QStringLiteral("PlayerListGet"), {}, [&](const CRecordset& row) {
+            QCOMPARE(row.Int32(QStringLiteral("PlayerId")), 7);
+            ++seen;
+        });
+        QCOMPARE(seen, 1);
+        db.SetSetting(QStringLiteral("Note"), QStringLiteral("one"));
+        db.SetSetting(QStringLiteral("Note"), QStringLiteral("two"));
+        QCOMPARE(db.Setting(QStringLiteral("Note")), QStringLiteral("two"));
+
+        // The consistency check names rows that point to nothing.
+        QCOMPARE(db.IntegrityCheck(), QStringLiteral("ok"));
+        db.Execute(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings) VALUES "
+                                  "(99, 1, :pPicks, :pPicks)"),
+                   {Param::T("pPicks", picksOf({}))});
+        QVERIFY(db.IntegrityCheck().contains(QLatin1String("players the pool does not have")));
+        db.Execute(QStringLiteral("DELETE FROM Sheet"));
+
+        // A stored query or a trigger that is not the program's own refuses the pool.
+        db.Execute(QStringLiteral("UPDATE QueryDef SET Sql = Sql || ' ' WHERE Name = 'SheetGet'"));
+        QString why;
+        QCOMPARE(errorOf(
+                     [&] {
+                         CDatabase other;
+                         other.OpenServer(conninfo);
+                     },
+                     &why),
+                 3346);
+        QVERIFY2(why.contains(QLatin1String("SheetGet")), qPrintable(why));
+        db.Execute(QStringLiteral("UPDATE QueryDef SET Sql = rtrim(Sql) WHERE Name = 'SheetGet'"));
+        db.Execute(
+            QStringLiteral("CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN RETURN NEW; END$$"));
+        db.Execute(
+            QStringLiteral("CREATE TRIGGER spy BEFORE INSERT ON Sheet FOR EACH ROW "
+                           "EXECUTE FUNCTION f()"));
+        QCOMPARE(errorOf([&] {
+                     CDatabase other;
+                     other.OpenServer(conninfo);
+                 }),
+                 3346);
+        db.Execute(QStringLiteral("DROP TRIGGER spy ON Sheet"));
+        CDatabase reopened;
+        reopened.OpenServer(conninfo);
+        QVERIFY(reopened.IsOpen());
+    }
+
+    // Two players' sheets are saved side by side; a writer of the whole pool waits for them and
+    // they for it, and a wait past the timeout is 3186.
+    void sheetTransactions() {
+        const QString conninfo = freshDatabase(QStringLiteral("gavlocks"));
+        {
+            CDatabase create;
+            create.CreateServer(conninfo);
+        }
+        CDatabase one, two, manager;
+        one.OpenServer(conninfo, 200);
+        two.OpenServer(conninfo, 200);
+        manager.OpenServer(conninfo, 200);
+        one.BeginSheetTrans(1);
+        two.BeginSheetTrans(2);  // does not wait for player 1
+        QCOMPARE(errorOf([&] { manager.BeginTrans(); }), 3186);
+        QCOMPARE(manager.TransactionDepth(), 0);
+        CDatabase sameSheet;
+        sameSheet.OpenServer(conninfo, 200);
+        QCOMPARE(errorOf([&] { sameSheet.BeginSheetTrans(2); }), 3186);
+        one.CommitTrans();
+        two.CommitTrans();
+        manager.BeginTrans();
+        QCOMPARE(errorOf([&] { one.BeginSheetTrans(1); }), 3186);
+        QCOMPARE(one.TransactionDepth(), 0);
+        manager.BeginTrans();  // a savepoint: no second lock
+        manager.CommitTrans();
+        manager.CommitTrans();
+        one.BeginSheetTrans(1);
+        one.Rollback();
+        // Pools in different schemas of one database never wait for each other.
+        PgConnection admin;
+        admin.Open(conninfo);
+        admin.Execute(QStringLiteral("CREATE SCHEMA second"));
+        const QString secondInfo = conninfo + QStringLiteral(" options='-c search_path=second'");
+        CDatabase other;
+        other.CreateServer(secondInfo, 200);
+        manager.BeginTrans();
+        other.BeginTrans();
+        other.CommitTrans();
+        manager.CommitTrans();
+    }
+
     // A file with a value no pool column can hold is refused whole: nothing reaches the server.
     void craftedFileWritesNothing_data() {
         QTest::addColumn<QString>("damage");

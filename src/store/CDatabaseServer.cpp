@@ -1,0 +1,304 @@
+// The server engine of CDatabase: a pool in a PostgreSQL database, reached through PgConnection.
+
+#include <QHash>
+#include <QSet>
+
+#include "CDatabase.h"
+#include "PgConnection.h"
+#include "PgSchema.h"
+#include "base/GavError.h"
+#include "base/PoolConstants.h"
+
+namespace {
+
+// The pool's writer lock and the sheet locks are advisory locks of the server database. Their
+// first key is the pool's schema (several pools may share one database, each in its schema),
+// the second the player whose sheet is saved, or kPoolLock for the pool as a whole.
+constexpr qint64 kPoolLock = -1;
+
+QString where(const QString& conninfo) {
+    return QStringLiteral("the pool server (%1)").arg(conninfo);
+}
+
+// The parts of a server database that must be exactly the program's own: the tables' columns
+// in order, no trigger on them, and the stored queries. Empty when all are; else what differs.
+QStringList foreignParts(PgConnection& db) {
+    QStringList differs;
+    QHash<QString, QStringList> columns;
+    PgRows rows =
+        db.Query(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                "WHERE table_schema = current_schema() ORDER BY table_name, "
+                                "ordinal_position"));
+    for (; !rows.Eof(); rows.MoveNext())
+        columns[rows.Text(0).toLower()] << rows.Text(1).toLower();
+    for (const QString& table : PgSchema::Tables()) {
+        QStringList expected;
+        for (const QString& c : PgSchema::Columns(table))
+            expected << c.toLower();
+        expected << QStringLiteral("_rowid_");
+        if (columns.value(table.toLower()) != expected)
+            differs << QStringLiteral("the columns of the table %1").arg(table);
+    }
+    PgRows triggers = db.Query(
+        QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                       "WHERE NOT t.tgisinternal AND c.relnamespace = "
+                       "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())"));
+    for (; !triggers.Eof(); triggers.MoveNext())
+        differs << QStringLiteral("the trigger %1").arg(triggers.Text(0));
+
+    QHash<QString, PgSchema::QueryText> own;
+    for (const PgSchema::QueryText& q : PgSchema::Queries())
+        own.insert(q.name.toLower(), q);
+    QSet<QString> seen;
+    PgRows stored =
+        db.Query(QStringLiteral("SELECT Name, Sql, COALESCE(UpdateTable, ''), COALESCE(Params, '') "
+                                "FROM QueryDef ORDER BY Name"));
+    for (; !stored.Eof(); stored.MoveNext()) {
+        const QString name = stored.Text(0);
+        const auto it = own.constFind(name.toLower());
+        seen.insert(name.toLower());
+        if (it == own.constEnd() || it->sql != stored.Text(1) || it->table != stored.Text(2) ||
+            it->params != stored.Text(3))
+            differs << QStringLiteral("the stored query %1").arg(name);
+    }
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+        if (!seen.contains(it.key()))
+            differs << QStringLiteral("the stored query %1 (missing)").arg(it->name);
+    return differs;
+}
+
+// A value of a row being written, as a parameter of the column's kind.
+Param columnParam(const QString& name, Param::Kind kind, const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool)
+        return {name, kind, value.toBool() ? -1 : 0, {}, value.toBool() ? -1.0 : 0.0};
+    switch (kind) {
+        case Param::Kind::Text:
+            return Param::T(name, value.toString());
+        case Param::Kind::Double: {
+            bool ok = false;
+            const double d = value.toDouble(&ok);
+            if (!ok)
+                throw GavError(Err::TypeMismatch);
+            return Param::D(name, d);
+        }
+        case Param::Kind::Int16:
+        case Param::Kind::Int32:
+        case Param::Kind::Bool: {
+            bool ok = false;
+            qint64 n = value.toLongLong(&ok);
+            if (!ok && value.typeId() == QMetaType::Double) {
+                const double d = value.toDouble();
+                n = static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5);
+                ok = d == d;
+            }
+            if (!ok)
+                throw GavError(Err::TypeMismatch);
+            return {name, kind, n, {}, 0};
+        }
+    }
+    return Param::T(name, value.toString());
+}
+
+}  // namespace
+
+void CDatabase::OpenServer(const QString& conninfo, int busyTimeoutMs) {
+    openServer(conninfo, busyTimeoutMs, false);
+}
+
+void CDatabase::CreateServer(const QString& conninfo, int busyTimeoutMs) {
+    openServer(conninfo, busyTimeoutMs, true);
+}
+
+void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs, bool create) {
+    Close();
+    auto pg = std::make_unique<PgConnection>();
+    pg->Open(conninfo, busyTimeoutMs);
+    QString why;
+    const bool pool = PgSchema::Matches(*pg, &why);
+    if (create) {
+        PgRows marker = pg->Query(
+            QStringLiteral("SELECT obj_description(to_regclass('querydef'), 'pg_class')"));
+        if (pool || (!marker.Eof() && !marker.IsNull(0)))
+            throw GavError(Err::DatabaseExists,
+                           QStringLiteral("%1 already holds a pool.").arg(where(conninfo)));
+        PgSchema::Install(*pg);
+    } else {
+        if (!pool)
+            throw GavError(Err::NotPoolDatabase,
+                           QStringLiteral("Unrecognized database format in %1: %2.")
+                               .arg(where(conninfo), why));
+        const QStringList differs = foreignParts(*pg);
+        if (!differs.isEmpty())
+            throw GavError(
+                Err::ForeignSchema,
+                QStringLiteral("Refused to open %1: %2 not the program's own. The "
+                               "database was left as it is.")
+                    .arg(where(conninfo), differs.join(QStringLiteral(", ")) +
+                                              (differs.size() == 1 ? QStringLiteral(" is")
+                                                                   : QStringLiteral(" are"))));
+    }
+    m_pg = std::move(pg);
+    m_server = conninfo;
+    m_foreignQueries.clear();
+    loadOwnQueries(true);
+}
+
+void CDatabase::beginServer(qint32 sheetOwner) {
+    if (m_pg->TransactionDepth() > 0) {
+        m_pg->BeginTrans();  // a savepoint inside the transaction that holds the locks
+        return;
+    }
+    m_pg->BeginTrans();
+    try {
+        // The schema's key is the hash the server gives its name, so pools in different
+        // schemas of one database never wait for each other.
+        if (sheetOwner < 0) {
+            m_pg->Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema()), "
+                                         ":pLock)"),
+                          {Param::I32(QStringLiteral("pLock"), kPoolLock)});
+        } else {
+            m_pg->Execute(QStringLiteral("SELECT pg_advisory_xact_lock_shared("
+                                         "hashtext(current_schema()), :pLock)"),
+                          {Param::I32(QStringLiteral("pLock"), kPoolLock)});
+            m_pg->Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema()), "
+                                         ":pPlayerId)"),
+                          {Param::I32(QStringLiteral("pPlayerId"), sheetOwner)});
+        }
+    } catch (...) {
+        m_pg->Rollback();
+        throw;
+    }
+}
+
+void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& params,
+                           const QString& table, bool updatable, const RowSink* sink) {
+    PgRows rows = m_pg->Query(sql, params);
+    if (updatable && !rows.m_hasRowIds)
+        throw GavError(Err::ReadOnly, QStringLiteral("The query result is not updatable."));
+    rs = CRecordset();
+    rs.m_columns = rows.m_columns;
+    for (int i = 0; i < rs.m_columns.size(); ++i) {
+        rs.m_index.insert(rs.m_columns[i].toLower(), i);
+        rs.m_exact.insert(rs.m_columns[i], i);
+    }
+    rs.m_cells = std::move(rows.m_cells);
+    rs.m_rowIds = std::move(rows.m_rowIds);
+    rs.m_rowCount = rows.m_rowCount;
+    if (sink) {
+        // The whole result is read first (the connection is free again for the sink); the sink
+        // sees one row at a time.
+        const int count = rs.m_rowCount;
+        for (int r = 0; r < count; ++r) {
+            rs.m_pos = r;
+            (*sink)(rs);
+        }
+        rs = CRecordset();
+        return;
+    }
+    if (updatable) {
+        rs.m_db = this;
+        rs.m_table = table;
+        rs.m_deleted.assign(static_cast<size_t>(rs.m_rowCount), false);
+    }
+}
+
+void CDatabase::writeServerRow(CRecordset& rs, bool insert) {
+    // The statement depends on the table, the kind of write, the columns set and which of them
+    // are set to Null (sent as NULL: a parameter always carries a value).
+    QString key = rs.m_table + (insert ? QLatin1Char('+') : QLatin1Char('='));
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        key += !rs.m_dirty[i]            ? QLatin1Char('0')
+               : rs.m_buffer[i].isNull() ? QLatin1Char('n')
+                                         : QLatin1Char('1');
+    auto cached = m_writeSql.constFind(key);
+    if (cached == m_writeSql.constEnd()) {
+        QStringList columns;
+        QStringList values;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            if (!rs.m_dirty[i])
+                continue;
+            columns << rs.m_columns[i];
+            values << (rs.m_buffer[i].isNull() ? QStringLiteral("NULL")
+                                               : QStringLiteral(":c%1").arg(i));
+        }
+        QString sql;
+        if (insert) {
+            sql = columns.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING _rowid_")
+                            .arg(rs.m_table)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING _rowid_")
+                            .arg(rs.m_table, columns.join(QLatin1Char(',')),
+                                 values.join(QLatin1Char(',')));
+        } else if (!columns.isEmpty()) {
+            QStringList sets;
+            for (int k = 0; k < columns.size(); ++k)
+                sets << columns[k] + QLatin1Char('=') + values[k];
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = :pRowId")
+                      .arg(rs.m_table, sets.join(QLatin1Char(',')));
+        }
+        cached = m_writeSql.insert(key, sql);
+    }
+    if (cached.value().isEmpty())
+        return;  // an edit that changed nothing
+    Params params;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (rs.m_dirty[i] && !rs.m_buffer[i].isNull())
+            params.push_back(columnParam(QStringLiteral("c%1").arg(i),
+                                         PgSchema::ColumnKind(rs.m_table, rs.m_columns[i]),
+                                         rs.m_buffer[i]));
+    if (insert) {
+        PgRows id = m_pg->Query(cached.value(), params);
+        rs.appendRow(rs.m_buffer);
+        rs.m_rowIds.push_back(id.RowId());
+        rs.m_deleted.push_back(false);
+    } else {
+        params.push_back(Param::I32(QStringLiteral("pRowId"), rs.m_rowIds[rs.m_pos]));
+        m_pg->Execute(cached.value(), params);
+        std::copy(rs.m_buffer.begin(), rs.m_buffer.end(), rs.row(rs.m_pos));
+    }
+}
+
+// The pool's own consistency: rows that point to nothing, picks of the wrong length, statuses
+// and ratings out of range. The server keeps its storage sound itself.
+QString CDatabase::serverConsistency() {
+    struct Check {
+        const char* sql;
+        const char* problem;
+    };
+    static const Check kChecks[] = {
+        {"SELECT COUNT(*) FROM Sheet s WHERE NOT EXISTS "
+         "(SELECT 1 FROM Player p WHERE p.PlayerId = s.PlayerId)",
+         "sheets of players the pool does not have"},
+        {"SELECT COUNT(*) FROM Sheet s WHERE NOT EXISTS "
+         "(SELECT 1 FROM Week w WHERE w.WeekId = s.WeekId)",
+         "sheets of weeks the pool does not have"},
+        {"SELECT COUNT(*) FROM Sheet WHERE length(Picks) <> :pLength OR length(CRatings) <> "
+         ":pLength",
+         "sheets whose picks or ratings are not one per game row"},
+        {"SELECT COUNT(*) FROM CorrectionSheet WHERE length(Picks) <> :pLength",
+         "correction sheets whose results are not one per game row"},
+        {"SELECT COUNT(*) FROM Week WHERE WeekStatus NOT BETWEEN 1 AND 5",
+         "weeks with an unknown status"},
+        {"SELECT COUNT(*) FROM Game g WHERE NOT EXISTS (SELECT 1 FROM Week w WHERE w.WeekId = "
+         "g.WeekId) OR NOT EXISTS (SELECT 1 FROM Team t WHERE t.TeamId = g.HomeId) OR NOT "
+         "EXISTS (SELECT 1 FROM Team t WHERE t.TeamId = g.AwayId)",
+         "games of a week or a team the pool does not have"},
+        {"SELECT COUNT(*) FROM Game WHERE GameId NOT BETWEEN 1 AND :pLength",
+         "games outside the game rows"},
+        {"SELECT COUNT(*) FROM YearSheet y WHERE NOT EXISTS "
+         "(SELECT 1 FROM Player p WHERE p.PlayerId = y.PlayerId)",
+         "yearly totals of players the pool does not have"},
+        {"SELECT GREATEST(COUNT(*) - 1, 0) FROM Rules", "more than one row of rules"},
+    };
+    QStringList problems;
+    for (const Check& check : kChecks) {
+        const QString sql = QString::fromLatin1(check.sql);
+        Params params;
+        if (sql.contains(QLatin1String(":pLength")))
+            params.push_back(Param::I16(QStringLiteral("pLength"), kGameRows));
+        const qint64 count = m_pg->Query(sql, params).Value(0).toLongLong();
+        if (count > 0)
+            problems << QStringLiteral("%1 %2").arg(count).arg(QLatin1String(check.problem));
+    }
+    return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
+}
