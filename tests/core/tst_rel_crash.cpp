@@ -244,11 +244,11 @@ class TestRelCrash : public QObject {
                 killed = p.exitStatus() == QProcess::CrashExit;
                 hotJournal = QFile::exists(m_pools.location(trial) + QStringLiteral("-journal"));
             } else {
-                killed = p.state() == QProcess::Running;
+                killed = !p.waitForFinished(0);  // not ended yet
                 QString why;
                 QVERIFY2(m_pools.crash(&why), qPrintable(why));
                 // The program notices the lost connection and ends on its own.
-                const bool ended = p.waitForFinished(60000);
+                const bool ended = p.state() == QProcess::NotRunning || p.waitForFinished(60000);
                 out += p.readAllStandardOutput();
                 errors = QString::fromUtf8(p.readAllStandardError());
                 if (!ended)

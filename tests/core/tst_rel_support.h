@@ -318,7 +318,7 @@ class Pools {
         QFile::remove(file);
         createPool(file, players, quikPikFrom);
         remove(name);
-        admin(QStringLiteral("CREATE DATABASE %1").arg(name));
+        admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
         CDatabase server;
         server.CreateServer(location(name));
         CDatabase source;
@@ -331,7 +331,7 @@ class Pools {
         if (!m_server)
             return copyPool(location(from), location(to));
         remove(to);
-        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(to, from));
+        admin(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(to, from));
         return true;
     }
 
@@ -342,7 +342,7 @@ class Pools {
             return;
         }
         check(name);
-        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
     }
 
     // What the pool holds, table by table (see digest), and what its integrity check says; a
@@ -372,11 +372,16 @@ class Pools {
     // power cut of the server), then the script's crash waits until it is gone. restart starts
     // it again, through its crash recovery. False with the script's output when it fails.
     bool crash(QString* out) {
-        QFile pidFile(m_cluster->Folder() + QStringLiteral("/data/postmaster.pid"));
+        const QString pidPath = m_cluster->Folder() + QStringLiteral("/data/postmaster.pid");
+        QFile pidFile(pidPath);
         if (pidFile.open(QIODevice::ReadOnly)) {
             const pid_t pid = static_cast<pid_t>(pidFile.readLine().trimmed().toLong());
-            if (pid > 1)
-                ::kill(pid, SIGQUIT);
+            pidFile.close();
+            // The server removes its pid file once all its processes are gone; the script's
+            // crash finishes the work should it still be there.
+            if (pid > 1 && ::kill(pid, SIGQUIT) == 0 &&
+                QTest::qWaitFor([&pidPath] { return !QFile::exists(pidPath); }, 30000))
+                return true;
         }
         return cluster({QStringLiteral("crash")}, out);
     }
