@@ -329,6 +329,10 @@ void PgConnection::Open(const QString& conninfo, int busyTimeoutMs) {
 void PgConnection::setUpSession() {
     exec(QByteArray("SET lock_timeout = " + QByteArray::number(qMax(0, m_lockTimeoutMs)))
              .constData());
+    // A commit returns only once the server has written it to its log, whatever the server's
+    // own default: with asynchronous commit a saved sheet or a lock reported done would be lost
+    // when the server stops hard right after.
+    exec("SET synchronous_commit = on");
 }
 
 void PgConnection::Close() {
