@@ -283,9 +283,10 @@ class TestRelCrash : public QObject {
                                     .arg(seed)
                                     .arg(rel::differingTables(before, now).join(' '),
                                          rel::differingTables(after, now).join(' '))));
-            QVERIFY2(
-                !reported || now == after,
-                qPrintable(QStringLiteral("seed %1: success reported, but not done").arg(seed)));
+            QVERIFY2(!reported || now == after,
+                     qPrintable(QStringLiteral("seed %1: success reported, but not done: %2%3")
+                                    .arg(seed)
+                                    .arg(QString::fromUtf8(out), errors)));
             if (server && !reported) {
                 // Cut off from the server, the program says so and ends with a failure.
                 QVERIFY2(p.exitCode() != 0 && !errors.trimmed().isEmpty(),
