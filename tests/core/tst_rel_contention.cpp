@@ -27,11 +27,13 @@ class TestRelContention : public QObject {
 
     rel::Pools m_pools;
     const int kSavers = m_pools.server() ? 50 : 8;
-    const int kSaves = m_pools.server() ? 40 : 250;  // per copy
+    const int kSaves = m_pools.server() ? 100 : 250;  // per copy
     static constexpr int kPlayersPerSaver = 10;  // each copy saves the sheets of its own players
     static constexpr int kWeek = 5;
     static constexpr int kBusyMs = CDatabase::kDefaultBusyTimeoutMs;
-    static constexpr int kThinkMs = 2;  // each copy's pause between two saves
+    // Each copy's pause between two saves: on a server, long enough that the saves go on
+    // through the lock and the correction.
+    const int kThinkMs = m_pools.server() ? 10 : 2;
     // Another copy's long write, longer than the savers wait for a lock: their saves meet a
     // locked row and go through their own retries.
     static constexpr int kLongWriteMs = kBusyMs + 500;
