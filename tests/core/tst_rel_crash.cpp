@@ -150,7 +150,7 @@ class TestRelCrash : public QObject {
     //   kind: "pool" (the pool changes), "backup" (the target changes), "restore", "repair"
     void killAtRandom(const QString& name, const QStringList& prepare, const QStringList& workflow,
                       const QStringList& changes, const QString& kind, const QByteArray& success,
-                      int trials, bool mustHitTransaction) {
+                      int trials, bool mustHitTransaction, bool stopServer) {
         const bool server = m_pools.server();
         const QString start = QStringLiteral("start");
         QVERIFY(m_pools.copy(QStringLiteral("base"), start));
@@ -237,12 +237,16 @@ class TestRelCrash : public QObject {
             bool killed = false;
             bool hotJournal = false;
             QString errors;
-            if (!server) {
+            if (!stopServer) {
                 p.kill();
                 QVERIFY(p.waitForFinished(10000));
                 out += p.readAllStandardOutput();
                 killed = p.exitStatus() == QProcess::CrashExit;
-                hotJournal = QFile::exists(m_pools.location(trial) + QStringLiteral("-journal"));
+                if (!server)
+                    hotJournal =
+                        QFile::exists(m_pools.location(trial) + QStringLiteral("-journal"));
+                else if (killed && !reports(out, success))
+                    ++inTransaction;  // killed in the middle of its work
             } else {
                 killed = !p.waitForFinished(0);  // not ended yet
                 QString why;
@@ -270,7 +274,7 @@ class TestRelCrash : public QObject {
             const QString outcome = now == before  ? QStringLiteral("as before")
                                     : now == after ? QStringLiteral("fully done")
                                                    : QStringLiteral("HALF DONE");
-            const char* stopped = server ? "server stopped" : "killed";
+            const char* stopped = stopServer ? "server stopped" : "killed";
             qInfo("%s, trial %d, seed %u: %s %s after %lld us%s%s: %s", qPrintable(name), i, seed,
                   stopped, killed ? "while running" : "(already ended)", delayUs,
                   hotJournal ? ", inside its transaction" : "",
@@ -287,7 +291,7 @@ class TestRelCrash : public QObject {
                      qPrintable(QStringLiteral("seed %1: success reported, but not done: %2%3")
                                     .arg(seed)
                                     .arg(QString::fromUtf8(out), errors)));
-            if (server && !reported) {
+            if (stopServer && !reported) {
                 // Cut off from the server, the program says so and ends with a failure.
                 QVERIFY2(p.exitCode() != 0 && !errors.trimmed().isEmpty(),
                          qPrintable(QStringLiteral("seed %1: no failure reported (exit %2): %3")
@@ -319,7 +323,7 @@ class TestRelCrash : public QObject {
         QFile::remove(target);
         qInfo("%s: %d trials as before, %d fully done, %d %s inside the work, in %lld ms",
               qPrintable(name), untouched, done, inTransaction,
-              server ? "with the server stopped" : "killed", clock.elapsed());
+              stopServer ? "with the server stopped" : "killed", clock.elapsed());
         // The trials are only worth something when kills land in the middle of the writing.
         if (mustHitTransaction)
             QVERIFY2(inTransaction > 0, "no kill landed inside the workflow's transaction");
@@ -352,36 +356,52 @@ class TestRelCrash : public QObject {
         QTest::addColumn<QStringList>("prepare");   // run on the start file first
         QTest::addColumn<QStringList>("workflow");  // the run that is killed
         QTest::addColumn<QStringList>("changes");   // tables a complete run must change
+        QTest::addColumn<bool>("stopServer");       // the server stopped, not the program killed
         const QStringList lock7 = {QStringLiteral("lock"), QStringLiteral("@"), QStringLiteral("7"),
                                    QString::number(kLockSeed)};
-        QTest::newRow("lock week 7")
-            << QStringList() << lock7
-            << QStringList{QStringLiteral("Week"), QStringLiteral("Sheet")};
-        QTest::newRow("correct week 7")
-            << lock7
-            << QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("7"),
-                           QStringLiteral("2000")} +
-                   m_results7
-            << QStringList{QStringLiteral("Week"), QStringLiteral("Sheet"),
-                           QStringLiteral("CorrectionSheet"), QStringLiteral("YearSheet"),
-                           QStringLiteral("TeamStandings")};
-        QTest::newRow("correct week 5 again (recomputes weeks 5 and 6)")
-            << QStringList()
-            << QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("5"),
-                           QStringLiteral("2000")} +
-                   m_recorrection
-            << QStringList{QStringLiteral("Sheet"), QStringLiteral("CorrectionSheet"),
-                           QStringLiteral("YearSheet")};
+        struct Row {
+            const char* name;
+            QStringList prepare;
+            QStringList workflow;
+            QStringList changes;
+        };
+        const Row rows[] = {
+            {"lock week 7", {}, lock7, {QStringLiteral("Week"), QStringLiteral("Sheet")}},
+            {"correct week 7",
+             lock7,
+             QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("7"),
+                         QStringLiteral("2000")} +
+                 m_results7,
+             {QStringLiteral("Week"), QStringLiteral("Sheet"), QStringLiteral("CorrectionSheet"),
+              QStringLiteral("YearSheet"), QStringLiteral("TeamStandings")}},
+            {"correct week 5 again (recomputes weeks 5 and 6)",
+             {},
+             QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("5"),
+                         QStringLiteral("2000")} +
+                 m_recorrection,
+             {QStringLiteral("Sheet"), QStringLiteral("CorrectionSheet"),
+              QStringLiteral("YearSheet")}},
+        };
+        // On a server both: the server stopped under the program, and the program killed while
+        // the server goes on (the server rolls the orphaned transaction back and frees its locks).
+        for (const Row& row : rows) {
+            QTest::newRow(row.name)
+                << row.prepare << row.workflow << row.changes << m_pools.server();
+            if (m_pools.server())
+                QTest::addRow("%s, program killed", row.name)
+                    << row.prepare << row.workflow << row.changes << false;
+        }
     }
     void killedAtRandom() {
         QFETCH(QStringList, prepare);
         QFETCH(QStringList, workflow);
         QFETCH(QStringList, changes);
+        QFETCH(bool, stopServer);
         const QByteArray success =
             workflow.first() == QLatin1String("lock") ? "locked " : "corrected ";
         killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes,
                      QStringLiteral("pool"), success, m_pools.server() ? kServerTrials : kTrials,
-                     true);
+                     true, stopServer);
     }
 
     // The shorter workflows: each killed at random points too.
@@ -434,7 +454,8 @@ class TestRelCrash : public QObject {
         if (m_pools.server() && kind != QLatin1String("pool"))
             QSKIP("works on a pool file");
         killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes, kind,
-                     success, m_pools.server() ? kServerShortTrials : kShortTrials, false);
+                     success, m_pools.server() ? kServerShortTrials : kShortTrials, false,
+                     m_pools.server());
     }
 };
 
