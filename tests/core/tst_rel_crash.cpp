@@ -298,6 +298,17 @@ class TestRelCrash : public QObject {
                                         .arg(seed)
                                         .arg(p.exitCode())
                                         .arg(QString::fromUtf8(out) + errors)));
+                if (now == after)
+                    qInfo(
+                        "  done, but cut off before it could say so; it said: %s",
+                        qPrintable(errors.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                // Nor may it say that nothing was stored when the work was done after all.
+                QVERIFY2(
+                    now != after || !errors.contains(QLatin1String("nothing of them was stored")),
+                    qPrintable(QStringLiteral("seed %1: done, but the program says nothing "
+                                              "was stored: %2")
+                                   .arg(seed)
+                                   .arg(errors)));
                 if (killed)
                     inTransaction += 1;
             }
