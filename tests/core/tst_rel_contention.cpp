@@ -67,13 +67,6 @@ class TestRelContention : public QObject {
         }
     };
 
-    static QString picksFromHex(const QString& hex) {
-        QString picks;
-        for (int i = 0; i + 1 < hex.size(); i += 2)
-            picks += QChar(static_cast<char16_t>(hex.mid(i, 2).toUShort(nullptr, 16)));
-        return picks;
-    }
-
   private Q_SLOTS:
     void initTestCase() {
         QString why;
@@ -197,7 +190,7 @@ class TestRelContention : public QObject {
                     // A blank sheet removes a stored one; with none stored it is stored as a
                     // blank row, which the lock then completes at random.
                     Report& r = last[f.at(1).toInt()];
-                    const QString picks = picksFromHex(f.at(2));
+                    const QString picks = rel::picksFromHex(f.at(2));
                     if (picks != Picks::Blank())
                         r = {true, picks, f.at(3).toInt()};
                     else

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -413,6 +414,109 @@ class TestRelCrash : public QObject {
         killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes,
                      QStringLiteral("pool"), success, m_pools.server() ? kServerTrials : kTrials,
                      true, stopServer);
+    }
+
+    // A copy saving one sheet after another while the server stops hard and starts again: the
+    // saves meanwhile fail and say so, the copy connects again by itself and saves on, and the
+    // pool holds exactly the sheets reported stored (a save cut off in its commit may be either).
+    void savesAcrossAServerRestart() {
+        if (!m_pools.server())
+            QSKIP("a pool on a server");
+        const QString pool = QStringLiteral("restart");
+        constexpr int kPlayers = 200;
+        constexpr int kWeek = 5;
+        m_pools.create(pool, 1 + kPlayers);
+        const quint32 seed = rel::trialSeed();
+        qInfo("seed %u (GAV_REL_SEED=%u replays it)", seed, seed);
+        QProcess p;
+        p.start(
+            QStringLiteral(GAV_HELPER_PATH),
+            m_pools.args(QStringLiteral("save-sheets"), pool,
+                         {QString::number(kWeek), QStringLiteral("2"), QString::number(kPlayers),
+                          QString::number(kPlayers), QString::number(seed), QStringLiteral("2000"),
+                          QStringLiteral("15")}));
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray out;
+        const auto reports = [&] {
+            out += p.readAllStandardOutput();
+            return out.count("\nstored ") + out.count("\nfailed ") + out.count("\nrefused ") +
+                   (out.startsWith("stored ") ? 1 : 0);
+        };
+        // Stopped after a quarter of the saves, started again half a second later.
+        QVERIFY(QTest::qWaitFor([&] { return reports() >= kPlayers / 4; }, 60000));
+        QString why;
+        QVERIFY2(m_pools.crash(&why), qPrintable(why));
+        const int atStop = reports();
+        QTest::qWait(500);
+        QVERIFY2(m_pools.restart(&why), qPrintable(why));
+        const int atRestart = reports();
+        QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 120000));
+        out += p.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(
+            p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains("\ndone\n"),
+            qPrintable(QString::fromUtf8(out) + errors));
+
+        struct Report {
+            bool stored = false;
+            bool unknown = false;  // cut off in its commit: stored or not
+            QString picks;
+            int tieBreaker = 255;
+        };
+        QHash<int, Report> reported;
+        int stored = 0;
+        int failed = 0;
+        int storedAfterFailure = 0;
+        QString firstFailure;
+        for (const QString& line : QString::fromUtf8(out).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.first() == QLatin1String("stored")) {
+                reported[f.at(1).toInt()] = {true, false, rel::picksFromHex(f.at(2)),
+                                             f.at(3).toInt()};
+                ++stored;
+                storedAfterFailure += failed > 0 ? 1 : 0;
+            } else if (f.first() == QLatin1String("failed")) {
+                reported[f.at(1).toInt()].unknown = line.contains(QLatin1String("is not known"));
+                if (failed++ == 0)
+                    firstFailure = line;
+            } else if (f.first() == QLatin1String("refused")) {
+                QFAIL(qPrintable(QStringLiteral("a save was refused: ") + line));
+            }
+        }
+        qInfo(
+            "%d saves reported when the server stopped, %d when it was started again; %d stored, "
+            "%d failed, %d stored after the first failure",
+            atStop, atRestart, stored, failed, storedAfterFailure);
+        QCOMPARE(stored + failed, kPlayers);
+        QVERIFY2(failed > 0, "no save met the stopped server");
+        qInfo("the first failure: %s", qPrintable(firstFailure));
+        QVERIFY2(storedAfterFailure > 0, "the copy did not save again once the server was back");
+
+        CDatabase db;
+        m_pools.open(db, pool);
+        QHash<int, Report> inPool;
+        CRecordset rs = db.OpenRecordset(
+            QStringLiteral(
+                "select PlayerId, Picks, TieBreakerPoints from Sheet where WeekId = :pWeekId"),
+            dbOpenSnapshot, {Param::I16(QStringLiteral("pWeekId"), kWeek)});
+        for (; !rs.Eof(); rs.MoveNext())
+            inPool[rs.Int32(0)] = {true, false, rs.Text(1), rs.Int16(2)};
+        for (int player = 2; player <= kPlayers + 1; ++player) {
+            const Report want = reported.value(player);
+            const Report got = inPool.value(player);
+            if (want.unknown)
+                continue;
+            QVERIFY2(got.stored == want.stored,
+                     qPrintable(QStringLiteral("player %1: reported %2, the pool has %3")
+                                    .arg(player)
+                                    .arg(want.stored ? "stored" : "not stored",
+                                         got.stored ? "his sheet" : "none")));
+            if (want.stored) {
+                QVERIFY2(got.picks == want.picks,
+                         qPrintable(QStringLiteral("player %1: other picks").arg(player)));
+                QCOMPARE(got.tieBreaker, want.tieBreaker);
+            }
+        }
     }
 
     // The shorter workflows: each killed at random points too.

@@ -243,6 +243,14 @@ inline bool copyPool(const QString& source, const QString& target) {
     return QFile::copy(source, target);
 }
 
+// The picks text of a save-sheets report line (its picks as hex).
+inline QString picksFromHex(const QString& hex) {
+    QString picks;
+    for (int i = 0; i + 1 < hex.size(); i += 2)
+        picks += QChar(static_cast<char16_t>(hex.mid(i, 2).toUShort(nullptr, 16)));
+    return picks;
+}
+
 // A seed for random trials: GAV_REL_SEED when set (to replay a failure), else a fresh one.
 inline quint32 trialSeed() {
     bool ok = false;
