@@ -402,6 +402,11 @@ void PgConnection::raise(PGresult* result, bool duringCommit) {
     const QByteArray sqlState(state ? state : "");
     const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
     const int number = MapSqlState(sqlState);
+    // An error of libpq's own (no SQLSTATE) can be the first sign that the server has gone: a
+    // statement written to a connection the server has closed fails before libpq has noticed
+    // the end of the connection. Reading from it makes libpq notice.
+    if (sqlState.isEmpty() && PQstatus(m_conn) == CONNECTION_OK)
+        PQconsumeInput(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK || number == Err::ConnectionLost)
         lost(message, duringCommit);
     if (number == Err::RowLocked)

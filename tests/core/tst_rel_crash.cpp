@@ -476,6 +476,9 @@ class TestRelCrash : public QObject {
                 ++stored;
                 storedAfterFailure += failed > 0 ? 1 : 0;
             } else if (f.first() == QLatin1String("failed")) {
+                // The copy was told the connection was lost, not some other error.
+                QVERIFY2(line.contains(QLatin1String("Error 3043 ")),
+                         qPrintable(QStringLiteral("a failure that is not 3043: ") + line));
                 reported[f.at(1).toInt()].unknown = line.contains(QLatin1String("is not known"));
                 if (failed++ == 0)
                     firstFailure = line;
