@@ -21,8 +21,10 @@
 //
 // On a pool on a server (GAV_TEST_ENGINE=postgresql) the server itself is stopped hard (as
 // pg_ctl stop -m immediate does) at a random moment of the workflow, then started again: the
-// same checks hold, and the program, having lost its connection, ends reporting the failure. The
-// file-engine workflows (backup, restore, repair of a file) are not run there.
+// same checks hold, and the program, having lost its connection, ends reporting the failure.
+// The lock and the corrections are also killed as on the file, with the server going on. The
+// file-engine workflows (backup, restore, repair of a file) are not run there; a copy saving
+// sheets across a restart of the server is.
 //
 // Every trial prints its seed; GAV_REL_SEED=<first seed> replays a run of trials.
 class TestRelCrash : public QObject {
