@@ -81,12 +81,11 @@ class ServerSnapshot {
 
 void CreateServerPool(const QString& conninfo, const Season& season) {
     CDatabase db;
-    db.CreateServer(conninfo, BusyTimeoutSetting());
-    // The season and the rules land together.
-    CTransaction t(db);
-    Schema::InstallSeason(db, season);
-    Schema::InstallDefaultRules(db);
-    t.Commit();
+    // The tables, the season and the rules land together.
+    db.CreateServer(conninfo, BusyTimeoutSetting(), [&](CDatabase& pool) {
+        Schema::InstallSeason(pool, season);
+        Schema::InstallDefaultRules(pool);
+    });
     db.Close();
 }
 

@@ -17,10 +17,6 @@ namespace {
 // the second the player whose sheet is saved, or kPoolLock for the pool as a whole.
 constexpr qint64 kPoolLock = -1;
 
-QString where(const QString& conninfo) {
-    return QStringLiteral("the pool server (%1)").arg(conninfo);
-}
-
 // The parts of a server database that must be exactly the program's own: the tables' columns
 // in order, no trigger on them, and the stored queries. Empty when all are; else what differs.
 QStringList foreignParts(PgConnection& db) {
@@ -103,14 +99,18 @@ Param columnParam(const QString& name, Param::Kind kind, const QVariant& value) 
 }  // namespace
 
 void CDatabase::OpenServer(const QString& conninfo, int busyTimeoutMs) {
-    openServer(conninfo, busyTimeoutMs, false);
+    openServer(conninfo, busyTimeoutMs, nullptr);
 }
 
-void CDatabase::CreateServer(const QString& conninfo, int busyTimeoutMs) {
-    openServer(conninfo, busyTimeoutMs, true);
+void CDatabase::CreateServer(const QString& conninfo, int busyTimeoutMs,
+                             const std::function<void(CDatabase&)>& fill) {
+    const std::function<void(CDatabase&)> nothing = [](CDatabase&) {};
+    openServer(conninfo, busyTimeoutMs, fill ? &fill : &nothing);
 }
 
-void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs, bool create) {
+// The messages do not repeat the connection string: the callers say which pool they opened.
+void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs,
+                           const std::function<void(CDatabase&)>* create) {
     Close();
     auto pg = std::make_unique<PgConnection>();
     pg->Open(conninfo, busyTimeoutMs);
@@ -121,23 +121,34 @@ void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs, bool crea
             QStringLiteral("SELECT obj_description(to_regclass('querydef'), 'pg_class')"));
         if (pool || (!marker.Eof() && !marker.IsNull(0)))
             throw GavError(Err::DatabaseExists,
-                           QStringLiteral("%1 already holds a pool.").arg(where(conninfo)));
-        PgSchema::Install(*pg);
-    } else {
-        if (!pool)
-            throw GavError(Err::NotPoolDatabase,
-                           QStringLiteral("Unrecognized database format in %1: %2.")
-                               .arg(where(conninfo), why));
-        const QStringList differs = foreignParts(*pg);
-        if (!differs.isEmpty())
-            throw GavError(
-                Err::ForeignSchema,
-                QStringLiteral("Refused to open %1: %2 not the program's own. The "
-                               "database was left as it is.")
-                    .arg(where(conninfo), differs.join(QStringLiteral(", ")) +
-                                              (differs.size() == 1 ? QStringLiteral(" is")
-                                                                   : QStringLiteral(" are"))));
+                           QStringLiteral("The server database already holds a pool."));
+        // The tables, the stored queries and what fill writes commit together: a failed
+        // creation leaves the database as it was.
+        pg->BeginTrans();
+        try {
+            PgSchema::Install(*pg);
+            m_pg = std::move(pg);
+            m_server = conninfo;
+            loadOwnQueries(true);
+            (*create)(*this);
+            m_pg->CommitTrans();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        return;
     }
+    if (!pool)
+        throw GavError(Err::NotPoolDatabase,
+                       QStringLiteral("Unrecognized database format: %1.").arg(why));
+    const QStringList differs = foreignParts(*pg);
+    if (!differs.isEmpty())
+        throw GavError(
+            Err::ForeignSchema,
+            QStringLiteral("Refused to open the server database: %1 %2 not the "
+                           "program's own. The database was left as it is.")
+                .arg(differs.join(QStringLiteral(", ")),
+                     differs.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
     m_pg = std::move(pg);
     m_server = conninfo;
     m_foreignQueries.clear();

@@ -635,6 +635,19 @@ class TestPgConnection : public QObject {
                      none.OpenServer(conninfo);
                  }),
                  3343);
+        // A creation whose first rows fail stores nothing, not even the tables.
+        QCOMPARE(errorOf([&] {
+                     CDatabase failed;
+                     failed.CreateServer(conninfo, 2000, [](CDatabase& pool) {
+                         pool.Execute(QStringLiteral("INSERT INTO Week (WeekId) VALUES (1)"));
+                     });
+                 }),
+                 94);
+        {
+            PgConnection bare;
+            bare.Open(conninfo);
+            QVERIFY(bare.Query(QStringLiteral("SELECT to_regclass('querydef')")).IsNull(0));
+        }
         CDatabase db;
         db.CreateServer(conninfo);
         QVERIFY(db.IsServer());
