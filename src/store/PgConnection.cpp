@@ -344,6 +344,10 @@ void PgConnection::Open(const QString& conninfo, int busyTimeoutMs) {
 void PgConnection::setUpSession() {
     exec(QByteArray("SET lock_timeout = " + QByteArray::number(qMax(0, m_lockTimeoutMs)))
              .constData());
+    // A commit returns only once the server has written it to its log, whatever the server's
+    // own default: with asynchronous commit a saved sheet or a lock reported done would be lost
+    // when the server stops hard right after.
+    exec("SET synchronous_commit = on");
 }
 
 void PgConnection::Close() {
@@ -413,6 +417,11 @@ void PgConnection::raise(PGresult* result, bool duringCommit) {
     const QByteArray sqlState(state ? state : "");
     const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
     const int number = MapSqlState(sqlState);
+    // An error of libpq's own (no SQLSTATE) can be the first sign that the server has gone: a
+    // statement written to a connection the server has closed fails before libpq has noticed
+    // the end of the connection. Reading from it makes libpq notice.
+    if (sqlState.isEmpty() && PQstatus(m_conn) == CONNECTION_OK)
+        PQconsumeInput(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK || number == Err::ConnectionLost)
         lost(message, duringCommit);
     if (number == Err::RowLocked)

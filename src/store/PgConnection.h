@@ -79,7 +79,8 @@ class PgConnection {
     // Connects with a libpq connection string or URI. A password in it is refused (error 5): the
     // account's password comes from libpq's own password file or environment. An unknown account
     // or a wrong password raises 3029, a server that cannot be reached 3043. busyTimeoutMs
-    // becomes the session's lock timeout.
+    // becomes the session's lock timeout. The session's commits are synchronous: a commit that
+    // returned survives the server stopping hard.
     void Open(const QString& conninfo, int busyTimeoutMs = CDatabase::kDefaultBusyTimeoutMs);
     void Close();
     bool IsOpen() const;
