@@ -690,15 +690,25 @@ void TstPlayerForm::newPlayerId() {
 
 void TstPlayerForm::playerIdsRunOut() {
     // Every id but 4711 taken: found, where random draws alone would go on for ages.
-    // 32,763 rows in one transaction.
+    // 32,763 rows in one transaction, 90 to a statement.
+    QVariantList ids;
+    const auto insert = [&] {
+        QStringList rows;
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            rows << QStringLiteral("(?, 'P', '', '', '', 0, 0, 0)");
+        m_fx->exec(QStringLiteral("INSERT INTO Player (PlayerId, FirstName, LastName, Password, "
+                                  "PhoneExt, QuikPik, WeekResultsViewed, Manager) VALUES ") +
+                       rows.join(QLatin1Char(',')),
+                   ids);
+        ids.clear();
+    };
     m_fx->db().BeginTrans();
     for (qint32 id = 2; id <= kMaxPlayerId; ++id) {
         if (id == 17 || id == 23 || id == 4711)
             continue;
-        m_fx->exec(QStringLiteral("INSERT INTO Player (PlayerId, FirstName, LastName, Password, "
-                                  "PhoneExt, QuikPik, WeekResultsViewed, Manager) "
-                                  "VALUES (?, 'P', '', '', '', 0, 0, 0)"),
-                   {id});
+        ids << id;
+        if (ids.size() == 90 || id == kMaxPlayerId)
+            insert();
     }
     m_fx->db().CommitTrans();
     Rng().Seed(7);

@@ -58,7 +58,10 @@ class PoolFixture {
     // Every row of a query, each as its columns' values (Null as an invalid QVariant).
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
 
-    // Runs one statement with values bound in order to its "?" placeholders.
+    // Runs one statement with values bound in order to its "?" placeholders, on the fixture's own
+    // connection (tests keep to SQL both engines take; on a server the values go as untyped
+    // text, each taking the type of its place, and Booleans as 1/0 as the file's driver binds
+    // them).
     void exec(const QString& sql, const QVariantList& values = {});
     // The first column of the first row of a query (invalid when there is no row).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
