@@ -156,8 +156,7 @@ bool CSpreadsForm::Save() {
     if (!AllSpreadsEntered(m_Week->m_GameList, b))
         return false;
     CollectSpreads(m_Week->m_GameList, b);
-    SaveSpreads(m_Week->m_GameList, m_pool.Database, m_Week->WeekId());
-    return true;
+    return SaveSpreads(m_Week->m_GameList, m_pool.Database, m_Week->WeekId());
 }
 
 bool CSpreadsForm::Ok() {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/PoolLocation.h"
+#include "app/ServerPool.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
@@ -175,6 +177,16 @@ void CDBUtil::FormLoad() {
                               : QStringLiteral("Only a pool manager can restore the database."));
         return;
     }
+    if (Action == Restore && m_db && m_db->IsServer()) {
+        // The file engine keeps the replaced pool file beside the restored one; a server pool
+        // has no such place, and replacing it from here would lose it for good.
+        prompts().Message(
+            QStringLiteral("The pool is on the server \"%1\" and is not replaced from here. Back "
+                           "it up to a file first; a pool file is loaded into an empty server "
+                           "database with: gavctl --server \"%1\" restore FILE")
+                .arg(ShownConnInfo(m_db->Server())));
+        return;
+    }
     try {
         Prompts::FileDialog dialog;
         dialog.title = Action == Backup ? QStringLiteral("Backup Database To File")
@@ -214,7 +226,9 @@ void CDBUtil::backup(const QString& target) {
     bool ok;
     {
         WaitWhileCopying wait(QStringLiteral("Backing up the database."));
-        if (m_db && m_db->IsOpen()) {
+        if (m_db && m_db->IsServer()) {
+            ok = BackupServerPool(*m_db, target);
+        } else if (m_db && m_db->IsOpen()) {
             ok = BackupDatabase(m_db->Handle(), target);
         } else {
             RawDb source(m_poolPath, SQLITE_OPEN_READONLY);

@@ -19,6 +19,10 @@ struct sqlite3;
 // and the pool file is not touched. It then swaps the file in atomically (a checked copy in the
 // pool folder renamed over the pool file) and keeps the previous pool file beside it, as
 // "GAV.MDB.previous-<date>-<time>". The program must then end (Shutdown()).
+//
+// On a pool on a server a backup writes an ordinary pool file (BackupServerPool); a restore is
+// refused with a message: the server pool is not replaced from the program, a pool file is
+// loaded into an empty server database instead (RestoreFileToServer, gavctl restore).
 class CDBUtil {
   public:
     enum Action : qint16 {

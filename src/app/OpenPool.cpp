@@ -1,5 +1,6 @@
 #include "OpenPool.h"
 
+#include "app/PoolLocation.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/Prompts.h"
@@ -46,6 +47,23 @@ bool OpenPoolDatabase(CDatabase& db, const QString& path,
         return true;
     } catch (const GavError& e) {
         ShowError(e);
+        return false;
+    }
+}
+
+bool OpenPoolDatabase(CDatabase& db, const PoolLocation& where,
+                      const std::function<bool()>& offerRestore) {
+    if (!where.IsServer())
+        return OpenPoolDatabase(db, where.FilePath(), offerRestore);
+    try {
+        db.OpenServer(where.server, BusyTimeoutSetting());
+        return true;
+    } catch (const GavError& e) {
+        ShowErrorMessage(
+            e.number(),
+            QStringLiteral("The pool on the server \"%1\" could not be opened: %2")
+                .arg(where.Describe(),
+                     e.description().isEmpty() ? ErrorDescription(e.number()) : e.description()));
         return false;
     }
 }

@@ -9,11 +9,11 @@
 #include "model/CWeek.h"
 
 QString CliSession::PoolPath() const {
-    return PoolFilePath(Folder);
+    return OnServer() ? QString() : PoolFilePath(Folder);
 }
 
 bool CliSession::OpenPool(const std::function<bool()>& offerRestore) {
-    if (!OpenPoolDatabase(pool.Database, PoolPath(), offerRestore))
+    if (!OpenPoolDatabase(pool.Database, PoolLocation{Server, Folder}, offerRestore))
         return false;
     pool.Folder = Folder;
     return pool.Load();

@@ -23,16 +23,20 @@ constexpr int Refused = 2;  // refused or failed; the reason is on stderr
 // One run of gavctl: the global options, the prompts and the pool the command works on.
 class CliSession {
   public:
-    QString Folder;                  // --pool, else the default pool folder
+    QString Server;                  // the pool's server (--server, gav.ini); empty: a file
+    QString Folder;                  // --pool, else the default pool folder; empty on a server
     std::optional<qint32> AsPlayer;  // --as
     bool Yes = false;                // --yes
     std::unique_ptr<CliPrompts> prompts;
     Pool pool;
 
+    bool OnServer() const { return !Server.isEmpty(); }
+    // The pool file; empty on a server.
     QString PoolPath() const;
 
-    // Opens the pool file (a damaged file is repaired on the way, as at start-up; offerRestore
-    // decides what happens when it cannot be) and loads the players, rules, weeks and teams.
+    // Opens the pool: the pool file (a damaged file is repaired on the way, as at start-up;
+    // offerRestore decides what happens when it cannot be) or the pool on the server, then loads
+    // the players, rules, weeks and teams.
     // False when that failed; the reason has been shown.
     bool OpenPool(const std::function<bool()>& offerRestore = {});
     // Logs in as --as, with the password from GAV_PASSWORD or typed without echo. Without --as

@@ -9,7 +9,7 @@
 
 QString UsageText() {
     return QStringLiteral(
-        "usage: gavctl [--pool DIR] [--as PLAYER_ID] [--yes] COMMAND ...\n"
+        "usage: gavctl [--pool DIR | --server CONNINFO] [--as PLAYER_ID] [--yes] COMMAND ...\n"
         "  init [--teams TEAMS.csv --games GAMES.csv]\n"
         "  player add --first F [--last L] [--phone P] [--email E] [--quikpik] [--manager]\n"
         "  player modify ID [--first F] [--last L] [--phone P] [--email E] [--password]\n"
@@ -27,6 +27,11 @@ QString UsageText() {
         "  show winners | show players          (show players needs --as)\n"
         "  master-password                     (a manager; the new one from GAV_NEW_PASSWORD)\n"
         "  backup FILE [--yes] | restore FILE | check | repair\n"
+        "--server names a pool on a PostgreSQL server (a libpq connection string without a\n"
+        "password: the account's password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD);\n"
+        "without --pool or --server, [database] Server= of gav.ini, else the pool file.\n"
+        "On a server, init starts a new pool, restore loads a pool file into an empty one\n"
+        "and backup writes a pool file.\n"
         "The password of --as comes from GAV_PASSWORD, that of a new player from\n"
         "GAV_NEW_PASSWORD; otherwise they are asked for. Questions are answered No\n"
         "unless --yes is given. Exit status: 0 done, 1 usage error, 2 refused or failed.\n");
@@ -34,14 +39,21 @@ QString UsageText() {
 
 int RunGavctl(const QStringList& arguments) {
     CliSession s;
-    s.Folder = DefaultPoolFolder();
+    QString serverOption;
+    QString poolOption;
     QStringList args = arguments.mid(1);
     // --yes may stand anywhere: it answers the questions of whatever command runs.
     s.Yes = args.removeAll(QStringLiteral("--yes")) > 0;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
         if (opt == QLatin1String("--pool") && !args.isEmpty()) {
-            s.Folder = args.takeFirst();
+            poolOption = args.takeFirst();
+            if (poolOption.isEmpty())
+                return UsageError(QStringLiteral("--pool takes a folder"));
+        } else if (opt == QLatin1String("--server") && !args.isEmpty()) {
+            serverOption = args.takeFirst().trimmed();
+            if (serverOption.isEmpty())
+                return UsageError(QStringLiteral("--server takes a connection string"));
         } else if (opt == QLatin1String("--as") && !args.isEmpty()) {
             const auto id = WholeNumber(args.takeFirst(), 1, 32767);
             if (!id)
@@ -51,6 +63,8 @@ int RunGavctl(const QStringList& arguments) {
             return UsageError(QStringLiteral("unknown option %1").arg(opt));
         }
     }
+    if (!serverOption.isEmpty() && !poolOption.isEmpty())
+        return UsageError(QStringLiteral("--pool and --server name two pools; give one"));
     if (args.isEmpty())
         return UsageError(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
@@ -72,6 +86,10 @@ int RunGavctl(const QStringList& arguments) {
     if (it == commands.end())
         return UsageError(QStringLiteral("unknown command %1").arg(command));
     s.prompts = std::make_unique<CliPrompts>(s.Yes);
+    // After the prompts: reading gav.ini may show an error.
+    const PoolLocation where = ChoosePoolLocation(serverOption, poolOption);
+    s.Server = where.server;
+    s.Folder = where.folder;
     int status;
     try {
         status = it->second(s, args);

@@ -9,7 +9,10 @@
 #include "CliSession.h"
 #include "app/Backup.h"
 #include "app/Login.h"
+#include "app/OpenPool.h"
 #include "app/PlayerForm.h"
+#include "app/PoolLocation.h"
+#include "app/ServerPool.h"
 #include "app/Settings.h"
 #include "app/StartWeek.h"
 #include "base/GavError.h"
@@ -67,11 +70,17 @@ int CmdInit(CliSession& s, const QStringList& args) {
     if (parser.isSet(QStringLiteral("teams")) != parser.isSet(QStringLiteral("games")))
         return UsageError(QStringLiteral("init takes --teams and --games together"));
     const QString path = s.PoolPath();
-    if (QFileInfo::exists(path))
+    if (!s.OnServer() && QFileInfo::exists(path))
         return Fail(QStringLiteral("%1 already exists.").arg(Native(path)));
     // The season is read and checked completely before anything is written.
     const Season season =
         parser.isSet(QStringLiteral("teams")) ? ReadSeasonFiles(teams, games) : BundledSeason();
+    if (s.OnServer()) {
+        CreateServerPool(s.Server, season);
+        std::printf("Created a pool on the server \"%s\"\n", qPrintable(ShownConnInfo(s.Server)));
+        std::printf("%s\n", qPrintable(MasterPassword::DefaultNotice()));
+        return Exit::Done;
+    }
     if (!QDir().mkpath(s.Folder))
         return Fail(QStringLiteral("The folder %1 cannot be created.").arg(Native(s.Folder)));
     Schema::CreatePool(path, season);
@@ -109,7 +118,12 @@ int CmdCheck(CliSession& s, const QStringList& args) {
     if (!args.isEmpty())
         return UsageError(QStringLiteral("check takes no arguments"));
     CDatabase db;
-    db.Open(s.PoolPath());
+    if (s.OnServer()) {
+        if (!OpenPoolDatabase(db, PoolLocation{s.Server, {}}))
+            return Exit::Refused;
+    } else {
+        db.Open(s.PoolPath());
+    }
     const QString result = db.IntegrityCheck();
     std::printf("%s\n", qPrintable(result));
     return result == QLatin1String("ok") ? Exit::Done : Exit::Refused;
@@ -141,6 +155,11 @@ int ReinstallQueries(CliSession& s) {
 int CmdRepair(CliSession& s, const QStringList& args) {
     if (!args.isEmpty())
         return UsageError(QStringLiteral("repair takes no arguments"));
+    if (s.OnServer())
+        return Fail(
+            QStringLiteral("repair belongs to the pool file; a pool on a server is kept "
+                           "by the server itself (check reports its consistency). "
+                           "Nothing was changed."));
     const QString path = s.PoolPath();
     // A sound file is left alone: other copies of the program may have it open, and swapping
     // in a rebuilt file would lose what they write.
@@ -183,6 +202,13 @@ int CmdRestore(CliSession& s, const QStringList& args) {
     const auto file = FileArgument(args, QStringLiteral("restore"));
     if (!file)
         return Exit::Usage;
+    if (s.OnServer()) {
+        // Into an empty server pool only, before anybody can log in to it.
+        RestoreFileToServer(*file, s.Server);
+        std::printf("Restored %s into the pool on the server \"%s\"\n", qPrintable(Native(*file)),
+                    qPrintable(ShownConnInfo(s.Server)));
+        return Exit::Done;
+    }
     s.prompts->SetFile(*file);
     // A pool file that is damaged beyond repair can only be restored the way start-up does it,
     // before anybody logs in.

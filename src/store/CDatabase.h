@@ -124,9 +124,11 @@ class CDatabase {
     // that holds no pool 3343, and a pool whose tables or stored queries are not exactly the
     // program's own 3346. busyTimeoutMs becomes the lock timeout: a wait past it raises 3186.
     void OpenServer(const QString& conninfo, int busyTimeoutMs = kDefaultBusyTimeoutMs);
-    // Installs the pool's tables and stored queries (no rows) into a server database that holds
-    // no pool yet, in one transaction, and opens it; refuses (3204) a database that holds one.
-    void CreateServer(const QString& conninfo, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // Installs the pool's tables and stored queries into a server database that holds no pool
+    // yet and opens it; refuses (3204) a database that holds one. fill writes the first rows
+    // (a season, the rules) in the same transaction: when it fails, nothing at all is stored.
+    void CreateServer(const QString& conninfo, int busyTimeoutMs = kDefaultBusyTimeoutMs,
+                      const std::function<void(CDatabase&)>& fill = {});
     void Close();
     bool IsOpen() const;
     // The pool file's path; empty for a pool on a server.
@@ -211,7 +213,8 @@ class CDatabase {
               const RowSink* sink);
     enum class Mode { Open, OwnQueries, Create };
     void open(const QString& path, int busyTimeoutMs, Mode mode);
-    void openServer(const QString& conninfo, int busyTimeoutMs, bool create);
+    void openServer(const QString& conninfo, int busyTimeoutMs,
+                    const std::function<void(CDatabase&)>* create);
     void loadOwnQueries(bool server);
     void beginServer(qint32 sheetOwner);
     void fillServer(CRecordset& rs, const QString& sql, const Params& params, const QString& table,

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <iterator>
 
 #include "CDatabase.h"
 #include "PgConnection.h"
@@ -15,10 +16,6 @@ namespace {
 // first key is the pool's schema (several pools may share one database, each in its schema),
 // the second the player whose sheet is saved, or kPoolLock for the pool as a whole.
 constexpr qint64 kPoolLock = -1;
-
-QString where(const QString& conninfo) {
-    return QStringLiteral("the pool server (%1)").arg(conninfo);
-}
 
 // The parts of a server database that must be exactly the program's own: the tables' columns
 // in order, no trigger on them, and the stored queries. Empty when all are; else what differs.
@@ -102,14 +99,18 @@ Param columnParam(const QString& name, Param::Kind kind, const QVariant& value) 
 }  // namespace
 
 void CDatabase::OpenServer(const QString& conninfo, int busyTimeoutMs) {
-    openServer(conninfo, busyTimeoutMs, false);
+    openServer(conninfo, busyTimeoutMs, nullptr);
 }
 
-void CDatabase::CreateServer(const QString& conninfo, int busyTimeoutMs) {
-    openServer(conninfo, busyTimeoutMs, true);
+void CDatabase::CreateServer(const QString& conninfo, int busyTimeoutMs,
+                             const std::function<void(CDatabase&)>& fill) {
+    const std::function<void(CDatabase&)> nothing = [](CDatabase&) {};
+    openServer(conninfo, busyTimeoutMs, fill ? &fill : &nothing);
 }
 
-void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs, bool create) {
+// The messages do not repeat the connection string: the callers say which pool they opened.
+void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs,
+                           const std::function<void(CDatabase&)>* create) {
     Close();
     auto pg = std::make_unique<PgConnection>();
     pg->Open(conninfo, busyTimeoutMs);
@@ -120,23 +121,34 @@ void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs, bool crea
             QStringLiteral("SELECT obj_description(to_regclass('querydef'), 'pg_class')"));
         if (pool || (!marker.Eof() && !marker.IsNull(0)))
             throw GavError(Err::DatabaseExists,
-                           QStringLiteral("%1 already holds a pool.").arg(where(conninfo)));
-        PgSchema::Install(*pg);
-    } else {
-        if (!pool)
-            throw GavError(Err::NotPoolDatabase,
-                           QStringLiteral("Unrecognized database format in %1: %2.")
-                               .arg(where(conninfo), why));
-        const QStringList differs = foreignParts(*pg);
-        if (!differs.isEmpty())
-            throw GavError(
-                Err::ForeignSchema,
-                QStringLiteral("Refused to open %1: %2 not the program's own. The "
-                               "database was left as it is.")
-                    .arg(where(conninfo), differs.join(QStringLiteral(", ")) +
-                                              (differs.size() == 1 ? QStringLiteral(" is")
-                                                                   : QStringLiteral(" are"))));
+                           QStringLiteral("The server database already holds a pool."));
+        // The tables, the stored queries and what fill writes commit together: a failed
+        // creation leaves the database as it was.
+        pg->BeginTrans();
+        try {
+            PgSchema::Install(*pg);
+            m_pg = std::move(pg);
+            m_server = conninfo;
+            loadOwnQueries(true);
+            (*create)(*this);
+            m_pg->CommitTrans();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        return;
     }
+    if (!pool)
+        throw GavError(Err::NotPoolDatabase,
+                       QStringLiteral("Unrecognized database format: %1.").arg(why));
+    const QStringList differs = foreignParts(*pg);
+    if (!differs.isEmpty())
+        throw GavError(
+            Err::ForeignSchema,
+            QStringLiteral("Refused to open the server database: %1 %2 not the "
+                           "program's own. The database was left as it is.")
+                .arg(differs.join(QStringLiteral(", ")),
+                     differs.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
     m_pg = std::move(pg);
     m_server = conninfo;
     m_foreignQueries.clear();
@@ -181,20 +193,27 @@ void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& par
         rs.m_index.insert(rs.m_columns[i].toLower(), i);
         rs.m_exact.insert(rs.m_columns[i], i);
     }
-    rs.m_cells = std::move(rows.m_cells);
-    rs.m_rowIds = std::move(rows.m_rowIds);
-    rs.m_rowCount = rows.m_rowCount;
     if (sink) {
         // The whole result is read first (the connection is free again for the sink); the sink
-        // sees one row at a time.
-        const int count = rs.m_rowCount;
-        for (int r = 0; r < count; ++r) {
-            rs.m_pos = r;
+        // sees one row at a time, in a recordset that holds just that row, as on the file engine.
+        const size_t width = rs.m_columns.size();
+        rs.m_rowCount = 1;
+        for (int r = 0; r < rows.m_rowCount; ++r) {
+            const auto first = rows.m_cells.begin() + static_cast<std::ptrdiff_t>(r * width);
+            rs.m_cells.assign(std::make_move_iterator(first),
+                              std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+            rs.m_rowIds.clear();
+            if (static_cast<size_t>(r) < rows.m_rowIds.size())
+                rs.m_rowIds.push_back(rows.m_rowIds[static_cast<size_t>(r)]);
+            rs.m_pos = 0;
             (*sink)(rs);
         }
         rs = CRecordset();
         return;
     }
+    rs.m_cells = std::move(rows.m_cells);
+    rs.m_rowIds = std::move(rows.m_rowIds);
+    rs.m_rowCount = rows.m_rowCount;
     if (updatable) {
         rs.m_db = this;
         rs.m_table = table;

@@ -75,11 +75,26 @@ QVariant fieldValue(const PGresult* r, int row, int col) {
         case kByteaOid:
             return QVariant(QByteArray::fromHex(raw.mid(2)));
         default:
-            return QVariant(QString::fromUtf8(data, length));
+            return QVariant(PgConnection::PoolText(data, length));
     }
 }
 
 }  // namespace
+
+QByteArray PgConnection::ServerText(const QString& text) {
+    if (!text.contains(QChar(0)))
+        return text.toUtf8();
+    QString kept = text;
+    kept.replace(QChar(0), QChar(0xFFFF));
+    return kept.toUtf8();
+}
+
+QString PgConnection::PoolText(const char* data, int length) {
+    QString text = QString::fromUtf8(data, length);
+    if (text.contains(QChar(0xFFFF)))
+        text.replace(QChar(0xFFFF), QChar(0));
+    return text;
+}
 
 // ---------------------------------------------------------------------------------------------
 // PgRows
@@ -218,7 +233,7 @@ struct PgConnection::Bound {
                 }
                 case Param::Kind::Text:
                     // A Null text is stored as an empty one, as on the file engine.
-                    texts.push_back(p.text.toUtf8());
+                    texts.push_back(PgConnection::ServerText(p.text));
                     values[i] = texts.back().constData();
                     lengths[i] = static_cast<int>(texts.back().size());
                     formats[i] = 0;
@@ -329,6 +344,10 @@ void PgConnection::Open(const QString& conninfo, int busyTimeoutMs) {
 void PgConnection::setUpSession() {
     exec(QByteArray("SET lock_timeout = " + QByteArray::number(qMax(0, m_lockTimeoutMs)))
              .constData());
+    // A commit returns only once the server has written it to its log, whatever the server's
+    // own default: with asynchronous commit a saved sheet or a lock reported done would be lost
+    // when the server stops hard right after.
+    exec("SET synchronous_commit = on");
 }
 
 void PgConnection::Close() {
@@ -398,6 +417,11 @@ void PgConnection::raise(PGresult* result, bool duringCommit) {
     const QByteArray sqlState(state ? state : "");
     const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
     const int number = MapSqlState(sqlState);
+    // An error of libpq's own (no SQLSTATE) can be the first sign that the server has gone: a
+    // statement written to a connection the server has closed fails before libpq has noticed
+    // the end of the connection. Reading from it makes libpq notice.
+    if (sqlState.isEmpty() && PQstatus(m_conn) == CONNECTION_OK)
+        PQconsumeInput(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK || number == Err::ConnectionLost)
         lost(message, duringCommit);
     if (number == Err::RowLocked)

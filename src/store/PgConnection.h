@@ -79,7 +79,8 @@ class PgConnection {
     // Connects with a libpq connection string or URI. A password in it is refused (error 5): the
     // account's password comes from libpq's own password file or environment. An unknown account
     // or a wrong password raises 3029, a server that cannot be reached 3043. busyTimeoutMs
-    // becomes the session's lock timeout.
+    // becomes the session's lock timeout. The session's commits are synchronous: a commit that
+    // returned survives the server stopping hard.
     void Open(const QString& conninfo, int busyTimeoutMs = CDatabase::kDefaultBusyTimeoutMs);
     void Close();
     bool IsOpen() const;
@@ -110,6 +111,13 @@ class PgConnection {
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return m_depth; }
+
+    // A pool text holds any code from 0 up (a pick or a rating may be code 0), PostgreSQL text
+    // no U+0000: on the server U+0000 is kept as U+FFFF, a noncharacter no pool text holds. These
+    // give a text its server form (UTF-8) and back; every text parameter and result goes
+    // through them.
+    static QByteArray ServerText(const QString& text);
+    static QString PoolText(const char* data, int length);
 
     // The error number for a server error's SQLSTATE (five characters).
     static int MapSqlState(const QByteArray& sqlState);

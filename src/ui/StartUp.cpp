@@ -24,6 +24,8 @@
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"
 #include "app/PoolLocation.h"
+#include "app/ServerPool.h"
+#include "app/Settings.h"
 #include "app/StartWeek.h"
 #include "base/GavError.h"
 #include "base/Globals.h"
@@ -109,6 +111,36 @@ bool CreatePoolIfWanted(const QString& folder, const QString& path) {
     }
 }
 
+// A server database that holds no pool: offer to start a new pool there with the bundled season.
+bool CreateServerPoolIfWanted(const QString& conninfo) {
+    if (prompts().Message(QStringLiteral("There is no pool in the database of the server \"%1\".\n"
+                                         "Do you wish to start a new pool there with this "
+                                         "season's schedule?")
+                              .arg(ShownConnInfo(conninfo)),
+                          Prompts::Buttons::YesNo, Prompts::Icon::Question,
+                          Prompts::Answer::Yes) != Prompts::Answer::Yes)
+        return false;
+    try {
+        CreateServerPool(conninfo, BundledSeason());
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+// Whether the server database of conninfo holds a pool; nothing when that could not be found
+// out (OpenPoolDatabase then shows why).
+bool ServerHoldsNoPool(const QString& conninfo) {
+    try {
+        CDatabase probe;
+        probe.OpenServer(conninfo, BusyTimeoutSetting());
+        return false;
+    } catch (const GavError& e) {
+        return e.number() == Err::NotPoolDatabase;
+    }
+}
+
 }  // namespace
 
 void CloseSplash() {
@@ -178,6 +210,22 @@ bool OpenPoolAtStart(Pool& pool, const QString& folder) {
     return true;
 }
 
+bool OpenPoolAtStart(Pool& pool, const PoolLocation& where) {
+    if (!where.IsServer())
+        return OpenPoolAtStart(pool, where.folder);
+    if (ServerHoldsNoPool(where.server)) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool created = CreateServerPoolIfWanted(where.server);
+        QApplication::restoreOverrideCursor();
+        if (!created)
+            return false;
+    }
+    if (!OpenPoolDatabase(pool.Database, where))
+        return false;
+    pool.Folder.clear();
+    return true;
+}
+
 int RunGav(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("GAV 96"));
     QApplication::setWindowIcon(Images::AppIcon());
@@ -191,10 +239,16 @@ int RunGav(QApplication& app) {
     parser.addOption({QStringLiteral("pool"),
                       QStringLiteral("The folder that holds the pool database GAV.MDB."),
                       QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("server"),
+         QStringLiteral("The pool on a PostgreSQL server: a libpq connection string without a "
+                        "password (the password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD)."),
+         QStringLiteral("CONNINFO")});
     parser.process(app);
-    const QString folder = parser.isSet(QStringLiteral("pool"))
-                               ? parser.value(QStringLiteral("pool"))
-                               : DefaultPoolFolder();
+    if (parser.isSet(QStringLiteral("pool")) && parser.isSet(QStringLiteral("server"))) {
+        std::fprintf(stderr, "gav: --pool and --server name two pools; give one\n");
+        return 1;
+    }
 
     GuiPrompts guiPrompts;
     SetPrompts(&guiPrompts);
@@ -209,8 +263,11 @@ int RunGav(QApplication& app) {
             QApplication::restoreOverrideCursor();
         return 1;
     };
+    // After the prompts are in place: reading gav.ini may show an error.
+    const PoolLocation where = ChoosePoolLocation(parser.value(QStringLiteral("server")),
+                                                  parser.value(QStringLiteral("pool")));
     Pool pool;
-    if (!OpenPoolAtStart(pool, folder))
+    if (!OpenPoolAtStart(pool, where))
         return endEarly();
 
     auto* splash = new FSplash;

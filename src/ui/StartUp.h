@@ -7,6 +7,7 @@
 class Pool;
 class QApplication;
 class QWidget;
+struct PoolLocation;
 
 // The windows of other parts of the program that the start-up opens at fixed points: the rules of
 // a new pool, the yearly winners before the season's last week, and the pick sheet. Tests put
@@ -30,8 +31,11 @@ bool StartUpSequence(Pool& pool, const StartUpWindows& windows, QWidget* owner =
 // the bundled season; a damaged file is repaired, and when it cannot be, restoring a backup is
 // offered. False when the program must end (the reason has been shown).
 bool OpenPoolAtStart(Pool& pool, const QString& folder);
+// The same for the chosen pool: a pool file as above, or a pool on a server (a database without a
+// pool offers a new pool there with the bundled season; nothing is repaired or restored).
+bool OpenPoolAtStart(Pool& pool, const PoolLocation& where);
 
-// The program: gav [--pool DIR]. Opens the pool database (offering a new pool when the folder has
-// none, repairing or restoring a damaged file), shows the splash window, runs the start-up and
-// shuts down. Returns the exit status.
+// The program: gav [--pool DIR | --server CONNINFO]. Opens the pool database (offering a new
+// pool when there is none, repairing or restoring a damaged file), shows the splash window, runs
+// the start-up and shuts down. Returns the exit status.
 int RunGav(QApplication& app);

@@ -6,11 +6,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <memory>
+
+#include "cli/CliPools.h"
+#include "store/PgSchema.h"
 
 namespace {
 
@@ -57,8 +61,9 @@ QList<int> Cells(int g1, int g2, int g15) {
 class TestGavctl : public QObject {
     Q_OBJECT
 
+    CliPools m_pools;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_pool;
+    QString m_pool;                    // the folder that names the pool (a database in server mode)
     QHash<QString, Member> m_members;  // "ann", "bob", "cat", "dan"
     bool m_refusalsReady = false;      // the pool of the refusals is made
 
@@ -67,27 +72,23 @@ class TestGavctl : public QObject {
 
     // gavctl --pool <pool> [--as <who>] args; the password of `who` in GAV_PASSWORD ("wrong":
     // player 1 with a wrong password), newPassword in GAV_NEW_PASSWORD.
-    Run gav(const QStringList& args, const QString& who = {}, const QString& newPassword = {},
-            const QString& pool = {}) {
+    // The environment of every run: settings (gav.ini) and the default pool folder of its own,
+    // no pool folder and no passwords given.
+    QProcessEnvironment baseEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("data")));
         env.remove(QStringLiteral("GAV_POOL_DIR"));
         env.remove(QStringLiteral("GAV_PASSWORD"));
         env.remove(QStringLiteral("GAV_NEW_PASSWORD"));
-        QStringList all{QStringLiteral("--pool"), pool.isEmpty() ? m_pool : pool};
-        if (who == QLatin1String("wrong")) {
-            all << QStringLiteral("--as") << QStringLiteral("1");
-            env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("not-it"));
-        } else if (!who.isEmpty()) {
-            const Member m = m_members.value(who);
-            all << QStringLiteral("--as") << QString::number(m.id);
-            env.insert(QStringLiteral("GAV_PASSWORD"), m.password);
-        }
-        if (!newPassword.isEmpty())
-            env.insert(QStringLiteral("GAV_NEW_PASSWORD"), newPassword);
+        return env;
+    }
+
+    // gavctl with exactly these arguments and that environment.
+    static Run launch(const QStringList& all, const QProcessEnvironment& env) {
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(GAVCTL_PATH), all + args);
+        p.start(QStringLiteral(GAVCTL_PATH), all);
         p.closeWriteChannel();  // no terminal: a password prompt reads the end of the input
         Run r;
         if (!p.waitForFinished(120000))
@@ -98,32 +99,149 @@ class TestGavctl : public QObject {
         return r;
     }
 
-    // The first column of the first row of a query on the pool file.
-    QVariant scalar(const QString& sql, const QVariantList& values = {}) {
-        QVariant v;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-            db.setDatabaseName(poolFile());
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.prepare(sql);
-                for (const QVariant& value : values)
-                    q.addBindValue(value);
-                if (q.exec() && q.next())
-                    v = q.value(0);
-            }
+    Run gav(const QStringList& args, const QString& who = {}, const QString& newPassword = {},
+            const QString& pool = {}) {
+        QProcessEnvironment env = baseEnvironment();
+        QStringList all = m_pools.Options(pool.isEmpty() ? m_pool : pool);
+        if (who == QLatin1String("wrong")) {
+            all << QStringLiteral("--as") << QStringLiteral("1");
+            env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("not-it"));
+        } else if (!who.isEmpty()) {
+            const Member m = m_members.value(who);
+            all << QStringLiteral("--as") << QString::number(m.id);
+            env.insert(QStringLiteral("GAV_PASSWORD"), m.password);
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        return v;
+        if (!newPassword.isEmpty())
+            env.insert(QStringLiteral("GAV_NEW_PASSWORD"), newPassword);
+        return launch(all + args, env);
     }
 
-    QByteArray digest() const {
-        QFile f(poolFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    // The first column of the first row of a query on the pool.
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) {
+        return m_pools.Scalar(m_pool, sql, values);
+    }
+
+    // Everything the pool holds: equal digests, nothing was written.
+    QByteArray digest() { return m_pools.Digest(m_pool); }
+
+    // What a pool holds, table by table (the stored queries aside): each row's values joined, the
+    // rows sorted. A pool moved between the engines holds the same.
+    using Contents = QMap<QString, QStringList>;
+    static QString Cell(const QVariant& v) {
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+    static Contents FileContents(const QString& path) {
+        Contents tables;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contents"));
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                for (const QString& table : PgSchema::Tables()) {
+                    if (table == QLatin1String("QueryDef"))
+                        continue;
+                    const QStringList columns = PgSchema::Columns(table);
+                    QSqlQuery q(db);
+                    QStringList& rows = tables[table];
+                    if (!q.exec(QStringLiteral("select %1 from %2")
+                                    .arg(columns.join(QStringLiteral(", ")), table)))
+                        rows << q.lastError().text();
+                    while (q.next()) {
+                        QStringList cells;
+                        for (int i = 0; i < columns.size(); ++i)
+                            cells << Cell(q.value(i));
+                        rows << cells.join(QLatin1Char('|'));
+                    }
+                    rows.sort();
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("contents"));
+        return tables;
+    }
+    static Contents ServerContents(const QString& conninfo) {
+        Contents tables;
+        try {
+            PgConnection db;
+            db.Open(conninfo);
+            for (const QString& table : PgSchema::Tables()) {
+                if (table == QLatin1String("QueryDef"))
+                    continue;
+                const QStringList columns = PgSchema::Columns(table);
+                QStringList& rows = tables[table];
+                for (PgRows r = db.Query(QStringLiteral("SELECT %1 FROM %2")
+                                             .arg(columns.join(QStringLiteral(", ")), table));
+                     !r.Eof(); r.MoveNext()) {
+                    QStringList cells;
+                    for (int i = 0; i < columns.size(); ++i)
+                        cells << Cell(r.Value(i));
+                    rows << cells.join(QLatin1Char('|'));
+                }
+                rows.sort();
+            }
+        } catch (const GavError& e) {
+            tables[QStringLiteral("error")] << e.description();
+        }
+        return tables;
+    }
+    // Runs one statement on the server pool of folder.
+    void serverExec(const QString& folder, const QString& sql) {
+        try {
+            PgConnection db;
+            db.Open(m_pools.ConnInfo(folder));
+            db.Execute(sql);
+        } catch (const GavError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+    }
+    // Runs statements on a pool file behind the program's back.
+    static void fileExec(const QString& path, const QStringList& statements) {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("craft"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            for (const QString& sql : statements) {
+                QSqlQuery q(db);
+                QVERIFY2(q.exec(sql),
+                         qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("craft"));
+    }
+
+    // gavctl with its global options given (no --pool or --server added) as `who`.
+    Run gavWith(const QStringList& options, const QStringList& args, const QString& who = {},
+                QProcessEnvironment env = {}) {
+        if (env.isEmpty())
+            env = baseEnvironment();
+        QStringList all = options;
+        if (!who.isEmpty()) {
+            const Member m = m_members.value(who);
+            all << QStringLiteral("--as") << QString::number(m.id);
+            env.insert(QStringLiteral("GAV_PASSWORD"), m.password);
+        }
+        return launch(all + args, env);
+    }
+
+    // Week 5 of the small pool with spreads, the sheets of Ann and Bob, locked (Cat's quick
+    // picks) and corrected: rows in every table of a pool.
+    void playWeekFive() {
+        const QString ann = QStringLiteral("ann");
+        Run r = week(ann, {QStringLiteral("spreads"), QStringLiteral("5"), QStringLiteral("--file"),
+                           kData + "spreads5.csv", QStringLiteral("--yes")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = save(ann, ann, 5, QStringLiteral("1:BUF,2:PIT,15:CHI"), 40);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = save(QStringLiteral("bob"), QStringLiteral("bob"), 5,
+                 QStringLiteral("1:MIA,2:DAL,15:CHI"), 30);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = week(ann, {QStringLiteral("lock"), QStringLiteral("5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("5"), QStringLiteral("--results"),
+                       kData + "results5.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
     }
 
     void writeFile(const QString& name, const QString& text) {
@@ -219,6 +337,11 @@ class TestGavctl : public QObject {
     }
 
   private Q_SLOTS:
+    void initTestCase() {
+        QString why;
+        QVERIFY2(m_pools.Start(&why), qPrintable(why));
+    }
+
     // A season on the small pool, from the first player to the yearly winners.
     void scriptedSeason() {
         makePool();
@@ -1093,13 +1216,13 @@ class TestGavctl : public QObject {
                            file(QStringLiteral("GAMES.csv"))});
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QVERIFY(!QFile::exists(poolFile()));
+        QVERIFY(!m_pools.HoldsPool(m_pool));
         // The bundled season, and a second init refused.
         QCOMPARE(gav({QStringLiteral("init")}).code, 0);
         const QByteArray made = digest();
         const Run again = gav({QStringLiteral("init")});
         QCOMPARE(again.code, 2);
-        QVERIFY(again.err.contains(QStringLiteral("already exists")));
+        QVERIFY2(again.err.contains(QStringLiteral("already")), qPrintable(again.err));
         QCOMPARE(digest(), made);
         QCOMPARE(scalar(QStringLiteral("select count(*) from Team")).toInt(), 30);
     }
@@ -1141,7 +1264,10 @@ class TestGavctl : public QObject {
         const Run r = gav(args, {}, {}, pool);
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("usage: gavctl")));
-        QVERIFY(!QFileInfo::exists(pool));
+        if (CliPools::ServerMode())
+            QVERIFY(!m_pools.HoldsPool(pool));
+        else
+            QVERIFY(!QFileInfo::exists(pool));
     }
 
     // The first player of a new pool is player 1 and a manager; nobody else may add players
@@ -1190,6 +1316,8 @@ class TestGavctl : public QObject {
     // Backup and restore as the manager: the restored file replaces the pool, the previous one
     // stays beside it.
     void backupAndRestore() {
+        if (CliPools::ServerMode())
+            QSKIP("a restore replaces a pool file; on a server see serverBackupAndRestore");
         makePool();
         const QString copy = file(QStringLiteral("gavbak.mdb"));
         Run r = gav({QStringLiteral("backup"), copy}, QStringLiteral("ann"));
@@ -1228,6 +1356,8 @@ class TestGavctl : public QObject {
 
     // A file that is no database: check fails, repair refuses to touch it.
     void checkADamagedFile() {
+        if (CliPools::ServerMode())
+            QSKIP("a damaged pool file");
         m_dir = std::make_unique<QTemporaryDir>();
         m_pool = m_dir->filePath(QStringLiteral("pool"));
         QVERIFY(QDir().mkpath(m_pool));
@@ -1242,6 +1372,247 @@ class TestGavctl : public QObject {
         r = gav({QStringLiteral("repair")});
         QCOMPARE(r.code, 2);
         QCOMPARE(digest(), before);
+    }
+    // init on a server: the same pool a new pool file gets; a second init, repair and a check
+    // of a database without a pool change nothing.
+    void serverInitCheckRepair() {
+        if (!CliPools::ServerMode())
+            QSKIP("a pool on a server");
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_pool = m_dir->filePath(QStringLiteral("pool"));
+        m_members.clear();
+        Run r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(m_pools.ConnInfo(m_pool)), qPrintable(r.err));
+        QVERIFY(!m_pools.HoldsPool(m_pool));
+
+        r = gav({QStringLiteral("init")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("Created a pool on the server") &&
+                     r.out.contains("The master password of this pool is the default"),
+                 r.out.constData());
+        const QString file = m_dir->filePath(QStringLiteral("file"));
+        r = gavWith({QStringLiteral("--pool"), file}, {QStringLiteral("init")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const Contents made = ServerContents(m_pools.ConnInfo(m_pool));
+        QCOMPARE(made, FileContents(CliPools::FileOf(file)));
+        QCOMPARE(made.value(QStringLiteral("Team")).size(), 30);
+        QCOMPARE(made.value(QStringLiteral("Week")).size(), 21);
+        QCOMPARE(made.value(QStringLiteral("Rules")).size(), 1);
+
+        const QByteArray before = digest();
+        r = gav({QStringLiteral("init")});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(digest(), before);
+
+        r = gav({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QByteArray("ok"));
+        r = gav({QStringLiteral("repair")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("repair belongs to the pool file")),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(digest(), before);
+
+        // The check finds what the pool's own rules forbid: a sheet of nobody.
+        serverExec(m_pool, QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings) "
+                                          "VALUES (999, 5, 'x', 'x')"));
+        r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.out.contains("sheets of players the pool does not have"), r.out.constData());
+    }
+
+    // A server pool backed up to a pool file holds the same, the file opens anywhere, and it
+    // goes back into an empty database but never over a pool with rows.
+    void serverBackupAndRestore() {
+        if (!CliPools::ServerMode())
+            QSKIP("a pool on a server");
+        makePool();
+        playWeekFive();
+        const QString server = m_pools.ConnInfo(m_pool);
+        const Contents original = ServerContents(server);
+        QCOMPARE(original.value(QStringLiteral("Sheet")).size(), 3);
+        QCOMPARE(original.value(QStringLiteral("CorrectionSheet")).size(), 1);
+        QVERIFY(!original.value(QStringLiteral("TeamStandings")).isEmpty());
+
+        const QString moved = m_dir->filePath(QStringLiteral("moved"));
+        QVERIFY(QDir().mkpath(moved));
+        const QString copy = CliPools::FileOf(moved);
+        Run r = gav({QStringLiteral("backup"), copy}, QStringLiteral("bob"));
+        QCOMPARE(r.code, 2);
+        QVERIFY(!QFile::exists(copy));
+        r = gav({QStringLiteral("backup"), copy}, QStringLiteral("ann"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("Database backup successful.")));
+        QCOMPARE(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList{"GAV.MDB"});
+        QCOMPARE(QFile::permissions(copy) & (QFile::ReadOther | QFile::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(FileContents(copy), original);
+        // The file is an ordinary pool file: checked, opened and logged in to as one.
+        r = gavWith({QStringLiteral("--pool"), moved}, {QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject week5 = show({QStringLiteral("week"), QStringLiteral("5")});
+        QVERIFY(!week5.isEmpty());
+        r = gavWith({QStringLiteral("--pool"), moved},
+                    {QStringLiteral("show"), QStringLiteral("week"), QStringLiteral("5")},
+                    QStringLiteral("ann"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.json(), week5);
+
+        // Not over a pool that holds rows: refused, nothing written.
+        QVERIFY(save(QStringLiteral("bob"), QStringLiteral("bob"), 6,
+                     QStringLiteral("1:MIA,2:CHI,15:PIT"), 30)
+                    .code == 0);
+        const QByteArray before = digest();
+        r = gav({QStringLiteral("restore"), copy}, QStringLiteral("ann"));
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("not empty")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(digest(), before);
+
+        // Into an empty database: the same pool, and it works.
+        const QString back = m_dir->filePath(QStringLiteral("back"));
+        r = gav({QStringLiteral("restore"), copy}, {}, {}, back);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(ServerContents(m_pools.ConnInfo(back)), original);
+        r = gav({QStringLiteral("check")}, {}, {}, back);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("show"), QStringLiteral("week"), QStringLiteral("5")},
+                QStringLiteral("ann"), {}, back);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.json(), week5);
+        r = save(QStringLiteral("bob"), QStringLiteral("bob"), 5,
+                 QStringLiteral("1:MIA,2:DAL,15:CHI"), 30);
+        QCOMPARE(r.code, 2);  // week 5 stayed corrected
+    }
+
+    // A file that is not a sound pool of the program's own never reaches the server: refused,
+    // and the database is left without a single table, even when the file is refused half-way
+    // through its rows.
+    void serverRestoreRefuses_data() {
+        QTest::addColumn<QStringList>("statements");  // run on a new pool file
+        QTest::addColumn<QByteArray>("bytes");        // else: the file's contents
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file that is no database")
+            << QStringList{} << QByteArray(8192, 'x') << "is not a sound GAV 96 pool database";
+        QTest::newRow("a trigger")
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON Sheet BEGIN DELETE FROM Player; END"}
+            << QByteArray() << "is not a sound GAV 96 pool database";
+        QTest::newRow("another table") << QStringList{"CREATE TABLE Extra (x INTEGER)"}
+                                       << QByteArray() << "is not a sound GAV 96 pool database";
+        QTest::newRow("a stored query that is not the program's own")
+            << QStringList{"UPDATE QueryDef SET Sql = 'SELECT * FROM Player' WHERE Name = "
+                           "'WeekListGet'"}
+            << QByteArray() << "is not a sound GAV 96 pool database";
+        QTest::newRow("a number too large for its column")
+            << QStringList{"UPDATE Team SET DivisionId = 70000 WHERE TeamId = 1"} << QByteArray()
+            << "";
+        QTest::newRow("a text where a number belongs")
+            << QStringList{"UPDATE Game SET HomeId = 'abc' WHERE rowid = 3"} << QByteArray() << "";
+    }
+    void serverRestoreRefuses() {
+        if (!CliPools::ServerMode())
+            QSKIP("a pool on a server");
+        QFETCH(QStringList, statements);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_pool = m_dir->filePath(QStringLiteral("pool"));
+        const QString source = m_dir->filePath(QStringLiteral("source"));
+        if (bytes.isEmpty()) {
+            QCOMPARE(gavWith({QStringLiteral("--pool"), source}, {QStringLiteral("init")}).code, 0);
+            fileExec(CliPools::FileOf(source), statements);
+        } else {
+            QVERIFY(QDir().mkpath(source));
+            QFile f(CliPools::FileOf(source));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const Run r = gav({QStringLiteral("restore"), CliPools::FileOf(source)});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!m_pools.HoldsPool(m_pool));
+    }
+
+    // --server, else --pool, else Server= of gav.ini, else $GAV_POOL_DIR or the default folder.
+    // The pool with a pool in it is "ini" (named by gav.ini); "other" is a database and "file" a
+    // folder without one, so only a command on "ini" succeeds.
+    void engineChoice_data() {
+        QTest::addColumn<bool>("ini");  // gav.ini names the "ini" server
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("poolDir");  // GAV_POOL_DIR names the "file" folder
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named");  // in stderr when it fails
+        QTest::newRow("gav.ini") << true << QStringList{} << false << 0 << "";
+        QTest::newRow("gav.ini over GAV_POOL_DIR") << true << QStringList{} << true << 0 << "";
+        QTest::newRow("--server over gav.ini")
+            << true << QStringList{"--server", "%OTHER%"} << false << 2 << "%OTHER%";
+        QTest::newRow("--pool over gav.ini")
+            << true << QStringList{"--pool", "%FILE%"} << false << 2 << "%FILE%";
+        QTest::newRow("GAV_POOL_DIR without gav.ini")
+            << false << QStringList{} << true << 2 << "%FILE%";
+        QTest::newRow("the default folder")
+            << false << QStringList{} << false << 2 << "%DIR%/data/GAV 96";
+        QTest::newRow("--server without gav.ini")
+            << false << QStringList{"--server", "%INI%"} << true << 0 << "";
+        QTest::newRow("--pool and --server together")
+            << true << QStringList{"--pool", "%FILE%", "--server", "%INI%"} << false << 1
+            << "give one";
+        QTest::newRow("a server that cannot be reached")
+            << false << QStringList{"--server", "host=%DIR%/nowhere dbname=gav"} << false << 2
+            << "host=%DIR%/nowhere dbname=gav";
+        QTest::newRow("a password on the command line")
+            << false << QStringList{"--server", "%INI% password=secret-pw"} << false << 2
+            << "not shown";
+    }
+    void engineChoice() {
+        if (!CliPools::ServerMode())
+            QSKIP("a pool on a server");
+        QFETCH(bool, ini);
+        QFETCH(QStringList, options);
+        QFETCH(bool, poolDir);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        if (!m_dir || !m_dir->path().endsWith(QStringLiteral("-choice"))) {
+            m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                    QStringLiteral("/gavctl-XXXXXX-choice"));
+            m_pool = m_dir->filePath(QStringLiteral("ini"));
+            QCOMPARE(gav({QStringLiteral("init")}).code, 0);
+        }
+        const QString fileFolder = m_dir->filePath(QStringLiteral("file"));
+        const QString other = m_pools.ConnInfo(m_dir->filePath(QStringLiteral("other")));
+        const auto fill = [&](QString text) {
+            text.replace(QStringLiteral("%INI%"), m_pools.ConnInfo(m_pool));
+            text.replace(QStringLiteral("%OTHER%"), other);
+            text.replace(QStringLiteral("%FILE%"), fileFolder);
+            text.replace(QStringLiteral("%DIR%"), m_dir->path());
+            return text;
+        };
+        for (QString& o : options)
+            o = fill(o);
+        QProcessEnvironment env = baseEnvironment();
+        const QString config = m_dir->filePath(QStringLiteral("config/GAV 96"));
+        QVERIFY(QDir().mkpath(config));
+        {
+            QFile f(config + QStringLiteral("/gav.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (ini)
+                f.write("[database]\nServer=" + m_pools.ConnInfo(m_pool).toUtf8() + "\n");
+        }
+        if (poolDir)
+            env.insert(QStringLiteral("GAV_POOL_DIR"), fileFolder);
+        const Run r = launch(options + QStringList{QStringLiteral("check")}, env);
+        QVERIFY2(r.code == code, qPrintable(r.err));
+        if (code == 0)
+            QCOMPARE(r.out.trimmed(), QByteArray("ok"));
+        else
+            QVERIFY2(r.err.contains(fill(named)), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("secret-pw")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(CliPools::FileOf(fileFolder)));
+        QVERIFY(!m_pools.HoldsPool(m_dir->filePath(QStringLiteral("other"))));
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "cli/CliPools.h"
 #include "support/SmallDisk.h"
 
 namespace {
@@ -44,8 +45,9 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 class TestGavctlInputs : public QObject {
     Q_OBJECT
 
+    CliPools m_pools;
     QTemporaryDir m_dir;
-    QString m_pool;
+    QString m_pool;    // the folder that names the pool (a database in server mode)
     qint32 m_bob = 0;  // a plain player; Ann (1) is the manager
 
     QString poolFile() const { return m_pool + QStringLiteral("/GAV.MDB"); }
@@ -59,7 +61,7 @@ class TestGavctlInputs : public QObject {
         env.remove(QStringLiteral("GAV_POOL_DIR"));
         env.remove(QStringLiteral("GAV_PASSWORD"));
         env.remove(QStringLiteral("GAV_NEW_PASSWORD"));
-        QStringList all{QStringLiteral("--pool"), m_pool};
+        QStringList all = m_pools.Options(m_pool);
         if (as) {
             all << QStringLiteral("--as") << QString::number(as);
             env.insert(QStringLiteral("GAV_PASSWORD"),
@@ -83,26 +85,10 @@ class TestGavctlInputs : public QObject {
     }
     Run asAnn(const QStringList& args) { return gav(args, 1); }
 
-    QByteArray digest() const {
-        return QCryptographicHash::hash(ReadAll(poolFile()), QCryptographicHash::Sha256);
-    }
+    // Everything the pool holds: equal digests, nothing was written.
+    QByteArray digest() { return m_pools.Digest(m_pool); }
 
-    QVariant scalar(const QString& sql) {
-        QVariant v;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-            db.setDatabaseName(poolFile());
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(sql) && q.next())
-                    v = q.value(0);
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        return v;
-    }
+    QVariant scalar(const QString& sql) { return m_pools.Scalar(m_pool, sql); }
 
   private Q_SLOTS:
     void initTestCase();
@@ -121,6 +107,8 @@ class TestGavctlInputs : public QObject {
 
 void TestGavctlInputs::initTestCase() {
     QVERIFY(m_dir.isValid());
+    QString why;
+    QVERIFY2(m_pools.Start(&why), qPrintable(why));
     m_pool = m_dir.filePath(QStringLiteral("pool"));
     Run r = gav({QStringLiteral("init"), QStringLiteral("--teams"), kData + "teams.csv",
                  QStringLiteral("--games"), kData + "games.csv"});
@@ -171,6 +159,9 @@ void TestGavctlInputs::reportTargets() {
     QFETCH(QString, target);
     QFETCH(bool, yes);
     QFETCH(QString, message);
+    if (CliPools::ServerMode() &&
+        (target.startsWith(u'@') || target == QLatin1String("link-to-pool")))
+        QSKIP("the pool file and its journal");
     const QString dir =
         file(QStringLiteral("targets-") + QString::number(qHash(QTest::currentDataTag())));
     QVERIFY(QDir().mkpath(dir + QStringLiteral("/folder")));

@@ -124,7 +124,7 @@ void TstBackup::init() {
     m_elsewhere = std::make_unique<QTemporaryDir>();
     QVERIFY(m_elsewhere->isValid());
     m_pool = std::make_unique<Pool>();
-    m_pool->Open(m_fx->folder());
+    m_fx->openPool(*m_pool);
     QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
     logIn(17);
 }

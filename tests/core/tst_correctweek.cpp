@@ -52,7 +52,7 @@ void FillPool(PoolFixture& f, const QList<qint16>& weeks, const QVariantHash& ru
 }
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId = 1) {
-    pool.Open(f.folder());
+    f.openPool(pool);
     QVERIFY(pool.Load());
     pool.Player = pool.PlayerList.ItemById(playerId);
 }
@@ -677,9 +677,8 @@ void TstCorrectWeek::failureStoresNothing() {
     OpenPool(pool, f);
     // Another hand adds a trigger to the open file: the corrected sheets, the last things
     // written, can no longer be stored.
-    f.exec(
-        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 2 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    f.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Sheet"),
+                   QStringLiteral("NEW.PlayerId = 2"));
     CWeek& week = *pool.WeekList.ItemById(5);
     CCorrectionForm form(pool);
     QVERIFY(form.Load(week));

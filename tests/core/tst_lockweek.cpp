@@ -56,7 +56,7 @@ void FillPool(PoolFixture& f, const QVariantHash& rules = {}) {
 }
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId = 1) {
-    pool.Open(f.folder());
+    f.openPool(pool);
     QVERIFY(pool.Load());
     pool.Player = pool.PlayerList.ItemById(playerId);
 }
@@ -424,9 +424,8 @@ void TstLockWeek::failureStoresNothing() {
     OpenPool(pool, f);
     // Another hand adds a trigger to the open file: the sheets can no longer be written, after
     // the week itself has been.
-    f.exec(
-        QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON Sheet WHEN NEW.PlayerId = 7 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    f.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Sheet"),
+                   QStringLiteral("NEW.PlayerId = 7"));
     CWeek& week = *pool.WeekList.ItemById(1);
     const double potSoFar = week.WeekPot();
     CLockWeek lock(pool);

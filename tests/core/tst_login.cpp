@@ -52,7 +52,7 @@ class TstLogin : public QObject {
 
     void openPool() {
         m_pool = std::make_unique<Pool>();
-        m_pool->Open(m_fx->folder());
+        m_fx->openPool(*m_pool);
         QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
     }
     void loginAs(qint32 id, const QString& password) {

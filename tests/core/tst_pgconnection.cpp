@@ -246,10 +246,12 @@ class TestPgConnection : public QObject {
         open(db);
         scratch(db);
         // Text that would change the statement if it were pasted in, and a picks string with
-        // the empty-pick code 255.
+        // the empty-pick code 255 and a code 0 (a rating of 0), which server text cannot hold
+        // as such.
         const QString hostile = QStringLiteral("O'Brien'); DROP TABLE t; --");
         QString picks(15, QChar(0xFF));
         picks[0] = QChar(3);
+        picks[7] = QChar(0);
         picks[14] = QChar(254);
         QCOMPARE(
             db.Execute(QStringLiteral("INSERT INTO t VALUES (:pId, :pS, :pI, :pD, :pB, :pX)"),
@@ -280,6 +282,7 @@ class TestPgConnection : public QObject {
         QCOMPARE(rows.Text(5), picks);
         rows.MoveNext();
         QVERIFY(rows.Eof());
+        QCOMPARE(db.Query(QStringLiteral("SELECT length(x) FROM t WHERE id = 2")).Int32(0), 15);
         QCOMPARE(errorOf([&] { rows.Text(5); }), 3021);
         QCOMPARE(countRows(db, QStringLiteral("t")), 2);
 
@@ -632,6 +635,19 @@ class TestPgConnection : public QObject {
                      none.OpenServer(conninfo);
                  }),
                  3343);
+        // A creation whose first rows fail stores nothing, not even the tables.
+        QCOMPARE(errorOf([&] {
+                     CDatabase failed;
+                     failed.CreateServer(conninfo, 2000, [](CDatabase& pool) {
+                         pool.Execute(QStringLiteral("INSERT INTO Week (WeekId) VALUES (1)"));
+                     });
+                 }),
+                 94);
+        {
+            PgConnection bare;
+            bare.Open(conninfo);
+            QVERIFY(bare.Query(QStringLiteral("SELECT to_regclass('querydef')")).IsNull(0));
+        }
         CDatabase db;
         db.CreateServer(conninfo);
         QVERIFY(db.IsServer());

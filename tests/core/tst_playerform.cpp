@@ -1,6 +1,4 @@
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -41,7 +39,7 @@ class TstPlayerForm : public QObject {
 
     void openPool() {
         m_pool = std::make_unique<Pool>();
-        m_pool->Open(m_fx->folder());
+        m_fx->openPool(*m_pool);
         QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
     }
     void logIn(qint32 id) { m_pool->Player = id ? m_pool->PlayerList.ItemById(id) : nullptr; }
@@ -454,23 +452,19 @@ void TstPlayerForm::refusedSave() {
 
 void TstPlayerForm::failedSaveLeavesMemory() {
     // The store refuses the row: nothing changes in memory either, and OK keeps the window open.
-    m_fx->exec(
-        QStringLiteral("CREATE TRIGGER NoWrites BEFORE UPDATE ON Player "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    m_fx->exec(
-        QStringLiteral("CREATE TRIGGER NoAdds BEFORE INSERT ON Player "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    m_fx->refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Player"));
+    m_fx->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("Player"));
     ScriptedPrompts p;
     auto f = form(ModifySelf);
     f->SetText(Field::FirstName, QStringLiteral("Joseph"));
-    p.expect(QStringLiteral("not authorized"));
+    p.expect(m_fx->refusal());
     QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
     QCOMPARE(m_pool->PlayerList.ItemById(23)->FirstName(), QStringLiteral("Joe"));
     QVERIFY(f->Changed());
 
     auto g = form(Register);
     fill(*g, QStringLiteral("Ann"), QStringLiteral("Lee"));
-    p.expect(QStringLiteral("not authorized"));
+    p.expect(m_fx->refusal());
     QVERIFY(!g->SavePlayer());
     QVERIFY(!g->m_Player);
     QVERIFY(!g->PlayersAdded);
@@ -696,28 +690,27 @@ void TstPlayerForm::newPlayerId() {
 
 void TstPlayerForm::playerIdsRunOut() {
     // Every id but 4711 taken: found, where random draws alone would go on for ages.
-    {
-        // Through a plain connection: 32,763 rows in one transaction.
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(m_fx->path());
-        QVERIFY(db.open());
-        QVERIFY(db.transaction());
-        QSqlQuery q(db);
-        QVERIFY(q.prepare(QStringLiteral(
-            "INSERT INTO Player (PlayerId, FirstName, LastName, Password, PhoneExt, QuikPik, "
-            "WeekResultsViewed, Manager) VALUES (?, 'P', '', '', '', 0, 0, 0)")));
-        for (qint32 id = 2; id <= kMaxPlayerId; ++id) {
-            if (id == 17 || id == 23 || id == 4711)
-                continue;
-            q.addBindValue(id);
-            QVERIFY(q.exec());
-        }
-        QVERIFY(db.commit());
-        q = QSqlQuery();
-        db.close();
+    // 32,763 rows in one transaction, 90 to a statement.
+    QVariantList ids;
+    const auto insert = [&] {
+        QStringList rows;
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            rows << QStringLiteral("(?, 'P', '', '', '', 0, 0, 0)");
+        m_fx->exec(QStringLiteral("INSERT INTO Player (PlayerId, FirstName, LastName, Password, "
+                                  "PhoneExt, QuikPik, WeekResultsViewed, Manager) VALUES ") +
+                       rows.join(QLatin1Char(',')),
+                   ids);
+        ids.clear();
+    };
+    m_fx->db().BeginTrans();
+    for (qint32 id = 2; id <= kMaxPlayerId; ++id) {
+        if (id == 17 || id == 23 || id == 4711)
+            continue;
+        ids << id;
+        if (ids.size() == 90 || id == kMaxPlayerId)
+            insert();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    m_fx->db().CommitTrans();
     Rng().Seed(7);
     QCOMPARE(NewPlayerId(m_pool->Database), 4711);
 
@@ -763,12 +756,10 @@ void TstPlayerForm::deletePlayerRolledBack() {
     m_fx->insert(QStringLiteral("YearWinner"),
                  {{QStringLiteral("PlayerId"), 23}, {QStringLiteral("Account"), 3.0}});
     // The last of the four deletes fails: the first three are undone.
-    m_fx->exec(
-        QStringLiteral("CREATE TRIGGER KeepYearSheets BEFORE DELETE ON YearSheet "
-                       "BEGIN SELECT RAISE(ABORT, 'year sheets are kept'); END"));
+    m_fx->refuseWrites(QStringLiteral("DELETE"), QStringLiteral("YearSheet"));
     ScriptedPrompts p;
     logIn(17);
-    p.expect(QStringLiteral("not authorized"));
+    p.expect(m_fx->refusal());
     QVERIFY(!DeletePlayer(*m_pool, 23));
     VERIFY_PROMPTS(p);
     for (const char* table : {"Player", "Sheet", "YearSheet", "YearWinner"})

@@ -290,7 +290,9 @@ class TestPlayers : public QObject {
     void failedSaveKeepsRow() {
         insertPlayer(3, QStringLiteral("Roe"), QStringLiteral("Ann"), 5, false);
         QProcess holder;
-        holder.start(QStringLiteral(GAV_HELPER_PATH), {"hold-lock", m_pool->path(), "60000"});
+        holder.start(QStringLiteral(GAV_HELPER_PATH), QStringList{QStringLiteral("hold-lock")}
+                                                          << m_pool->processArguments()
+                                                          << QStringLiteral("60000"));
         QVERIFY(holder.waitForReadyRead(10000));
         QVERIFY(holder.readLine().startsWith("locked"));
         CPlayer p;
@@ -298,7 +300,7 @@ class TestPlayers : public QObject {
         p.LastName(QStringLiteral("Changed"));
         p.FirstName(QStringLiteral("Ann"));
         CDatabase second;  // another copy of the program, with a short busy timeout
-        second.Open(m_pool->path(), 50);
+        m_pool->openDatabase(second, 50);
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 3186 occurred"));
         QVERIFY(!p.Save(second));

@@ -63,7 +63,7 @@ void TstPool::loadReadsEverything() {
     FillPool(f);
     ScriptedPrompts p;
     Pool pool;
-    pool.Open(f.folder());
+    f.openPool(pool);
     QCOMPARE(pool.Folder, f.folder());
     QVERIFY(pool.Load());
     VERIFY_PROMPTS(p);
@@ -85,7 +85,7 @@ void TstPool::loadGoesOnWithoutRules() {
     ScriptedPrompts p;
     p.expect(QStringLiteral("Error 3021 occurred"));
     Pool pool;
-    pool.Open(f.folder());
+    f.openPool(pool);
     QVERIFY(pool.Load());
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
@@ -107,7 +107,7 @@ void TstPool::loadFails() {
     PoolFixture f;
     FillPool(f);
     Pool pool;
-    pool.Open(f.folder());
+    f.openPool(pool);
     f.exec(QStringLiteral("DROP TABLE ") + table);  // after the open, which checks the tables
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));

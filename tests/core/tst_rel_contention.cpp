@@ -15,21 +15,25 @@
 #include "support/ScriptedPrompts.h"
 #include "tst_rel_support.h"
 
-// Eight copies of the program save pick sheets on one pool file through the pick sheet's save
-// path (with its retries on a locked row), while a manager's copy locks the week and later
-// corrects it. Nothing reported as stored may go missing, nothing reported as refused may land,
-// and the money must match the sheets that were charged.
+// Copies of the program save pick sheets on one pool through the pick sheet's save path (with
+// its retries on a locked row), while a manager's copy locks the week and later corrects it:
+// eight copies on a pool file, fifty on a pool on a server (GAV_TEST_ENGINE=postgresql), where
+// sheet saves run side by side. Nothing reported as stored may go missing, nothing reported as
+// refused may land, and the money must match the sheets that were charged.
 //
 // The copies' random sheets come from seeds printed at the start; GAV_REL_SEED replays them.
 class TestRelContention : public QObject {
     Q_OBJECT
 
-    static constexpr int kSavers = 8;
-    static constexpr int kSaves = 250;           // per copy
+    rel::Pools m_pools;
+    const int kSavers = m_pools.server() ? 50 : 8;
+    const int kSaves = m_pools.server() ? 100 : 250;  // per copy
     static constexpr int kPlayersPerSaver = 10;  // each copy saves the sheets of its own players
     static constexpr int kWeek = 5;
     static constexpr int kBusyMs = CDatabase::kDefaultBusyTimeoutMs;
-    static constexpr int kThinkMs = 2;  // each copy's pause between two saves
+    // Each copy's pause between two saves: on a server, long enough that the saves go on
+    // through the lock and the correction.
+    const int kThinkMs = m_pools.server() ? 10 : 2;
     // Another copy's long write, longer than the savers wait for a lock: their saves meet a
     // locked row and go through their own retries.
     static constexpr int kLongWriteMs = kBusyMs + 500;
@@ -63,27 +67,26 @@ class TestRelContention : public QObject {
         }
     };
 
-    static QString picksFromHex(const QString& hex) {
-        QString picks;
-        for (int i = 0; i + 1 < hex.size(); i += 2)
-            picks += QChar(static_cast<char16_t>(hex.mid(i, 2).toUShort(nullptr, 16)));
-        return picks;
+  private Q_SLOTS:
+    void initTestCase() {
+        QString why;
+        if (!m_pools.start(&why))
+            QSKIP(qPrintable(why));
     }
 
-  private Q_SLOTS:
     void savesWhileTheWeekIsLockedAndCorrected() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pool = dir.filePath(QStringLiteral("GAV.MDB"));
+        const QString pool = QStringLiteral("contention");
         const int players = 1 + kSavers * kPlayersPerSaver;
-        rel::createPool(pool, players);
+        m_pools.create(pool, players);
         QStringList results;
         {
             CDatabase db;
-            db.Open(pool);
+            m_pools.open(db, pool);
             QRandomGenerator gen(5);
             results = rel::randomResults(db, kWeek, gen);
         }
+        QElapsedTimer clock;
+        clock.start();
 
         const quint32 seed = rel::trialSeed();
         qInfo("seeds %u to %u (GAV_REL_SEED=%u replays them)", seed, seed + kSavers - 1, seed);
@@ -93,11 +96,13 @@ class TestRelContention : public QObject {
             c.process = std::make_unique<QProcess>();
             QProcess* p = c.process.get();
             connect(p, &QProcess::readyReadStandardOutput, this, [&c] { c.read(); });
-            p->start(QStringLiteral(GAV_HELPER_PATH),
-                     {QStringLiteral("save-sheets"), pool, QString::number(kWeek),
-                      QString::number(2 + i * kPlayersPerSaver), QString::number(kPlayersPerSaver),
-                      QString::number(kSaves), QString::number(seed + static_cast<quint32>(i)),
-                      QString::number(kBusyMs), QString::number(kThinkMs)});
+            p->start(
+                QStringLiteral(GAV_HELPER_PATH),
+                m_pools.args(QStringLiteral("save-sheets"), pool,
+                             {QString::number(kWeek), QString::number(2 + i * kPlayersPerSaver),
+                              QString::number(kPlayersPerSaver), QString::number(kSaves),
+                              QString::number(seed + static_cast<quint32>(i)),
+                              QString::number(kBusyMs), QString::number(kThinkMs)}));
         }
         for (Copy& c : copies)
             QVERIFY2(c.process->waitForStarted(10000), qPrintable(c.process->errorString()));
@@ -135,28 +140,28 @@ class TestRelContention : public QObject {
         // a quarter are, the correction a while after the lock.
         const int total = kSavers * kSaves;
         QVERIFY(QTest::qWaitFor([&] { return savesSoFar() >= total / 8 || allEnded(); }, 120000));
-        const QString held =
-            manager({QStringLiteral("hold-lock"), pool, QString::number(kLongWriteMs)});
+        const QString held = manager(
+            m_pools.args(QStringLiteral("hold-lock"), pool, {QString::number(kLongWriteMs)}));
         QVERIFY2(held.contains(QLatin1String("released")), qPrintable(held));
         QVERIFY(QTest::qWaitFor([&] { return savesSoFar() >= total / 4 || allEnded(); }, 120000));
         const int savesBeforeLock = savesSoFar();
-        const QString locked =
-            manager({QStringLiteral("lock"), pool, QString::number(kWeek), QStringLiteral("96")});
+        const QString locked = manager(m_pools.args(
+            QStringLiteral("lock"), pool, {QString::number(kWeek), QStringLiteral("96")}));
         QVERIFY2(locked.startsWith(QLatin1String("start\nlocked")), qPrintable(locked));
         const int savesAtLock = savesSoFar();
         QVERIFY(QTest::qWaitFor(
             [&] { return savesSoFar() >= savesAtLock + total / 8 || allEnded(); }, 120000));
-        const QString corrected =
-            manager(QStringList{QStringLiteral("correct"), pool, QString::number(kWeek),
-                                QStringLiteral("2000")} +
-                    results);
+        const QString corrected = manager(
+            m_pools.args(QStringLiteral("correct"), pool,
+                         QStringList{QString::number(kWeek), QStringLiteral("2000")} + results));
         QVERIFY2(corrected.contains(QLatin1String("corrected 4")), qPrintable(corrected));
         const int savesAtCorrection = savesSoFar();
         QVERIFY(QTest::qWaitFor(allEnded, 180000));
         qInfo(
-            "saves reported: %d before the lock began, %d when it had ended, %d when the "
-            "correction had ended, %d in all",
-            savesBeforeLock, savesAtLock, savesAtCorrection, savesSoFar());
+            "%d copies; saves reported: %d before the lock began, %d when it had ended, %d when "
+            "the correction had ended, %d in all, in %lld ms",
+            kSavers, savesBeforeLock, savesAtLock, savesAtCorrection, savesSoFar(),
+            clock.elapsed());
 
         // What the copies reported: the last report of each player decides his stored sheet.
         QHash<int, Report> last;
@@ -185,7 +190,7 @@ class TestRelContention : public QObject {
                     // A blank sheet removes a stored one; with none stored it is stored as a
                     // blank row, which the lock then completes at random.
                     Report& r = last[f.at(1).toInt()];
-                    const QString picks = picksFromHex(f.at(2));
+                    const QString picks = rel::picksFromHex(f.at(2));
                     if (picks != Picks::Blank())
                         r = {true, picks, f.at(3).toInt()};
                     else
@@ -209,7 +214,7 @@ class TestRelContention : public QObject {
         QVERIFY2(stored > 0 && refused > 0, "the lock did not fall among the saves");
 
         CDatabase db;
-        db.Open(pool);
+        m_pools.open(db, pool);
         QCOMPARE(db.IntegrityCheck(), QStringLiteral("ok"));
         const qint16 games = static_cast<qint16>(rel::weekGames(db, kWeek).size());
         QHash<int, Report> inFile;
@@ -272,16 +277,16 @@ class TestRelContention : public QObject {
     void saveWaitingBehindTheLock() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("GAV.MDB"));
-        rel::createPool(file, 3);
+        const QString file = QStringLiteral("behind");
+        m_pools.create(file, 3);
         {
             CDatabase db;
-            db.Open(file);
+            m_pools.open(db, file);
             QRandomGenerator gen(8);
             rel::addRandomSheets(db, kWeek, 3, 3, gen);  // somebody has played
         }
         Pool pool;
-        pool.Database.Open(file, 50);
+        m_pools.open(pool.Database, file, 50);
         pool.Folder = dir.path();
         QVERIFY(pool.Load());
         pool.Player = pool.PlayerList.ItemById(2);
@@ -295,7 +300,7 @@ class TestRelContention : public QObject {
         // Another copy is writing when the save begins.
         QProcess holder;
         holder.start(QStringLiteral(GAV_HELPER_PATH),
-                     {QStringLiteral("hold-lock"), file, QStringLiteral("60000")});
+                     m_pools.args(QStringLiteral("hold-lock"), file, {QStringLiteral("60000")}));
         QVERIFY(holder.waitForStarted(10000) && holder.waitForReadyRead(10000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
         // While the save waits, that copy finishes and the manager's copy locks the week.
@@ -306,8 +311,8 @@ class TestRelContention : public QObject {
             holder.write("release\n");
             holder.closeWriteChannel();
             holder.waitForFinished(10000);
-            const rel::HelperRun run = rel::runHelper(
-                {QStringLiteral("lock"), file, QString::number(kWeek), QStringLiteral("1")});
+            const rel::HelperRun run = rel::runHelper(m_pools.args(
+                QStringLiteral("lock"), file, {QString::number(kWeek), QStringLiteral("1")}));
             lockRun = rel::succeeded(run) ? QStringLiteral("locked") : rel::describe(run);
         });
         ScriptedPrompts p;
@@ -319,7 +324,7 @@ class TestRelContention : public QObject {
         QCOMPARE(result, SheetSaveResult::Refused);
 
         CDatabase db;
-        db.Open(file);
+        m_pools.open(db, file);
         QCOMPARE(db.OpenRecordset(QStringLiteral("select count(*) from Sheet where PlayerId = 2"))
                      .Int32(0),
                  0);

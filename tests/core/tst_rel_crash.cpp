@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -19,39 +19,59 @@
 // success was reported only when the work was done; and the interrupted workflow can be run
 // again to the same end.
 //
+// On a pool on a server (GAV_TEST_ENGINE=postgresql) the server itself is stopped hard (as
+// pg_ctl stop -m immediate does) at a random moment of the workflow, then started again: the
+// same checks hold, and the program, having lost its connection, ends reporting the failure.
+// The lock and the corrections are also killed as on the file, with the server going on. The
+// file-engine workflows (backup, restore, repair of a file) are not run there; a copy saving
+// sheets across a restart of the server is.
+//
 // Every trial prints its seed; GAV_REL_SEED=<first seed> replays a run of trials.
 class TestRelCrash : public QObject {
     Q_OBJECT
 
     static constexpr int kTrials = 24;
     static constexpr int kShortTrials = 12;
+    // A trial on the server also restarts it (crash recovery) and copies the pool anew.
+    static constexpr int kServerTrials = 12;
+    static constexpr int kServerShortTrials = 10;
     static constexpr int kLockSeed = 1996;  // the lock's quick picks, so that runs agree
 
     QTemporaryDir m_dir;
-    QString m_base;    // weeks 5 and 6 finished, week 7 open with sheets and quick-pick players
-    QString m_locked;  // a backup: the base with week 7 locked
+    // The pools: "base" (weeks 5 and 6 finished, week 7 open with sheets and quick-pick
+    // players), "locked" (the base with week 7 locked), and the trials' "start", "full", "trial".
+    rel::Pools m_pools;
     QStringList m_recorrection;  // new results for week 5
     QStringList m_results7;      // results for week 7
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
-    // A helper command line on a pool file: "@" stands for the file.
-    static QStringList onFile(QStringList args, const QString& pool) {
-        args.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), pool);
-        return args;
+    // A helper command line on a pool: "@" stands for the pool.
+    QStringList onPool(const QStringList& args, const QString& pool) const {
+        QStringList out;
+        for (const QString& a : args) {
+            if (a == QLatin1String("@"))
+                out << m_pools.at(pool);
+            else
+                out << a;
+        }
+        return out;
     }
 
   private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        m_base = file(QStringLiteral("base.mdb"));
-        rel::createPool(m_base, 300, 261);
+        QString why;
+        if (!m_pools.start(&why))
+            QSKIP(qPrintable(why));
+        const QString base = QStringLiteral("base");
+        m_pools.create(base, 300, 261);
         QRandomGenerator gen(1234);
         QStringList results5;
         QStringList results6;
         {
             CDatabase db;
-            db.Open(m_base);
+            m_pools.open(db, base);
             rel::addRandomSheets(db, 5, 2, 220, gen);
             rel::addRandomSheets(db, 6, 2, 230, gen);
             rel::addRandomSheets(db, 7, 2, 240, gen);
@@ -61,29 +81,32 @@ class TestRelCrash : public QObject {
             m_results7 = rel::randomResults(db, 7, gen);
         }
         const QList<QStringList> setup = {
-            {QStringLiteral("lock"), m_base, QStringLiteral("5"), QStringLiteral("1")},
-            QStringList{QStringLiteral("correct"), m_base, QStringLiteral("5"),
+            {QStringLiteral("lock"), QStringLiteral("@"), QStringLiteral("5"), QStringLiteral("1")},
+            QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("5"),
                         QStringLiteral("2000")} +
                 results5,
-            {QStringLiteral("lock"), m_base, QStringLiteral("6"), QStringLiteral("2")},
-            QStringList{QStringLiteral("correct"), m_base, QStringLiteral("6"),
+            {QStringLiteral("lock"), QStringLiteral("@"), QStringLiteral("6"), QStringLiteral("2")},
+            QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("6"),
                         QStringLiteral("2000")} +
                 results6,
         };
         for (const QStringList& args : setup) {
-            const rel::HelperRun run = rel::runHelper(args);
+            const rel::HelperRun run = rel::runHelper(onPool(args, base));
             QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
         }
-        CDatabase db;
-        db.Open(m_base);
-        QCOMPARE(db.OpenRecordset(QStringLiteral("select WeekStatus from Week where WeekId = 6"))
-                     .Int16(0),
-                 qint16(4));
-        db.Close();
-        m_locked = file(QStringLiteral("locked.mdb"));
-        QVERIFY(rel::copyPool(m_base, m_locked));
-        const rel::HelperRun run = rel::runHelper(
-            {QStringLiteral("lock"), m_locked, QStringLiteral("7"), QString::number(kLockSeed)});
+        {
+            CDatabase db;
+            m_pools.open(db, base);
+            QCOMPARE(
+                db.OpenRecordset(QStringLiteral("select WeekStatus from Week where WeekId = 6"))
+                    .Int16(0),
+                qint16(4));
+        }
+        QVERIFY(m_pools.copy(base, QStringLiteral("locked")));
+        const rel::HelperRun run =
+            rel::runHelper(onPool({QStringLiteral("lock"), QStringLiteral("@"), QStringLiteral("7"),
+                                   QString::number(kLockSeed)},
+                                  QStringLiteral("locked")));
         QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
     }
 
@@ -112,7 +135,10 @@ class TestRelCrash : public QObject {
     }
 
     // Removes what earlier runs left beside a pool file (kept copies, temporary files).
-    void removeLeftovers(const QString& path) const {
+    void removeLeftovers(const QString& pool) const {
+        if (m_pools.server())
+            return;
+        const QString path = m_pools.location(pool);
         const QFileInfo info(path);
         for (const QString& name :
              info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files))
@@ -120,27 +146,31 @@ class TestRelCrash : public QObject {
         QFile::remove(path + QStringLiteral("-journal"));
     }
 
-    // Kills the workflow at random moments and checks each time that the pool holds what it held
-    // before or what a complete run gives (checked, for a backup, on the backup's target), and
-    // that a success line was printed only for work that was done.
-    //   kind: "pool" (the pool file changes), "backup" (the target changes), "restore", "repair"
+    // Kills the workflow (on a server: stops the server) at random moments and checks each time
+    // that the pool holds what it held before or what a complete run gives (checked, for a
+    // backup, on the backup's target), and that a success line was printed only for work that
+    // was done.
+    //   kind: "pool" (the pool changes), "backup" (the target changes), "restore", "repair"
     void killAtRandom(const QString& name, const QStringList& prepare, const QStringList& workflow,
                       const QStringList& changes, const QString& kind, const QByteArray& success,
-                      int trials, bool mustHitTransaction) {
-        const QString start = file(QStringLiteral("start.mdb"));
-        QVERIFY(rel::copyPool(m_base, start));
+                      int trials, bool mustHitTransaction, bool stopServer) {
+        const bool server = m_pools.server();
+        const QString start = QStringLiteral("start");
+        QVERIFY(m_pools.copy(QStringLiteral("base"), start));
         if (!prepare.isEmpty()) {
-            const rel::HelperRun run = rel::runHelper(onFile(prepare, start));
+            const rel::HelperRun run = rel::runHelper(onPool(prepare, start));
             QVERIFY2(rel::succeeded(run), qPrintable(rel::describe(run)));
         }
         if (kind == QLatin1String("repair"))
-            damageSheetPage(start);
+            damageSheetPage(m_pools.location(start));
         const QString target = file(QStringLiteral("target.mdb"));  // a backup's target
-        // The file the checks look at: the pool, or the backup's target.
-        const auto checked = [&](const QString& pool) {
-            return kind == QLatin1String("backup") ? target : pool;
+        // What the checks look at: the pool, or the backup's target.
+        const auto checked = [&](const QString& pool, QString* integrity = nullptr,
+                                 bool rowIds = true) {
+            return kind == QLatin1String("backup") ? state(target, integrity)
+                                                   : m_pools.state(pool, integrity, rowIds);
         };
-        const QMap<QString, QByteArray> poolBefore = state(start);
+        const QMap<QString, QByteArray> poolBefore = m_pools.state(start);
         // Before a backup its target does not exist; a half-written one would not open either,
         // but with another error than a missing file.
         QFile::remove(target);
@@ -148,24 +178,28 @@ class TestRelCrash : public QObject {
             kind == QLatin1String("backup") ? state(target) : poolBefore;
 
         // What a complete run gives, twice: the comparison rests on the workflow giving the same
-        // file from the same start.
-        const QString full = file(QStringLiteral("full.mdb"));
+        // pool from the same start.
+        const QString full = QStringLiteral("full");
         QMap<QString, QByteArray> after;
         qint64 workMs = 1;
         for (int round = 0; round < 2; ++round) {
             removeLeftovers(full);
             QFile::remove(target);
-            QVERIFY(rel::copyPool(start, full));
-            const rel::HelperRun run = rel::runHelper(onFile(workflow, full));
+            QVERIFY(m_pools.copy(start, full));
+            const rel::HelperRun run = rel::runHelper(onPool(workflow, full));
             QVERIFY2(rel::succeeded(run) && reports(run.lines.join('\n').toUtf8(), success),
                      qPrintable(rel::describe(run)));
             workMs = qMax<qint64>(run.msAfterStart, 1);
-            const QMap<QString, QByteArray> now = state(checked(full));
+            const QMap<QString, QByteArray> now = checked(full);
             if (round == 1)
                 QCOMPARE(now, after);
             after = now;
         }
         QVERIFY(!after.contains(QStringLiteral("unreadable")));
+        // A server hands out row identities that a rolled-back transaction does not give back:
+        // a run after an interrupted one may store the same rows under other identities.
+        const bool sameIds = !server;
+        const QMap<QString, QByteArray> afterRows = checked(full, nullptr, sameIds);
         // Against a missing target or an unreadable file, every table counts.
         QStringList changed = rel::differingTables(after, before);
         if (!before.contains(QStringLiteral("Sheet")))
@@ -179,20 +213,22 @@ class TestRelCrash : public QObject {
 
         const quint32 firstSeed = rel::trialSeed();
         qInfo("first seed %u (GAV_REL_SEED=%u replays these trials)", firstSeed, firstSeed);
-        const QString trial = file(QStringLiteral("trial.mdb"));
+        const QString trial = QStringLiteral("trial");
         int untouched = 0;
         int done = 0;
         int inTransaction = 0;
+        QElapsedTimer clock;
+        clock.start();
         for (int i = 0; i < trials; ++i) {
             const quint32 seed = firstSeed + static_cast<quint32>(i);
             // Anywhere from the start of the work to a little after its usual end.
             const qint64 delayUs = QRandomGenerator(seed).bounded(workMs * 1100);
             removeLeftovers(trial);
             QFile::remove(target);
-            QVERIFY(rel::copyPool(start, trial));
+            QVERIFY(m_pools.copy(start, trial));
 
             QProcess p;
-            p.start(QStringLiteral(GAV_HELPER_PATH), onFile(workflow, trial));
+            p.start(QStringLiteral(GAV_HELPER_PATH), onPool(workflow, trial));
             QVERIFY(p.waitForStarted(10000));
             QByteArray out;
             while (!out.contains("start\n") && p.state() == QProcess::Running) {
@@ -201,20 +237,49 @@ class TestRelCrash : public QObject {
             }
             QVERIFY2(out.contains("start\n"), p.readAllStandardError().constData());
             QThread::usleep(static_cast<unsigned long>(delayUs));
-            p.kill();
-            QVERIFY(p.waitForFinished(10000));
-            out += p.readAllStandardOutput();
-            const bool killed = p.exitStatus() == QProcess::CrashExit;
+            bool killed = false;
+            bool hotJournal = false;
+            QString errors;
+            if (!stopServer) {
+                p.kill();
+                QVERIFY(p.waitForFinished(10000));
+                out += p.readAllStandardOutput();
+                killed = p.exitStatus() == QProcess::CrashExit;
+                if (!server)
+                    hotJournal =
+                        QFile::exists(m_pools.location(trial) + QStringLiteral("-journal"));
+                else if (killed && !reports(out, success))
+                    ++inTransaction;  // killed in the middle of its work
+            } else {
+                killed = !p.waitForFinished(0);  // not ended yet
+                QString why;
+                QVERIFY2(m_pools.crash(&why), qPrintable(why));
+                // The program notices the lost connection and ends on its own.
+                const bool ended = p.state() == QProcess::NotRunning || p.waitForFinished(60000);
+                out += p.readAllStandardOutput();
+                errors = QString::fromUtf8(p.readAllStandardError());
+                if (!ended)
+                    p.kill();
+                QVERIFY2(m_pools.restart(&why), qPrintable(why));
+                QVERIFY2(ended, qPrintable(QStringLiteral("seed %1: the program did not end "
+                                                          "after the server stopped")
+                                               .arg(seed)));
+                QVERIFY2(p.exitStatus() == QProcess::NormalExit,
+                         qPrintable(QStringLiteral("seed %1: the program crashed when the server "
+                                                   "stopped: %2")
+                                        .arg(seed)
+                                        .arg(errors)));
+            }
             const bool reported = reports(out, success);
-            const bool hotJournal = QFile::exists(trial + QStringLiteral("-journal"));
 
             QString integrity;
-            const QMap<QString, QByteArray> now = state(checked(trial), &integrity);
+            const QMap<QString, QByteArray> now = checked(trial, &integrity);
             const QString outcome = now == before  ? QStringLiteral("as before")
                                     : now == after ? QStringLiteral("fully done")
                                                    : QStringLiteral("HALF DONE");
-            qInfo("%s, trial %d, seed %u: killed %s after %lld us%s%s: %s", qPrintable(name), i,
-                  seed, killed ? "while running" : "(already ended)", delayUs,
+            const char* stopped = stopServer ? "server stopped" : "killed";
+            qInfo("%s, trial %d, seed %u: %s %s after %lld us%s%s: %s", qPrintable(name), i, seed,
+                  stopped, killed ? "while running" : "(already ended)", delayUs,
                   hotJournal ? ", inside its transaction" : "",
                   reported ? ", success reported" : "", qPrintable(outcome));
             QVERIFY2(integrity == QLatin1String("ok"),
@@ -225,11 +290,33 @@ class TestRelCrash : public QObject {
                                     .arg(seed)
                                     .arg(rel::differingTables(before, now).join(' '),
                                          rel::differingTables(after, now).join(' '))));
-            QVERIFY2(
-                !reported || now == after,
-                qPrintable(QStringLiteral("seed %1: success reported, but not done").arg(seed)));
+            QVERIFY2(!reported || now == after,
+                     qPrintable(QStringLiteral("seed %1: success reported, but not done: %2%3")
+                                    .arg(seed)
+                                    .arg(QString::fromUtf8(out), errors)));
+            if (stopServer && !reported) {
+                // Cut off from the server, the program says so and ends with a failure.
+                QVERIFY2(p.exitCode() != 0 && !errors.trimmed().isEmpty(),
+                         qPrintable(QStringLiteral("seed %1: no failure reported (exit %2): %3")
+                                        .arg(seed)
+                                        .arg(p.exitCode())
+                                        .arg(QString::fromUtf8(out) + errors)));
+                if (now == after)
+                    qInfo(
+                        "  done, but cut off before it could say so; it said: %s",
+                        qPrintable(errors.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                // Nor may it say that nothing was stored when the work was done after all.
+                QVERIFY2(
+                    now != after || !errors.contains(QLatin1String("nothing of them was stored")),
+                    qPrintable(QStringLiteral("seed %1: done, but the program says nothing "
+                                              "was stored: %2")
+                                   .arg(seed)
+                                   .arg(errors)));
+                if (killed)
+                    inTransaction += 1;
+            }
             if (kind == QLatin1String("backup"))
-                QVERIFY2(state(trial) == poolBefore,
+                QVERIFY2(m_pools.state(trial) == poolBefore,
                          qPrintable(QStringLiteral("seed %1: the pool changed").arg(seed)));
             inTransaction += hotJournal ? 1 : 0;
             if (now == after) {
@@ -238,18 +325,19 @@ class TestRelCrash : public QObject {
             }
             ++untouched;
             // The interrupted work can simply be done again.
-            const rel::HelperRun run = rel::runHelper(onFile(workflow, trial));
+            const rel::HelperRun run = rel::runHelper(onPool(workflow, trial));
             QVERIFY2(rel::succeeded(run),
                      qPrintable(QStringLiteral("seed %1: ").arg(seed) + rel::describe(run)));
             QVERIFY2(
-                state(checked(trial)) == after,
+                checked(trial, nullptr, sameIds) == afterRows,
                 qPrintable(
                     QStringLiteral("seed %1: running it again gives another result").arg(seed)));
         }
         removeLeftovers(trial);
         QFile::remove(target);
-        qInfo("%s: %d trials as before, %d fully done, %d killed inside the transaction",
-              qPrintable(name), untouched, done, inTransaction);
+        qInfo("%s: %d trials as before, %d fully done, %d %s inside the work, in %lld ms",
+              qPrintable(name), untouched, done, inTransaction,
+              stopServer ? "with the server stopped" : "killed", clock.elapsed());
         // The trials are only worth something when kills land in the middle of the writing.
         if (mustHitTransaction)
             QVERIFY2(inTransaction > 0, "no kill landed inside the workflow's transaction");
@@ -282,35 +370,158 @@ class TestRelCrash : public QObject {
         QTest::addColumn<QStringList>("prepare");   // run on the start file first
         QTest::addColumn<QStringList>("workflow");  // the run that is killed
         QTest::addColumn<QStringList>("changes");   // tables a complete run must change
+        QTest::addColumn<bool>("stopServer");       // the server stopped, not the program killed
         const QStringList lock7 = {QStringLiteral("lock"), QStringLiteral("@"), QStringLiteral("7"),
                                    QString::number(kLockSeed)};
-        QTest::newRow("lock week 7")
-            << QStringList() << lock7
-            << QStringList{QStringLiteral("Week"), QStringLiteral("Sheet")};
-        QTest::newRow("correct week 7")
-            << lock7
-            << QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("7"),
-                           QStringLiteral("2000")} +
-                   m_results7
-            << QStringList{QStringLiteral("Week"), QStringLiteral("Sheet"),
-                           QStringLiteral("CorrectionSheet"), QStringLiteral("YearSheet"),
-                           QStringLiteral("TeamStandings")};
-        QTest::newRow("correct week 5 again (recomputes weeks 5 and 6)")
-            << QStringList()
-            << QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("5"),
-                           QStringLiteral("2000")} +
-                   m_recorrection
-            << QStringList{QStringLiteral("Sheet"), QStringLiteral("CorrectionSheet"),
-                           QStringLiteral("YearSheet")};
+        struct Row {
+            const char* name;
+            QStringList prepare;
+            QStringList workflow;
+            QStringList changes;
+        };
+        const Row rows[] = {
+            {"lock week 7", {}, lock7, {QStringLiteral("Week"), QStringLiteral("Sheet")}},
+            {"correct week 7",
+             lock7,
+             QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("7"),
+                         QStringLiteral("2000")} +
+                 m_results7,
+             {QStringLiteral("Week"), QStringLiteral("Sheet"), QStringLiteral("CorrectionSheet"),
+              QStringLiteral("YearSheet"), QStringLiteral("TeamStandings")}},
+            {"correct week 5 again (recomputes weeks 5 and 6)",
+             {},
+             QStringList{QStringLiteral("correct"), QStringLiteral("@"), QStringLiteral("5"),
+                         QStringLiteral("2000")} +
+                 m_recorrection,
+             {QStringLiteral("Sheet"), QStringLiteral("CorrectionSheet"),
+              QStringLiteral("YearSheet")}},
+        };
+        // On a server both: the server stopped under the program, and the program killed while
+        // the server goes on (the server rolls the orphaned transaction back and frees its locks).
+        for (const Row& row : rows) {
+            QTest::newRow(row.name)
+                << row.prepare << row.workflow << row.changes << m_pools.server();
+            if (m_pools.server())
+                QTest::addRow("%s, program killed", row.name)
+                    << row.prepare << row.workflow << row.changes << false;
+        }
     }
     void killedAtRandom() {
         QFETCH(QStringList, prepare);
         QFETCH(QStringList, workflow);
         QFETCH(QStringList, changes);
+        QFETCH(bool, stopServer);
         const QByteArray success =
             workflow.first() == QLatin1String("lock") ? "locked " : "corrected ";
         killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes,
-                     QStringLiteral("pool"), success, kTrials, true);
+                     QStringLiteral("pool"), success, m_pools.server() ? kServerTrials : kTrials,
+                     true, stopServer);
+    }
+
+    // A copy saving one sheet after another while the server stops hard and starts again: the
+    // saves meanwhile fail and say so, the copy connects again by itself and saves on, and the
+    // pool holds exactly the sheets reported stored (a save cut off in its commit may be either).
+    void savesAcrossAServerRestart() {
+        if (!m_pools.server())
+            QSKIP("a pool on a server");
+        const QString pool = QStringLiteral("restart");
+        constexpr int kPlayers = 200;
+        constexpr int kWeek = 5;
+        m_pools.create(pool, 1 + kPlayers);
+        const quint32 seed = rel::trialSeed();
+        qInfo("seed %u (GAV_REL_SEED=%u replays it)", seed, seed);
+        QProcess p;
+        p.start(
+            QStringLiteral(GAV_HELPER_PATH),
+            m_pools.args(QStringLiteral("save-sheets"), pool,
+                         {QString::number(kWeek), QStringLiteral("2"), QString::number(kPlayers),
+                          QString::number(kPlayers), QString::number(seed), QStringLiteral("2000"),
+                          QStringLiteral("15")}));
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray out;
+        const auto reports = [&] {
+            out += p.readAllStandardOutput();
+            return out.count("\nstored ") + out.count("\nfailed ") + out.count("\nrefused ") +
+                   (out.startsWith("stored ") ? 1 : 0);
+        };
+        // Stopped after a quarter of the saves, started again half a second later.
+        QVERIFY(QTest::qWaitFor([&] { return reports() >= kPlayers / 4; }, 60000));
+        QString why;
+        QVERIFY2(m_pools.crash(&why), qPrintable(why));
+        const int atStop = reports();
+        QTest::qWait(500);
+        QVERIFY2(m_pools.restart(&why), qPrintable(why));
+        const int atRestart = reports();
+        QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 120000));
+        out += p.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(
+            p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains("\ndone\n"),
+            qPrintable(QString::fromUtf8(out) + errors));
+
+        struct Report {
+            bool stored = false;
+            bool unknown = false;  // cut off in its commit: stored or not
+            QString picks;
+            int tieBreaker = 255;
+        };
+        QHash<int, Report> reported;
+        int stored = 0;
+        int failed = 0;
+        int storedAfterFailure = 0;
+        QString firstFailure;
+        for (const QString& line : QString::fromUtf8(out).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.first() == QLatin1String("stored")) {
+                reported[f.at(1).toInt()] = {true, false, rel::picksFromHex(f.at(2)),
+                                             f.at(3).toInt()};
+                ++stored;
+                storedAfterFailure += failed > 0 ? 1 : 0;
+            } else if (f.first() == QLatin1String("failed")) {
+                // The copy was told the connection was lost, not some other error.
+                QVERIFY2(line.contains(QLatin1String("Error 3043 ")),
+                         qPrintable(QStringLiteral("a failure that is not 3043: ") + line));
+                reported[f.at(1).toInt()].unknown = line.contains(QLatin1String("is not known"));
+                if (failed++ == 0)
+                    firstFailure = line;
+            } else if (f.first() == QLatin1String("refused")) {
+                QFAIL(qPrintable(QStringLiteral("a save was refused: ") + line));
+            }
+        }
+        qInfo(
+            "%d saves reported when the server stopped, %d when it was started again; %d stored, "
+            "%d failed, %d stored after the first failure",
+            atStop, atRestart, stored, failed, storedAfterFailure);
+        QCOMPARE(stored + failed, kPlayers);
+        QVERIFY2(failed > 0, "no save met the stopped server");
+        qInfo("the first failure: %s", qPrintable(firstFailure));
+        QVERIFY2(storedAfterFailure > 0, "the copy did not save again once the server was back");
+
+        CDatabase db;
+        m_pools.open(db, pool);
+        QHash<int, Report> inPool;
+        CRecordset rs = db.OpenRecordset(
+            QStringLiteral(
+                "select PlayerId, Picks, TieBreakerPoints from Sheet where WeekId = :pWeekId"),
+            dbOpenSnapshot, {Param::I16(QStringLiteral("pWeekId"), kWeek)});
+        for (; !rs.Eof(); rs.MoveNext())
+            inPool[rs.Int32(0)] = {true, false, rs.Text(1), rs.Int16(2)};
+        for (int player = 2; player <= kPlayers + 1; ++player) {
+            const Report want = reported.value(player);
+            const Report got = inPool.value(player);
+            if (want.unknown)
+                continue;
+            QVERIFY2(got.stored == want.stored,
+                     qPrintable(QStringLiteral("player %1: reported %2, the pool has %3")
+                                    .arg(player)
+                                    .arg(want.stored ? "stored" : "not stored",
+                                         got.stored ? "his sheet" : "none")));
+            if (want.stored) {
+                QVERIFY2(got.picks == want.picks,
+                         qPrintable(QStringLiteral("player %1: other picks").arg(player)));
+                QCOMPARE(got.tieBreaker, want.tieBreaker);
+            }
+        }
     }
 
     // The shorter workflows: each killed at random points too.
@@ -346,7 +557,8 @@ class TestRelCrash : public QObject {
                                 << QStringList{QStringLiteral("Sheet")} << QStringLiteral("backup")
                                 << QByteArray("backed up");
         QTest::newRow("restore") << QStringList()
-                                 << QStringList{QStringLiteral("restore"), at, m_locked}
+                                 << QStringList{QStringLiteral("restore"), at,
+                                                m_pools.location(QStringLiteral("locked"))}
                                  << QStringList{QStringLiteral("Week"), QStringLiteral("Sheet")}
                                  << QStringLiteral("restore") << QByteArray("restored");
         QTest::newRow("repair") << QStringList() << QStringList{QStringLiteral("repair"), at}
@@ -359,8 +571,11 @@ class TestRelCrash : public QObject {
         QFETCH(QStringList, changes);
         QFETCH(QString, kind);
         QFETCH(QByteArray, success);
+        if (m_pools.server() && kind != QLatin1String("pool"))
+            QSKIP("works on a pool file");
         killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes, kind,
-                     success, kShortTrials, false);
+                     success, m_pools.server() ? kServerShortTrials : kShortTrials, false,
+                     m_pools.server());
     }
 };
 

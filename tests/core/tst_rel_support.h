@@ -1,7 +1,10 @@
 #pragma once
 
 // Shared pieces of the reliability tests: a pool on the bundled season with many players, a
-// digest of every table, and runs of the helper process (gav_testhelper) on a pool file.
+// digest of every table, runs of the helper process (gav_testhelper) on a pool, and the named
+// pools of a test on either engine (Pools: files, or databases of a throw-away server).
+
+#include <signal.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,13 +13,21 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <memory>
 
+#include "base/GavError.h"
 #include "model/Picks.h"
 #include "store/CDatabase.h"
+#include "store/PgConnection.h"
+#include "store/PgSchema.h"
 #include "store/Schema.h"
 #include "store/Season.h"
+#include "support/PgCluster.h"
 
 namespace rel {
 
@@ -153,23 +164,58 @@ inline QStringList randomResults(CDatabase& db, int weekId, QRandomGenerator& ge
     return results;
 }
 
-// Per table a digest of every row (rowid included), from an open connection.
-inline QMap<QString, QByteArray> digest(CDatabase& db) {
+// The digest of one table's rows, each given as its text; sorted first when the rows' order
+// (their identities) does not count.
+inline QByteArray rowsDigest(QList<QByteArray> rows, bool sorted) {
+    if (sorted)
+        std::sort(rows.begin(), rows.end());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QByteArray& row : std::as_const(rows)) {
+        hash.addData(row);
+        hash.addData(QByteArray("\x1e", 1));
+    }
+    return hash.result().toHex();
+}
+
+inline QByteArray cellText(const QVariant& v) {
+    return (v.isNull() ? QByteArray("\x01N")
+                       : QByteArray(v.typeName()) + ':' + v.toString().toUtf8()) +
+           QByteArray("\x1f", 1);
+}
+
+// Per table a digest of every row (with its rowid unless rowIds is false: then only the rows'
+// contents count, whatever identities they got), from an open connection.
+inline QMap<QString, QByteArray> digest(CDatabase& db, bool rowIds = true) {
     QMap<QString, QByteArray> out;
     for (const QString& table : Schema::Tables()) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QList<QByteArray> rows;
         CRecordset rs =
             db.OpenRecordset(QStringLiteral("select rowid, * from %1 order by rowid").arg(table));
         for (; !rs.Eof(); rs.MoveNext()) {
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const QVariant v = rs.Value(i);
-                hash.addData(v.isNull() ? QByteArray("\x01N")
-                                        : QByteArray(v.typeName()) + ':' + v.toString().toUtf8());
-                hash.addData(QByteArray("\x1f", 1));
-            }
-            hash.addData(QByteArray("\x1e", 1));
+            QByteArray row;
+            for (int i = rowIds ? 0 : 1; i < rs.FieldCount(); ++i)
+                row += cellText(rs.Value(i));
+            rows << row;
         }
-        out.insert(table, hash.result().toHex());
+        out.insert(table, rowsDigest(rows, !rowIds));
+    }
+    return out;
+}
+
+// The same digest of a pool on a server, read straight through its connection (the row's
+// identity there is its _rowid_ column).
+inline QMap<QString, QByteArray> digest(PgConnection& db, bool rowIds = true) {
+    QMap<QString, QByteArray> out;
+    for (const QString& table : PgSchema::Tables()) {
+        QList<QByteArray> rows;
+        PgRows rs = db.Query(QStringLiteral("select * from %1 order by _rowid_").arg(table));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QByteArray row = rowIds ? cellText(rs.RowId()) : QByteArray();
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                row += cellText(rs.Value(i));
+            rows << row;
+        }
+        out.insert(table, rowsDigest(rows, !rowIds));
     }
     return out;
 }
@@ -197,11 +243,193 @@ inline bool copyPool(const QString& source, const QString& target) {
     return QFile::copy(source, target);
 }
 
+// The picks text of a save-sheets report line (its picks as hex).
+inline QString picksFromHex(const QString& hex) {
+    QString picks;
+    for (int i = 0; i + 1 < hex.size(); i += 2)
+        picks += QChar(static_cast<char16_t>(hex.mid(i, 2).toUShort(nullptr, 16)));
+    return picks;
+}
+
 // A seed for random trials: GAV_REL_SEED when set (to replay a failure), else a fresh one.
 inline quint32 trialSeed() {
     bool ok = false;
     const quint32 given = qEnvironmentVariable("GAV_REL_SEED").toUInt(&ok);
     return ok ? given : QRandomGenerator::global()->generate();
 }
+
+// The engine the reliability tests run on: the pool file, or with GAV_TEST_ENGINE=postgresql a
+// pool on a PostgreSQL server.
+inline bool onServer() {
+    return qEnvironmentVariable("GAV_TEST_ENGINE")
+               .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+// The named pools of a test on the engine in use: files NAME.mdb in a temporary folder, or
+// databases NAME of a throw-away cluster that this object starts and stops (with the server
+// programs missing, start() says why and the test skips). A name is a lower-case word.
+class Pools {
+  public:
+    Pools() = default;
+    Pools(const Pools&) = delete;
+    Pools& operator=(const Pools&) = delete;
+
+    bool server() const { return m_server; }
+
+    // Makes the pools' home ready; false with why when the engine is not available.
+    bool start(QString* why) {
+        if (!m_dir.isValid()) {
+            *why = QStringLiteral("no temporary folder");
+            return false;
+        }
+        if (!m_server)
+            return true;
+        if (!PgCluster::Available(why))
+            return false;
+        m_cluster = std::make_unique<PgCluster>();
+        return m_cluster->Start(why);
+    }
+
+    // The pool file of name (file engine), or its connection string (server).
+    QString location(const QString& name) const {
+        check(name);
+        return m_server ? m_cluster->ConnInfo(name) : m_dir.filePath(name + QStringLiteral(".mdb"));
+    }
+    // The pool argument of a gav_testhelper command line.
+    QStringList at(const QString& name) const {
+        if (m_server)
+            return {QStringLiteral("--server"), location(name)};
+        return {location(name)};
+    }
+    // A helper command line: command, the pool, then the rest.
+    QStringList args(const QString& command, const QString& name,
+                     const QStringList& rest = {}) const {
+        return QStringList{command} + at(name) + rest;
+    }
+
+    void open(CDatabase& db, const QString& name,
+              int busyMs = CDatabase::kDefaultBusyTimeoutMs) const {
+        if (m_server)
+            db.OpenServer(location(name), busyMs);
+        else
+            db.Open(location(name), busyMs);
+    }
+
+    // A new pool name on the bundled season with players (see createPool).
+    void create(const QString& name, int players, int quikPikFrom = 0) {
+        if (!m_server) {
+            createPool(location(name), players, quikPikFrom);
+            return;
+        }
+        // Built as a file, then moved into a new server database the way a pool is moved.
+        const QString file = m_dir.filePath(name + QStringLiteral(".source.mdb"));
+        QFile::remove(file);
+        createPool(file, players, quikPikFrom);
+        remove(name);
+        admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        CDatabase server;
+        server.CreateServer(location(name));
+        CDatabase source;
+        source.Open(file);
+        PgSchema::CopyFromFile(source, *server.ServerConnection());
+    }
+
+    // Replaces the pool to by a copy of the pool from (nobody may have from open).
+    bool copy(const QString& from, const QString& to) {
+        if (!m_server)
+            return copyPool(location(from), location(to));
+        remove(to);
+        admin(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(to, from));
+        return true;
+    }
+
+    void remove(const QString& name) {
+        if (!m_server) {
+            QFile::remove(location(name));
+            QFile::remove(location(name) + QStringLiteral("-journal"));
+            return;
+        }
+        check(name);
+        admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    }
+
+    // What the pool holds, table by table (see digest), and what its integrity check says; a
+    // single entry "unreadable" (with the error number) when it cannot be opened.
+    QMap<QString, QByteArray> state(const QString& name, QString* integrity = nullptr,
+                                    bool rowIds = true) const {
+        try {
+            CDatabase db;
+            open(db, name);  // a pool file's interrupted transaction is rolled back here
+            if (integrity)
+                *integrity = db.IntegrityCheck();
+            if (!m_server)
+                return digest(db, rowIds);
+            db.Close();
+            PgConnection direct;
+            direct.Open(location(name));
+            return digest(direct, rowIds);
+        } catch (const GavError& e) {
+            if (integrity)
+                *integrity = QStringLiteral("ok");
+            return {{QStringLiteral("unreadable"), QByteArray::number(e.number())}};
+        }
+    }
+
+    // Stops the server hard, at once: the server's main process gets the signal that
+    // pg_ctl stop -m immediate sends (every server process quits without a checkpoint, as in a
+    // power cut of the server), then the script's crash waits until it is gone. restart starts
+    // it again, through its crash recovery. False with the script's output when it fails.
+    bool crash(QString* out) {
+        const QString pidPath = m_cluster->Folder() + QStringLiteral("/data/postmaster.pid");
+        QFile pidFile(pidPath);
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const pid_t pid = static_cast<pid_t>(pidFile.readLine().trimmed().toLong());
+            pidFile.close();
+            // The server removes its pid file once all its processes are gone; the script's
+            // crash finishes the work should it still be there.
+            if (pid > 1 && ::kill(pid, SIGQUIT) == 0 &&
+                QTest::qWaitFor([&pidPath] { return !QFile::exists(pidPath); }, 30000))
+                return true;
+        }
+        return cluster({QStringLiteral("crash")}, out);
+    }
+    bool restart(QString* out) {
+        return cluster({QStringLiteral("restart"), QStringLiteral("--owner"),
+                        QString::number(QCoreApplication::applicationPid())},
+                       out);
+    }
+
+  private:
+    static void check(const QString& name) {
+        static const QRegularExpression word(QStringLiteral("^[a-z][a-z0-9_]*$"));
+        if (!word.match(name).hasMatch())
+            qFatal("rel::Pools: not a pool name: %s", qPrintable(name));
+    }
+
+    // A statement on the cluster's maintenance database, from a connection of its own.
+    void admin(const QString& sql) const {
+        PgConnection db;
+        db.Open(m_cluster->ConnInfo());
+        db.Execute(sql);
+    }
+
+    bool cluster(const QStringList& command, QString* out) const {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args = command;
+        args.insert(1, m_cluster->Folder());
+        p.start(PgCluster::Script(), args);
+        if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
+            *out = p.errorString();
+            return false;
+        }
+        *out = QString::fromLocal8Bit(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    bool m_server = onServer();
+    QTemporaryDir m_dir;
+    std::unique_ptr<PgCluster> m_cluster;
+};
 
 }  // namespace rel

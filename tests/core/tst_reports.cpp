@@ -100,7 +100,7 @@ class ReportPool {
                         {QStringLiteral("MinRequiredWeeks"), 3},
                         {QStringLiteral("CRatings"), points}});
         }
-        pool.Open(f.folder());
+        f.openPool(pool);
         if (!pool.Load())
             throw std::runtime_error("the pool did not load");
         for (qint16 w : {kWeek2, kWeek3})

@@ -167,9 +167,7 @@ void TstRules::missingRowShowsNoCurrentRow() {
 void TstRules::failedSaveKeepsOldRow() {
     PoolFixture f;
     f.setRules({{QStringLiteral("WeekPoolPoints"), 3.0}});
-    f.exec(
-        QStringLiteral("CREATE TRIGGER NoNewRules BEFORE INSERT ON Rules "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    f.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("Rules"));
     CRules r = DistinctRules();
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));

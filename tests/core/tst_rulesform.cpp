@@ -51,7 +51,7 @@ void FillPool(PoolFixture& f, const QVariantHash& rules = {}) {
 }
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId = 1) {
-    pool.Open(f.folder());
+    f.openPool(pool);
     QVERIFY(pool.Load());
     pool.Player = pool.PlayerList.ItemById(playerId);
 }

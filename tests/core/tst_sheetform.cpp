@@ -26,7 +26,7 @@ const QString kLocked = QStringLiteral("This week has been locked.  It is too la
 const QString kSaveChanged = QStringLiteral("Save changed selections?");
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId) {
-    pool.Open(f.folder());
+    f.openPool(pool);
     QVERIFY(pool.Load());
     pool.Player = pool.PlayerList.ItemById(playerId);
 }

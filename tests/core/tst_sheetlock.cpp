@@ -23,8 +23,9 @@ class TestSheetLock : public QObject {
 
     void startHolder(const QString& command = QStringLiteral("hold-lock")) {
         m_holder = std::make_unique<QProcess>();
-        m_holder->start(QStringLiteral(GAV_HELPER_PATH),
-                        {command, m_pool->path(), QStringLiteral("120000")});
+        m_holder->start(QStringLiteral(GAV_HELPER_PATH), QStringList{command}
+                                                             << m_pool->processArguments()
+                                                             << QStringLiteral("120000"));
         QVERIFY2(m_holder->waitForStarted(10000), qPrintable(m_holder->errorString()));
         QVERIFY(m_holder->waitForReadyRead(10000));
         QCOMPARE(m_holder->readLine().trimmed(), QByteArray("locked"));
@@ -88,10 +89,12 @@ class TestSheetLock : public QObject {
         QFETCH(int, releaseAtPause);
         QFETCH(QList<int>, attempts);
         QFETCH(bool, saved);
+        if (m_pool->server() && holder == QStringLiteral("hold-read"))
+            QSKIP("a reader holding up a commit is the pool file's locking: file engine only");
 
         // This copy of the program waits only briefly for the lock before it reports 3186.
         CDatabase db;
-        db.Open(m_pool->path(), 50);
+        m_pool->openDatabase(db, 50);
         startHolder(holder);
 
         QList<int> seen;
@@ -146,7 +149,7 @@ class TestSheetLock : public QObject {
     void deleteWaitsForLock() {
         m_pool->addSheet(5, 3, Picks::FromCodes({1}));
         CDatabase db;
-        db.Open(m_pool->path(), 50);
+        m_pool->openDatabase(db, 50);
         startHolder();
         int pauses = 0;
         bool released = true;

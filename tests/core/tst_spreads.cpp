@@ -21,7 +21,7 @@ void FillPool(PoolFixture& f, qint16 status = WeekStatusCode::Open) {
 }
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId = 1) {
-    pool.Open(f.folder());
+    f.openPool(pool);
     QVERIFY(pool.Load());
     pool.Player = pool.PlayerList.ItemById(playerId);
 }

@@ -23,7 +23,7 @@ class TstStartWeek : public QObject {
 
     void openPool() {
         m_pool = std::make_unique<Pool>();
-        m_pool->Open(m_fx->folder());
+        m_fx->openPool(*m_pool);
         QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
     }
     int viewed(qint32 id) {
@@ -134,7 +134,7 @@ void TstStartWeek::startWeekIdOfPool() {
     m_fx->setWeekStatus(5, 4);
     m_fx->addPlayer(23, QStringLiteral("Joe"), QStringLiteral("Plain"));
     m_pool = std::make_unique<Pool>();
-    m_pool->Open(m_fx->folder());
+    m_fx->openPool(*m_pool);
     ScriptedPrompts p;
     QVERIFY(m_pool->Load());
     m_pool->Player = m_pool->PlayerList.ItemById(23);
@@ -156,11 +156,9 @@ void TstStartWeek::startWeekIdWithoutPlayerRow() {
 void TstStartWeek::startWeekIdEngineError() {
     m_fx->setWeekStatus(9, 4);
     m_fx->addPlayer(23, QStringLiteral("Joe"), QStringLiteral("Plain"));
-    m_fx->exec(
-        QStringLiteral("CREATE TRIGGER NoViews BEFORE UPDATE ON Player "
-                       "BEGIN SELECT RAISE(ABORT, 'not now'); END"));
+    m_fx->refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Player"));
     ScriptedPrompts p;
-    p.expect(QStringLiteral("not authorized"));
+    p.expect(m_fx->refusal());
     QCOMPARE(int(StartWeekId(m_fx->db(), 23, 21)), 0);
     VERIFY_PROMPTS(p);
     QCOMPARE(viewed(23), 0);
@@ -246,7 +244,7 @@ void TstStartWeek::firstRegistrationsAtOnce() {
     // Two copies start on the new pool at once; both offer the first registration.
     openPool();
     Pool other;
-    other.Open(m_fx->folder());
+    m_fx->openPool(other);
     QVERIFY(other.PlayerList.Fetch(other.Database));
     QVERIFY(IsNewPool(*m_pool));
     QVERIFY(IsNewPool(other));

@@ -13,6 +13,7 @@
 #include "store/CDatabase.h"
 #include "store/Schema.h"
 #include "store/Season.h"
+#include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -33,15 +34,18 @@ QString blank() {
 }
 
 void addSheet(CDatabase& db, int player, int week, const QString& picks, QVariant rank) {
+    Params params{Param::I32("p", player), Param::I16("w", week), Param::T("picks", picks),
+                  Param::T("r", blank())};
+    if (rank.isNull()) {
+        db.Execute(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings) "
+                                  "VALUES (:p, :w, :picks, :r)"),
+                   params);
+        return;
+    }
+    params.push_back(Param::I16("rank", rank.toInt()));
     db.Execute(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, Rank) "
                               "VALUES (:p, :w, :picks, :r, :rank)"),
-               {Param::I32("p", player), Param::I16("w", week), Param::T("picks", picks),
-                Param::T("r", blank()),
-                rank.isNull() ? Param::T("rank", QString()) : Param::I16("rank", rank.toInt())});
-    if (rank.isNull())
-        db.Execute(
-            QStringLiteral("UPDATE Sheet SET Rank = NULL WHERE PlayerId = :p AND WeekId = :w"),
-            {Param::I32("p", player), Param::I16("w", week)});
+               params);
 }
 
 void addPlayer(CDatabase& db, int id, const QString& first, bool quikPik, QVariant phone) {
@@ -62,21 +66,43 @@ class TestStore : public QObject {
 
     QTemporaryDir m_dir;
     QString m_path;
+    std::unique_ptr<PoolFixture> m_server;  // the pool on the server engine
     CDatabase m_db;
+
+    // Opens another connection to the pool, as another copy of the program would.
+    void openOther(CDatabase& db, int busyTimeoutMs) {
+        if (m_server)
+            m_server->openDatabase(db, busyTimeoutMs);
+        else
+            db.Open(m_path, busyTimeoutMs);
+    }
 
   private Q_SLOTS:
     void init() {
-        m_path = m_dir.filePath(QStringLiteral("GAV.MDB"));
         m_db.Close();
+        m_server.reset();
+        if (PoolFixture::ServerEngine()) {
+            m_server = std::make_unique<PoolFixture>();
+            Schema::InstallSeason(m_server->db(), smallSeason());
+            Schema::InstallDefaultRules(m_server->db());
+            m_server->openDatabase(m_db, 200);
+            return;
+        }
+        m_path = m_dir.filePath(QStringLiteral("GAV.MDB"));
         QFile::remove(m_path);
         Schema::CreatePool(m_path, smallSeason());
         m_db.Open(m_path, 200);
     }
-    void cleanup() { m_db.Close(); }
+    void cleanup() {
+        m_db.Close();
+        m_server.reset();
+    }
 
     // A copy that holds the file while it commits makes an open wait and, past the busy timeout,
     // report the pool as locked: never as a foreign, damaged or unknown file.
     void openWhileAnotherCopyCommits() {
+        if (m_server)
+            QSKIP(PoolFixture::kFileEngineOnly);
         m_db.Close();
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(m_path.toUtf8().constData(), &other), SQLITE_OK);
@@ -97,12 +123,18 @@ class TestStore : public QObject {
     void createRefusesExistingFile() {
         CDatabase other;
         try {
-            other.Create(m_path);
+            if (m_server)
+                other.CreateServer(m_server->conninfo());
+            else
+                other.Create(m_path);
             QFAIL("an existing pool was overwritten");
         } catch (const GavError& e) {
             QCOMPARE(e.number(), Err::DatabaseExists);
         }
-        QVERIFY(CDatabase::IsPoolFile(m_path));
+        QVERIFY(!other.IsOpen());
+        if (!m_server)
+            QVERIFY(CDatabase::IsPoolFile(m_path));
+        QCOMPARE(m_db.OpenRecordset("select count(*) from Team").Int32(0), 4);
     }
 
     void namedQueries_data() {
@@ -345,7 +377,7 @@ class TestStore : public QObject {
             }));
         QCOMPARE(seen, 2);
         CDatabase other;
-        other.Open(m_path, 200);
+        openOther(other, 200);
         other.BeginTrans();
         other.Execute("UPDATE Week SET WeekStatus = 2 WHERE WeekId = 1");
         other.CommitTrans();  // no read lock of ours left in the way
@@ -407,7 +439,10 @@ class TestStore : public QObject {
 
     void secondProcessHoldingTheLockGives3186() {
         QProcess holder;
-        holder.start(QStringLiteral(GAV_HELPER_PATH), {"hold-lock", m_path, "3000"});
+        holder.start(QStringLiteral(GAV_HELPER_PATH),
+                     QStringList{"hold-lock"}
+                         << (m_server ? m_server->processArguments() : QStringList{m_path})
+                         << "3000");
         QVERIFY(holder.waitForReadyRead(10000));
         QVERIFY(holder.readAll().contains("locked"));
         try {
@@ -423,6 +458,8 @@ class TestStore : public QObject {
     }
 
     void damagedPageIsReportedAndRepaired() {
+        if (m_server)
+            QSKIP(PoolFixture::kFileEngineOnly);
         // Enough sheets for many table pages; then overwrite one page in the middle of the table.
         m_db.BeginTrans();
         for (int p = 1; p <= 2000; ++p)
@@ -492,6 +529,8 @@ class TestStore : public QObject {
     // With the page of the table definitions damaged no b-tree can be found; the rows still come
     // back from the table leaf pages, each into the table whose columns it fits.
     void damagedSchemaPageKeepsEveryRow() {
+        if (m_server)
+            QSKIP(PoolFixture::kFileEngineOnly);
         m_db.BeginTrans();
         for (int p = 1; p <= 500; ++p)
             addSheet(m_db, p, 1, blank(), p);
@@ -523,6 +562,8 @@ class TestStore : public QObject {
         QTest::newRow("foreign SQLite file") << QByteArray() << true;
     }
     void foreignFilesAreRefusedAndLeftAlone() {
+        if (m_server)
+            QSKIP(PoolFixture::kFileEngineOnly);
         QFETCH(QByteArray, content);
         QFETCH(bool, sqlite);
         const QString path = m_dir.filePath("foreign.db");

@@ -466,9 +466,7 @@ void TstWeeks::saveAddsMissingRow() {
 void TstWeeks::saveFailureShownAndRowKept() {
     PoolFixture f;
     f.addWeek(5, 2, WeekStatusCode::Open, 12.0);
-    f.exec(
-        QStringLiteral("CREATE TRIGGER NoWeekChange BEFORE UPDATE ON Week "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    f.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Week"));
     CWeekList weeks = FetchWeeks(f);
     const auto week = weeks.Item(1);
     week->WeekStatus(WeekStatusCode::Locked);

@@ -36,8 +36,8 @@ class TestYearSheets : public QObject {
                            "Account, RatingPoints, CorrectCount, WrongCount, WeeksPlayed) "
                            "VALUES (:p, :w, :d, 1, :a, 40000, :c, :x, :n)"),
             {Param::I32("p", player), Param::I16("w", week), Param::I16("d", diff),
-             Param::T("a", QString::number(account)), Param::I16("c", correct),
-             Param::I16("x", wrong), Param::I16("n", weeks)});
+             Param::D("a", account), Param::I16("c", correct), Param::I16("x", wrong),
+             Param::I16("n", weeks)});
     }
     // Team team's game of week: points for and against, and the result flags.
     void insertStanding(qint16 week, qint16 team, int pf, int pa) {

@@ -1,5 +1,3 @@
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 #include <map>
 #include <memory>
@@ -138,18 +136,7 @@ class Season {
         return rows(
             QStringLiteral("SELECT PlayerId, Account FROM YearWinner ORDER BY PlayerId, Account"));
     }
-    QList<QVariantList> rows(const QString& sql) {
-        QSqlQuery q(db().Connection());
-        q.exec(sql);
-        QList<QVariantList> out;
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i);
-            out << row;
-        }
-        return out;
-    }
+    QList<QVariantList> rows(const QString& sql) { return fx.rows(sql); }
     // The stored year sheet of a player as of week w.
     QVariantList yearRow(qint16 w, qint32 player) {
         for (const QVariantList& r : yearRows())
@@ -696,11 +683,10 @@ class TestYearTotals : public QObject {
         QVERIFY(s.correct(7, 2, 3, T, 42));
         const QList<QVariantList> before = s.yearRows();
         const double week6Account = s.week(6).m_YearSheetList.ItemById(2)->Account();
-        s.fx.exec(
-            QStringLiteral("CREATE TRIGGER NoWeek7 BEFORE UPDATE ON YearSheet "
-                           "WHEN NEW.WeekId = 7 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        s.fx.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("YearSheet"),
+                          QStringLiteral("NEW.WeekId = 7"));
         ScriptedPrompts prompts;
-        prompts.expect(QStringLiteral("not authorized"));
+        prompts.expect(s.fx.refusal());
         QVERIFY(!s.correct(5, 2, 3, 6, 45));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(s.yearRows(), before);

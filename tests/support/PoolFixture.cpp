@@ -1,30 +1,310 @@
 #include "PoolFixture.h"
 
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
+#include "store/PgConnection.h"
+#include "support/PgCluster.h"
+
 namespace {
+
+[[noreturn]] void fail(const QString& what) {
+    throw std::runtime_error(what.toStdString());
+}
 
 QSqlQuery run(QSqlDatabase& connection, const QString& sql, const QVariantList& values) {
     QSqlQuery q(connection);
     if (!q.prepare(sql))
-        throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+        fail(sql + QStringLiteral(": ") + q.lastError().text());
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+        fail(sql + QStringLiteral(": ") + q.lastError().text());
     return q;
+}
+
+QString quoted(QString v) {
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// The server the fixtures of this process put their pools on, and the template every pool
+// database is copied from: an empty pool installed once through CDatabase::CreateServer, so a
+// fixture costs one CREATE DATABASE instead of the whole installation.
+class TestServer {
+  public:
+    static TestServer& Get() {
+        static TestServer* server = [] {
+            auto* s = new TestServer;
+            if (QCoreApplication::instance())
+                qAddPostRoutine(&TestServer::End);
+            else
+                std::atexit(&TestServer::End);
+            return s;
+        }();
+        return *server;
+    }
+
+    // A connection string for database name of the server.
+    QString ConnInfo(const QString& database) const {
+        return m_base + QStringLiteral(" dbname=") + quoted(database);
+    }
+
+    // Creates a database holding an empty pool and gives its name.
+    QString NewPool() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const QString name = QStringLiteral("gavfx_%1_%2").arg(getpid()).arg(++m_count);
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_template));
+        return name;
+    }
+
+    // Drops a pool database, without waiting for the server to finish.
+    void DropPool(const QString& name) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        drain();
+        if (m_admin &&
+            PQsendQuery(
+                m_admin,
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name).toUtf8()))
+            m_pending = true;
+    }
+
+  private:
+    TestServer() {
+        const QByteArray given = qgetenv("GAV_TEST_SERVER");
+        QString base = QString::fromLocal8Bit(given);
+        if (given.isEmpty()) {
+            QString why;
+            if (!PgCluster::Available(&why))
+                fail(why);
+            m_cluster = std::make_unique<PgCluster>();
+            if (!m_cluster->Start(&why))
+                fail(QStringLiteral("the test cluster did not start: ") + why);
+            base = m_cluster->ConnInfo();
+        }
+        // The given connection string (or URI) with its database left out: each pool names its
+        // own.
+        char* error = nullptr;
+        PQconninfoOption* options = PQconninfoParse(base.toUtf8().constData(), &error);
+        if (!options) {
+            const QString text = QString::fromUtf8(error ? error : "out of memory");
+            PQfreemem(error);
+            fail(QStringLiteral("GAV_TEST_SERVER is not a connection string: ") + text);
+        }
+        QStringList parts;
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (!o->val || qstrcmp(o->keyword, "dbname") == 0)
+                continue;
+            parts << QString::fromUtf8(o->keyword) + QLatin1Char('=') +
+                         quoted(QString::fromUtf8(o->val));
+        }
+        PQconninfoFree(options);
+        m_base = parts.join(QLatin1Char(' '));
+        m_admin = PQconnectdb(ConnInfo(QStringLiteral("postgres")).toUtf8().constData());
+        if (PQstatus(m_admin) != CONNECTION_OK)
+            fail(QStringLiteral("cannot reach the test server: ") +
+                 QString::fromUtf8(PQerrorMessage(m_admin)));
+        m_template = QStringLiteral("gavfx_%1_template").arg(getpid());
+        admin(QStringLiteral("CREATE DATABASE %1").arg(m_template));
+        CDatabase pool;
+        pool.CreateServer(ConnInfo(m_template));
+        pool.Close();
+    }
+
+    static void End() {
+        TestServer& s = Get();
+        std::lock_guard<std::mutex> hold(s.m_lock);
+        if (s.m_admin) {
+            s.drain();
+            if (!s.m_cluster) {
+                PGresult* r =
+                    PQexec(s.m_admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                          .arg(s.m_template)
+                                          .toUtf8()
+                                          .constData());
+                PQclear(r);
+            }
+            PQfinish(s.m_admin);
+            s.m_admin = nullptr;
+        }
+        s.m_cluster.reset();
+    }
+
+    void drain() {
+        if (!m_pending)
+            return;
+        while (PGresult* r = PQgetResult(m_admin))
+            PQclear(r);
+        m_pending = false;
+    }
+
+    void admin(const QString& sql) {
+        drain();
+        PGresult* r = PQexec(m_admin, sql.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = QString::fromUtf8(PQerrorMessage(m_admin));
+        PQclear(r);
+        if (!ok)
+            fail(sql + QStringLiteral(": ") + error);
+    }
+
+    std::mutex m_lock;
+    std::unique_ptr<PgCluster> m_cluster;
+    QString m_base;
+    PGconn* m_admin = nullptr;
+    QString m_template;
+    int m_count = 0;
+    bool m_pending = false;
+};
+
+// "?" placeholders in order become $1, $2, ... (quoted text and names left alone).
+QByteArray numbered(const QString& sql) {
+    QString out;
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// Runs sql on the server connection with the values as untyped text parameters (the server
+// gives each the type of its place), Null for an invalid or null value; Booleans go as 1/0, as
+// the file engine's driver binds them.
+PGresult* runServer(pg_conn* conn, const QString& sql, const QVariantList& values) {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    texts.reserve(values.size());
+    for (const QVariant& v : values) {
+        if (v.isNull()) {
+            texts.emplace_back();
+            continue;
+        }
+        switch (v.typeId()) {
+            case QMetaType::Bool:
+                texts.push_back(v.toBool() ? "1" : "0");
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                texts.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+                break;
+            default:
+                texts.push_back(PgConnection::ServerText(v.toString()));
+        }
+    }
+    for (int i = 0; i < values.size(); ++i)
+        pointers.push_back(values.at(i).isNull() ? nullptr : texts[i].constData());
+    PGresult* r = PQexecParams(conn, numbered(sql).constData(), static_cast<int>(values.size()),
+                               nullptr, pointers.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        fail(sql + QStringLiteral(": ") + error);
+    }
+    return r;
+}
+
+// A cell of a server result as the file engine's driver gives it: whole numbers as qlonglong,
+// real numbers as double, the rest as text.
+QVariant cell(PGresult* r, int row, int column) {
+    if (PQgetisnull(r, row, column))
+        return {};
+    const QString text =
+        PgConnection::PoolText(PQgetvalue(r, row, column), PQgetlength(r, row, column));
+    switch (PQftype(r, column)) {
+        case 20:  // int8
+        case 21:  // int2
+        case 23:  // int4
+            return text.toLongLong();
+        case 700:   // float4
+        case 701:   // float8
+        case 1700:  // numeric
+            return text.toDouble();
+        case 16:  // bool
+            return text == QLatin1String("t") ? 1LL : 0LL;
+        default:
+            return text;
+    }
 }
 
 }  // namespace
 
+bool PoolFixture::ServerEngine() {
+    static const bool server = [] {
+        const QByteArray engine = qgetenv("GAV_TEST_ENGINE").toLower();
+        if (engine.isEmpty() || engine == "sqlite" || engine == "file")
+            return false;
+        if (engine == "postgresql")
+            return true;
+        fail(QStringLiteral("GAV_TEST_ENGINE is sqlite or postgresql, not ") +
+             QString::fromLocal8Bit(engine));
+    }();
+    return server;
+}
+
 PoolFixture::PoolFixture() {
     if (!m_dir.isValid())
-        throw std::runtime_error("no temporary folder");
+        fail(QStringLiteral("no temporary folder"));
     m_folder = m_dir.path();
-    m_db.Create(path());
+    if (!ServerEngine()) {
+        m_db.Create(path());
+        return;
+    }
+    TestServer& server = TestServer::Get();
+    m_database = server.NewPool();
+    m_conninfo = server.ConnInfo(m_database);
+    try {
+        m_db.OpenServer(m_conninfo);
+    } catch (...) {
+        server.DropPool(m_database);
+        throw;
+    }
+}
+
+PoolFixture::~PoolFixture() {
+    if (m_database.isEmpty())
+        return;
+    try {
+        m_db.Close();
+    } catch (...) {
+    }
+    TestServer::Get().DropPool(m_database);
+}
+
+void PoolFixture::openPool(Pool& pool) const {
+    if (!server()) {
+        pool.Open(m_folder);
+        return;
+    }
+    pool.Database.OpenServer(m_conninfo);
+    pool.Folder = m_folder;
+}
+
+void PoolFixture::openDatabase(CDatabase& db, int busyTimeoutMs) const {
+    if (server())
+        db.OpenServer(m_conninfo, busyTimeoutMs);
+    else
+        db.Open(path(), busyTimeoutMs);
 }
 
 QString PoolFixture::path() const {
@@ -32,14 +312,71 @@ QString PoolFixture::path() const {
 }
 
 void PoolFixture::exec(const QString& sql, const QVariantList& values) {
+    if (server()) {
+        PQclear(runServer(m_db.ServerConnection()->Handle(), sql, values));
+        return;
+    }
     // Tests may change the schema as an outside hand would (dropping a table, say).
     CDatabase::SchemaWrites outsideHand(m_db);
     run(m_db.Connection(), sql, values);
 }
 
 QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
+    if (server()) {
+        PGresult* r = runServer(m_db.ServerConnection()->Handle(), sql, values);
+        const QVariant v = PQntuples(r) > 0 && PQnfields(r) > 0 ? cell(r, 0, 0) : QVariant();
+        PQclear(r);
+        return v;
+    }
     QSqlQuery q = run(m_db.Connection(), sql, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& values) {
+    QList<QVariantList> out;
+    if (server()) {
+        PGresult* r = runServer(m_db.ServerConnection()->Handle(), sql, values);
+        for (int i = 0; i < PQntuples(r); ++i) {
+            QVariantList row;
+            for (int c = 0; c < PQnfields(r); ++c)
+                row << cell(r, i, c);
+            out << row;
+        }
+        PQclear(r);
+        return out;
+    }
+    QSqlQuery q = run(m_db.Connection(), sql, values);
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << (q.isNull(c) ? QVariant() : q.value(c));
+        out << row;
+    }
+    return out;
+}
+
+void PoolFixture::refuseWrites(const QString& kind, const QString& table,
+                               const QString& condition) {
+    const QString name = QStringLiteral("Refuse%1").arg(++m_refusals);
+    if (!server()) {
+        // The file's connection runs no trigger: the statement it is attached to is refused.
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, "
+                            "'refused'); END")
+                 .arg(name, kind, table,
+                      condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition));
+        return;
+    }
+    exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                        "'BEGIN RAISE EXCEPTION ''%2''; END'")
+             .arg(name, refusal()));
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE FUNCTION %1()")
+             .arg(name, kind, table,
+                  condition.isEmpty() ? QString()
+                                      : QStringLiteral("WHEN (") + condition + QLatin1Char(')')));
+}
+
+QString PoolFixture::refusal() const {
+    return server() ? QStringLiteral("refused by a trigger") : QStringLiteral("not authorized");
 }
 
 void PoolFixture::insert(const QString& table, const QVariantHash& row) {

@@ -1,5 +1,11 @@
 // gav_testhelper: a second process for tests that need another copy of the program working on
-// the same pool file. Usage: gav_testhelper <command> <arguments...>
+// the same pool. Usage: gav_testhelper <command> [--server CONNINFO | <poolfile>] <arguments...>
+//
+// Every command that takes a <poolfile> works on a pool on a PostgreSQL server too: "--server
+// CONNINFO" (a libpq connection string without a password) takes the place of the file, and the
+// command runs the same workflow through the same code on the server pool. There, hold-lock
+// holds the pool's writer lock (a transaction of the program's own, as a lock or a correction
+// takes it); hold-read, write-sheets and repair belong to the file engine and are refused.
 //
 // Commands:
 //   hold-lock <poolfile> <milliseconds>
@@ -72,6 +78,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <memory>
@@ -98,9 +105,17 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// Set by --server: the pool argument of the command is a server's connection string.
+bool g_server = false;
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "gav_testhelper: %s\n", message.c_str());
     return 2;
+}
+
+// Refuses a command that works on the file itself when the pool is on a server.
+int fileOnly(const char* command) {
+    return fail(std::string(command) + " works on a pool file only, not with --server");
 }
 
 // Waits up to ms milliseconds for a "release" line on standard input.
@@ -178,18 +193,53 @@ int holdTransaction(const Args& args, const char* usage, const char* beginSql, b
     return 0;
 }
 
+// hold-lock on a server pool: the program's own writer transaction, held open.
+int holdServerLock(const Args& args) {
+    if (args.size() != 2)
+        return fail("usage: hold-lock --server <conninfo> <milliseconds>");
+    const long ms = std::strtol(args[1].c_str(), nullptr, 10);
+    int argc = 1;
+    char name[] = "gav_testhelper";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    CDatabase db;
+    try {
+        db.OpenServer(QString::fromStdString(args[0]), 10000);
+        db.BeginTrans();
+    } catch (const GavError& e) {
+        return fail("cannot take the writer lock: " + e.description().toStdString());
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    waitForRelease(ms);
+    try {
+        db.CommitTrans();
+    } catch (const GavError& e) {
+        return fail("cannot commit: " + e.description().toStdString());
+    }
+    std::printf("released\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 int holdLock(const Args& args) {
+    if (g_server)
+        return holdServerLock(args);
     return holdTransaction(args, "usage: hold-lock <poolfile> <milliseconds>", "BEGIN IMMEDIATE",
                            false);
 }
 
 int holdRead(const Args& args) {
+    if (g_server)
+        return fileOnly("hold-read");
     return holdTransaction(args, "usage: hold-read <poolfile> <milliseconds>", "BEGIN", true);
 }
 
 int writeSheets(const Args& args) {
     if (args.size() != 3)
         return fail("usage: write-sheets <poolfile> <transactions> <rows>");
+    if (g_server)
+        return fileOnly("write-sheets");
     const long transactions = std::strtol(args[1].c_str(), nullptr, 10);
     const long rows = std::strtol(args[2].c_str(), nullptr, 10);
     sqlite3* db = nullptr;
@@ -301,15 +351,19 @@ struct ProgramCopy {
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
 
-    // Opens the pool, loads it, logs in as playerId and finds the week; an empty text when done.
-    std::string open(const std::string& path, long busyMs, qint32 playerId, long weekId) {
-        const QString file = QString::fromStdString(path);
+    // Opens the pool (the file at location, or with --server the server pool location names),
+    // loads it, logs in as playerId and finds the week; an empty text when done.
+    std::string open(const std::string& location, long busyMs, qint32 playerId, long weekId) {
+        const QString where = QString::fromStdString(location);
         try {
-            pool.Database.Open(file, static_cast<int>(busyMs));
+            if (g_server)
+                pool.Database.OpenServer(where, static_cast<int>(busyMs));
+            else
+                pool.Database.Open(where, static_cast<int>(busyMs));
         } catch (const GavError& e) {
-            return "cannot open " + path + ": " + e.description().toStdString();
+            return "cannot open " + location + ": " + e.description().toStdString();
         }
-        pool.Folder = QFileInfo(file).absolutePath();
+        pool.Folder = g_server ? QDir::currentPath() : QFileInfo(where).absolutePath();
         if (!pool.Load())
             return "cannot load the pool: " + answers.last.toStdString();
         pool.Player = pool.PlayerList.ItemById(playerId);
@@ -585,6 +639,8 @@ int fileMenu(const Args& args, qint16 action) {
 int repairFile(const Args& args) {
     if (args.size() != 1)
         return fail("usage: repair <poolfile>");
+    if (g_server)
+        return fileOnly("repair");
     int argc = 1;
     char name[] = "gav_testhelper";
     char* argv[] = {name, nullptr};
@@ -628,5 +684,12 @@ int main(int argc, char** argv) {
     const auto it = commands().find(argv[1]);
     if (it == commands().end())
         return fail(std::string("unknown command: ") + argv[1]);
-    return it->second(Args(argv + 2, argv + argc));
+    Args args(argv + 2, argv + argc);
+    if (!args.empty() && args.front() == "--server") {
+        args.erase(args.begin());
+        if (args.empty() || args.front().empty())
+            return fail("--server needs a connection string");
+        g_server = true;  // the connection string now stands where the pool file would
+    }
+    return it->second(args);
 }
