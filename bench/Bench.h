@@ -99,11 +99,11 @@ class Stopwatch {
     std::chrono::steady_clock::time_point m_start;
 };
 
-// Runs `savers` processes at once, each with its own connection, saving `saves` sheets of its
-// own players of open week 10 through SaveSheet, on the pool file and on the server (as started,
-// and with the server's flush to disk at commit on); prints a table of their saves per second.
-// Gives the exit status.
-int RunSavers(int savers, int saves, int players);
+// For each number of savers, runs that many processes at once, each with its own connection,
+// saving `saves` sheets of its own players of open week 10 through SaveSheet, on the pool file
+// and on the server (as started, and with the server's flush to disk at commit on); prints a
+// table of their saves per second. Gives the exit status.
+int RunSavers(const std::vector<int>& savers, int saves, int players);
 // One saver process (gav_bench --saver-child ...); gives the exit status.
 int SaverChild(const QStringList& args);
 

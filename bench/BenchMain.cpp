@@ -1,7 +1,7 @@
 // gav_bench: the season benchmarks. Usage:
 //   gav_bench [--engine sqlite|postgresql] [--players N,N,...] [--iterations=K]
 //             [Google Benchmark flags]
-//   gav_bench --savers N [--players P] [--saves K]
+//   gav_bench --savers N[,N...] [--players P] [--saves K]
 // Prints one tab-separated line per operation and size (operation, players, seconds,
 // baseline_seconds, ratio) after a header; progress goes to stderr. The scenario files are built
 // in a temporary folder, or kept in $GAV_BENCH_DIR when it is set. With --engine postgresql the
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<int> sizes{100, 1000, 10000};
     benchmark::IterationCount iterations = 0;  // 0: by size
-    int savers = 0;
+    std::vector<int> savers;
     int saves = 20;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
@@ -335,12 +335,20 @@ int main(int argc, char** argv) {
             continue;
         }
         if ((arg == "--savers" || arg == "--saves") && i + 1 < argc) {
-            const int value = std::atoi(argv[++i]);
-            if (value < 1 || value > 100) {
-                std::fprintf(stderr, "gav_bench: %s takes a number from 1 to 100\n", arg.c_str());
-                return 2;
+            const QStringList values = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
+            for (const QString& v : values) {
+                bool ok = false;
+                const int value = v.trimmed().toInt(&ok);
+                if (!ok || value < 1 || value > 100 || (arg == "--saves" && values.size() > 1)) {
+                    std::fprintf(stderr, "gav_bench: %s takes a number from 1 to 100%s\n",
+                                 arg.c_str(), arg == "--savers" ? " (or several, 1,50)" : "");
+                    return 2;
+                }
+                if (arg == "--savers")
+                    savers.push_back(value);
+                else
+                    saves = value;
             }
-            (arg == "--savers" ? savers : saves) = value;
             continue;
         }
         if (arg.rfind("--iterations=", 0) == 0) {
@@ -374,7 +382,7 @@ int main(int argc, char** argv) {
         return 2;
 
     SetPrompts(&Bench::Quiet());
-    if (savers > 0) {
+    if (!savers.empty()) {
         int status = 1;
         try {
             status = Bench::RunSavers(savers, saves, sizes.back());

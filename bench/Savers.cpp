@@ -108,7 +108,7 @@ Outcome runOnce(int savers, int saves, int players) {
 
 }  // namespace
 
-int RunSavers(int savers, int saves, int players) {
+int RunSavers(const std::vector<int>& counts, int saves, int players) {
     struct Row {
         const char* engine;
         Engine kind;
@@ -133,29 +133,31 @@ int RunSavers(int savers, int saves, int players) {
     std::printf("engine\tsavers\tplayers\tsaved\tfailed\tseconds\tsaves_per_second\n");
     std::fflush(stdout);
     int status = 0;
-    for (const Row& row : rows) {
-        if ((row.kind == Engine::Server && !serverReachable) || (row.durable && serverFlushes))
-            continue;
-        SetEngine(row.kind);
-        if (row.durable)
-            setDurable(true);
-        try {
-            std::fprintf(stderr, "gav_bench: %d savers, %d sheets each, on %s\n", savers, saves,
-                         row.engine);
-            const Outcome o = runOnce(savers, saves, players);
-            std::printf("%s\t%d\t%d\t%d\t%d\t%.3f\t%.1f\n", row.engine, savers, players, o.saved,
-                        o.failed, o.seconds, o.seconds > 0 ? o.saved / o.seconds : 0.0);
-            std::fflush(stdout);
-            if (o.failed > 0)
-                status = 1;
-        } catch (...) {
+    for (const int savers : counts)
+        for (const Row& row : rows) {
+            if ((row.kind == Engine::Server && !serverReachable) || (row.durable && serverFlushes))
+                continue;
+            SetEngine(row.kind);
+            if (row.durable)
+                setDurable(true);
+            try {
+                std::fprintf(stderr, "gav_bench: %d savers, %d sheets each, on %s\n", savers, saves,
+                             row.engine);
+                const Outcome o = runOnce(savers, saves, players);
+                std::printf("%s\t%d\t%d\t%d\t%d\t%.3f\t%.1f\n", row.engine, savers, players,
+                            o.saved, o.failed, o.seconds,
+                            o.seconds > 0 ? o.saved / o.seconds : 0.0);
+                std::fflush(stdout);
+                if (o.failed > 0)
+                    status = 1;
+            } catch (...) {
+                if (row.durable)
+                    setDurable(false);
+                throw;
+            }
             if (row.durable)
                 setDurable(false);
-            throw;
         }
-        if (row.durable)
-            setDurable(false);
-    }
     return status;
 }
 
