@@ -147,19 +147,27 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
         db.OpenRecordset(QStringLiteral("SELECT 1 FROM YearSheet WHERE WeekId = :pWeekId LIMIT 1"),
                          dbOpenSnapshot, {week})
             .RecordCount() > 0;
-    for (const CYearSheetList::Ptr& s : list) {
-        const Params params{Param::I32(QStringLiteral("pPlayerId"), s->PlayerId()),
-                            week,
-                            Param::I16(QStringLiteral("pDiff"), s->TieBreakerDiff()),
-                            Param::I16(QStringLiteral("pRank"), s->Rank()),
-                            Param::D(QStringLiteral("pAccount"), s->Account()),
-                            Param::I32(QStringLiteral("pRatingPoints"), s->RatingPoints()),
-                            Param::I16(QStringLiteral("pCorrect"), s->CorrectCount()),
-                            Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
-                            Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())};
-        if (!stored || db.Execute(update, params) == 0)
-            db.Execute(insert, params);
+    std::vector<Params> rows;
+    rows.reserve(static_cast<size_t>(list.count()));
+    for (const CYearSheetList::Ptr& s : list)
+        rows.push_back({Param::I32(QStringLiteral("pPlayerId"), s->PlayerId()), week,
+                        Param::I16(QStringLiteral("pDiff"), s->TieBreakerDiff()),
+                        Param::I16(QStringLiteral("pRank"), s->Rank()),
+                        Param::D(QStringLiteral("pAccount"), s->Account()),
+                        Param::I32(QStringLiteral("pRatingPoints"), s->RatingPoints()),
+                        Param::I16(QStringLiteral("pCorrect"), s->CorrectCount()),
+                        Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
+                        Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())});
+    // Written in batches: on a server each batch goes in a few round trips, not one per row.
+    if (stored) {
+        const std::vector<int> updated = db.ExecuteMany(update, rows);
+        std::vector<Params> missing;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (updated[i] == 0)
+                missing.push_back(std::move(rows[i]));
+        rows = std::move(missing);
     }
+    db.ExecuteMany(insert, rows);
 }
 
 // A later week's results as the yearly totals need them, in the order of the week's sheet list

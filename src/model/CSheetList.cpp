@@ -19,50 +19,71 @@ bool CSheetList::Save(CDatabase& db, qint16 iWeekId) {
                 all = false;
         return all;
     }
-    // Inside a workflow's transaction the write lock is already held: one statement per sheet,
-    // with the same effect as each sheet's own save (a blank sheet's row removed, any other
-    // sheet's row written or added).
+    // Inside a workflow's transaction the write lock is already held: the sheets are written in
+    // batches (on a server a few round trips, not one per sheet), with the same effect as each
+    // sheet's own save (a blank sheet's row removed, any other sheet's row written or added). The
+    // list holds each player once (keyed by PlayerId), so the order of the batches changes nothing.
     try {
         CTransaction t(db);
         const Param week = Param::I16(QStringLiteral("pWeekId"), iWeekId);
+        std::vector<size_t> blanks;  // positions in the list
+        std::vector<Params> deletes;
+        size_t at = 0;
         for (const Ptr& sheet : *this) {
-            const Param player = Param::I32(QStringLiteral("pPlayerId"), sheet->PlayerId());
-            // A blank sheet's row is removed; with no row to remove it is stored, as a single
-            // save does.
-            if (sheet->picks() == Picks::Blank() &&
-                db.Execute(QStringLiteral("DELETE FROM Sheet WHERE WeekId = :pWeekId AND "
-                                          "PlayerId = :pPlayerId"),
-                           {week, player}) > 0)
-                continue;
-            const Params params{player,
-                                week,
-                                Param::T(QStringLiteral("pPicks"), sheet->picks()),
-                                Param::T(QStringLiteral("pRatings"), sheet->CRatings()),
-                                Param::B(QStringLiteral("pTouched"), sheet->TouchedBase()),
-                                Param::I16(QStringLiteral("pPoints"), sheet->TieBreakerPoints()),
-                                Param::I16(QStringLiteral("pDiff"), sheet->TieBreakerDiff()),
-                                Param::I16(QStringLiteral("pRank"), sheet->Rank()),
-                                Param::I32(QStringLiteral("pRatingPoints"), sheet->RatingPoints()),
-                                Param::I16(QStringLiteral("pCorrect"), sheet->CorrectCount()),
-                                Param::I16(QStringLiteral("pWrong"), sheet->WrongCount()),
-                                Param::T(QStringLiteral("pChances"), sheet->ChancesAre())};
-            // Most sheets of a week have their row already; the others are added.
-            if (db.Execute(QStringLiteral(
-                               "UPDATE Sheet SET Picks = :pPicks, CRatings = :pRatings, "
-                               "TouchedBase = :pTouched, TieBreakerPoints = :pPoints, "
-                               "TieBreakerDiff = :pDiff, Rank = :pRank, RatingPoints = "
-                               ":pRatingPoints, CorrectCount = :pCorrect, WrongCount = :pWrong, "
-                               "ChancesAre = :pChances WHERE WeekId = :pWeekId AND PlayerId = "
-                               ":pPlayerId"),
-                           params) == 0)
-                db.Execute(QStringLiteral(
-                               "INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, "
-                               "TouchedBase, TieBreakerPoints, TieBreakerDiff, Rank, "
-                               "RatingPoints, CorrectCount, WrongCount, ChancesAre) VALUES "
-                               "(:pPlayerId, :pWeekId, :pPicks, :pRatings, :pTouched, :pPoints, "
-                               ":pDiff, :pRank, :pRatingPoints, :pCorrect, :pWrong, :pChances)"),
-                           params);
+            if (sheet->picks() == Picks::Blank()) {
+                blanks.push_back(at);
+                deletes.push_back(
+                    {week, Param::I32(QStringLiteral("pPlayerId"), sheet->PlayerId())});
+            }
+            ++at;
         }
+        const std::vector<int> deleted = db.ExecuteMany(
+            QStringLiteral("DELETE FROM Sheet WHERE WeekId = :pWeekId AND PlayerId = :pPlayerId"),
+            deletes);
+        // A blank sheet's row is removed; with no row to remove it is stored, as a single save
+        // does.
+        std::vector<bool> removed(at, false);
+        for (size_t i = 0; i < blanks.size(); ++i)
+            if (deleted[i] > 0)
+                removed[blanks[i]] = true;
+        std::vector<Params> rows;
+        rows.reserve(at);
+        at = 0;
+        for (const Ptr& sheet : *this) {
+            if (removed[at++])
+                continue;
+            rows.push_back({Param::I32(QStringLiteral("pPlayerId"), sheet->PlayerId()), week,
+                            Param::T(QStringLiteral("pPicks"), sheet->picks()),
+                            Param::T(QStringLiteral("pRatings"), sheet->CRatings()),
+                            Param::B(QStringLiteral("pTouched"), sheet->TouchedBase()),
+                            Param::I16(QStringLiteral("pPoints"), sheet->TieBreakerPoints()),
+                            Param::I16(QStringLiteral("pDiff"), sheet->TieBreakerDiff()),
+                            Param::I16(QStringLiteral("pRank"), sheet->Rank()),
+                            Param::I32(QStringLiteral("pRatingPoints"), sheet->RatingPoints()),
+                            Param::I16(QStringLiteral("pCorrect"), sheet->CorrectCount()),
+                            Param::I16(QStringLiteral("pWrong"), sheet->WrongCount()),
+                            Param::T(QStringLiteral("pChances"), sheet->ChancesAre())});
+        }
+        // Most sheets of a week have their row already; the others are added.
+        const std::vector<int> updated = db.ExecuteMany(
+            QStringLiteral("UPDATE Sheet SET Picks = :pPicks, CRatings = :pRatings, "
+                           "TouchedBase = :pTouched, TieBreakerPoints = :pPoints, "
+                           "TieBreakerDiff = :pDiff, Rank = :pRank, RatingPoints = "
+                           ":pRatingPoints, CorrectCount = :pCorrect, WrongCount = :pWrong, "
+                           "ChancesAre = :pChances WHERE WeekId = :pWeekId AND PlayerId = "
+                           ":pPlayerId"),
+            rows);
+        std::vector<Params> missing;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (updated[i] == 0)
+                missing.push_back(std::move(rows[i]));
+        db.ExecuteMany(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, "
+                                      "TouchedBase, TieBreakerPoints, TieBreakerDiff, Rank, "
+                                      "RatingPoints, CorrectCount, WrongCount, ChancesAre) VALUES "
+                                      "(:pPlayerId, :pWeekId, :pPicks, :pRatings, :pTouched, "
+                                      ":pPoints, :pDiff, :pRank, :pRatingPoints, :pCorrect, "
+                                      ":pWrong, :pChances)"),
+                       missing);
         t.Commit();
         return true;
     } catch (const GavError& e) {

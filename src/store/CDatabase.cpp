@@ -784,6 +784,42 @@ int CDatabase::Execute(const QString& sql, const Params& params) {
     return sqlite3_changes(m_handle);
 }
 
+std::vector<int> CDatabase::ExecuteMany(const QString& sql, const std::vector<Params>& rows) {
+    if (m_pg)
+        return m_pg->ExecuteMany(sql, rows);
+    for (const Params& params : rows)
+        for (const Param& p : params)
+            if (!Param::Fits(p.kind, p.value))
+                throw GavError(Err::Overflow);
+    std::vector<int> counts;
+    if (rows.empty())
+        return counts;
+    counts.reserve(rows.size());
+    prepared(sql);  // a statement that does not compile fails before the batch starts
+    // The batch is one unit: a transaction of its own outside one, under a savepoint inside.
+    const bool own = m_depth == 0;
+    Execute(own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT gav_batch"));
+    try {
+        for (const Params& params : rows) {
+            sqlite3_stmt* st = prepared(sql);
+            bind(st, params);
+            step(st);
+            counts.push_back(sqlite3_changes(m_handle));
+        }
+        Execute(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE gav_batch"));
+    } catch (...) {
+        // A failure that ended the whole transaction leaves no savepoint: these then fail
+        // harmlessly.
+        if (own)
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        else
+            sqlite3_exec(m_handle, "ROLLBACK TO gav_batch; RELEASE gav_batch", nullptr, nullptr,
+                         nullptr);
+        throw;
+    }
+    return counts;
+}
+
 void CDatabase::BeginTrans() {
     if (m_pg) {
         beginServer(-1);

@@ -152,6 +152,14 @@ class CDatabase {
     void ForEachRow(const QString& nameOrSql, const Params& params, const RowSink& sink);
     // Runs a statement (DELETE, UPDATE, INSERT) with bound parameters; returns rows affected.
     int Execute(const QString& sql, const Params& params = {});
+    // Runs a statement once per parameter set, in order; returns each run's rows affected. The
+    // errors are Execute's, and every set is checked for range (6) before anything runs. The
+    // batch is all or nothing: a failed run undoes every run of the batch and raises its error;
+    // inside a transaction, the transaction goes on as it was before the call, outside one the
+    // batch is a transaction of its own. On a server the runs go in a few round trips. (A server
+    // connection set to leave a failed statement's transaction to be rolled back leaves a failed
+    // batch's the same way.)
+    std::vector<int> ExecuteMany(const QString& sql, const std::vector<Params>& rows);
 
     // Starts a transaction that may write anything: on the file engine it holds the file's write
     // lock, on a server the pool's writer lock, so writers run one at a time on both engines.

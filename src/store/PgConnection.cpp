@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -610,6 +611,117 @@ int PgConnection::Execute(const QString& sql, const Params& params) {
     int affected = 0;
     PQclear(run(sql, params, &affected));
     return affected;
+}
+
+std::vector<int> PgConnection::ExecuteMany(const QString& sql, const std::vector<Params>& rows) {
+    ensureConnected();
+    for (const Params& params : rows)
+        for (const Param& p : params)
+            if (!Param::Fits(p.kind, p.value))
+                throw GavError(Err::Overflow);
+    std::vector<int> counts;
+    if (rows.empty())
+        return counts;
+    counts.reserve(rows.size());
+    // Every statement is prepared before the pipeline starts: preparing is a call of its own.
+    for (const Params& params : rows)
+        prepare(sql, params);
+
+    // The batch is one unit: a transaction of its own outside one, under a savepoint inside.
+    const bool own = m_depth == 0;
+    const bool guarded = m_depth > 0 && m_statementRollback;
+    const char* opening = own ? "BEGIN" : guarded ? "SAVEPOINT gav_batch" : nullptr;
+    const char* closing = own ? "COMMIT" : guarded ? "RELEASE SAVEPOINT gav_batch" : nullptr;
+    const auto sendPlain = [this](const char* text) {
+        return PQsendQueryParams(m_conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+
+    if (PQenterPipelineMode(m_conn) != 1)
+        raise(nullptr, false);
+    Result failed;              // the first failure of the batch
+    bool commitFailed = false;  // it was the closing COMMIT
+    bool sendFailed = false;
+    bool opened = false;  // the opening command was run
+    const size_t total = rows.size();
+    for (size_t next = 0; next < total && !failed && !sendFailed;) {
+        const size_t end = std::min(total, next + static_cast<size_t>(kBatchChunk));
+        const bool first = next == 0;
+        const bool last = end == total;
+        // What this pipeline holds, in order: -1 the opening, -2 the closing, else a run.
+        std::vector<qint64> sent;
+        sent.reserve(end - next + 2);
+        if (first && opening) {
+            if (!sendPlain(opening))
+                sendFailed = true;
+            else
+                sent.push_back(-1);
+        }
+        for (size_t i = next; i < end && !sendFailed; ++i) {
+            const Statement& st = prepare(sql, rows[i]);
+            const Bound b(st, rows[i]);  // libpq copies the values into its buffer
+            if (PQsendQueryPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
+                                    b.lengths.data(), b.formats.data(), 0) != 1)
+                sendFailed = true;
+            else
+                sent.push_back(static_cast<qint64>(i));
+        }
+        if (last && closing && !sendFailed) {
+            if (!sendPlain(closing))
+                sendFailed = true;
+            else
+                sent.push_back(-2);
+        }
+        if (PQpipelineSync(m_conn) != 1) {
+            sendFailed = true;
+            break;
+        }
+        // The pipeline's results are read in full before the next one is sent, so neither side
+        // waits on the other with full buffers.
+        bool cut = false;
+        for (const qint64 what : sent) {
+            Result r(PQgetResult(m_conn));
+            if (!r) {  // the connection ended
+                cut = true;
+                break;
+            }
+            while (PGresult* rest = PQgetResult(m_conn))  // up to the end of this query's results
+                PQclear(rest);
+            if (ok(r.get())) {
+                if (what == -1) {
+                    opened = true;
+                } else if (what >= 0) {
+                    const char* tuples = PQcmdTuples(r.get());
+                    counts.push_back(tuples && *tuples ? atoi(tuples) : 0);
+                }
+            } else if (!failed && PQresultStatus(r.get()) != PGRES_PIPELINE_ABORTED) {
+                commitFailed = what == -2 && own;
+                failed = std::move(r);
+            }
+        }
+        if (cut || PQstatus(m_conn) != CONNECTION_OK)
+            break;
+        Result sync(PQgetResult(m_conn));
+        next = end;
+    }
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        PQexitPipelineMode(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        // A batch cut off before its COMMIT was sent stored nothing.
+        if (failed)
+            raise(failed.release(), commitFailed);
+        raise(nullptr, own && counts.size() == total);
+    }
+    if (failed || sendFailed) {
+        // Undo what the batch did; the transaction (if any) goes on as before the call.
+        if (own) {
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+        } else if (guarded && opened) {
+            PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_batch"));
+            PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_batch"));
+        }
+        raise(failed.release(), commitFailed);
+    }
+    return counts;
 }
 
 void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {

@@ -98,6 +98,15 @@ class PgConnection {
 
     // Runs a statement; returns the rows it affected.
     int Execute(const QString& sql, const Params& params = {});
+    // Runs a statement once per parameter set; returns each run's affected rows. Every set is
+    // checked (error 6) before anything is sent; the runs go to the server in pipelines of
+    // kBatchChunk, one round trip each. The batch is all or nothing: in a transaction with
+    // statement rollback on, a failed run undoes the whole batch and the transaction goes on as
+    // before the call; outside a transaction the batch is a transaction of its own. With
+    // statement rollback off, a failed run leaves the transaction to be rolled back. The first
+    // failure is raised.
+    std::vector<int> ExecuteMany(const QString& sql, const std::vector<Params>& rows);
+    static constexpr int kBatchChunk = 500;
     // Runs a query and reads its whole result.
     PgRows Query(const QString& sql, const Params& params = {});
     // Runs a query and hands its rows to sink one at a time as they arrive, keeping none. The

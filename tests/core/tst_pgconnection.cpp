@@ -446,6 +446,134 @@ class TestPgConnection : public QObject {
         QCOMPARE(countRows(killer, QStringLiteral("t")), 1);
     }
 
+    // A batch: one count per run, in as many pipelines as it takes; a failed run anywhere (in
+    // the first pipeline, a later one, the last run) leaves nothing of the batch and raises its
+    // error, and a transaction around it goes on as before the call.
+    void batches_data() {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("failing");  // -1: none; else the run that repeats id 1
+        for (const bool inTransaction : {true, false}) {
+            const char* where = inTransaction ? "in a transaction" : "on its own";
+            QTest::addRow("one pipeline, %s", where) << inTransaction << 7 << -1;
+            QTest::addRow("three pipelines, %s", where)
+                << inTransaction << 2 * PgConnection::kBatchChunk + 3 << -1;
+            QTest::addRow("first run fails, %s", where) << inTransaction << 7 << 0;
+            QTest::addRow("middle run fails, %s", where) << inTransaction << 7 << 3;
+            QTest::addRow("run in a later pipeline fails, %s", where)
+                << inTransaction << 2 * PgConnection::kBatchChunk + 3
+                << PgConnection::kBatchChunk + 17;
+            QTest::addRow("last run fails, %s", where)
+                << inTransaction << 2 * PgConnection::kBatchChunk + 3
+                << 2 * PgConnection::kBatchChunk + 2;
+        }
+    }
+    void batches() {
+        QFETCH(bool, inTransaction);
+        QFETCH(int, runs);
+        QFETCH(int, failing);
+        PgConnection db;
+        open(db);
+        scratch(db);
+        db.Execute(QStringLiteral("INSERT INTO t (id, s) VALUES (1, 0)"));
+        std::vector<Params> rows;
+        for (int i = 0; i < runs; ++i)
+            rows.push_back({Param::I32("pId", i == failing ? 1 : 100 + i), Param::I16("pS", i)});
+        const QString insert = QStringLiteral("INSERT INTO t (id, s) VALUES (:pId, :pS)");
+        if (inTransaction) {
+            db.BeginTrans();
+            db.Execute(QStringLiteral("UPDATE t SET s = 5 WHERE id = 1"));
+        }
+        if (failing < 0) {
+            const std::vector<int> counts = db.ExecuteMany(insert, rows);
+            QCOMPARE(counts, std::vector<int>(static_cast<size_t>(runs), 1));
+            // Counts that differ per run come back in order.
+            QCOMPARE(db.ExecuteMany(QStringLiteral("UPDATE t SET x = 'u' WHERE id >= :pFrom"),
+                                    {{Param::I32("pFrom", 100 + runs - 2)},
+                                     {Param::I32("pFrom", 100000)},
+                                     {Param::I32("pFrom", 0)}}),
+                     (std::vector<int>{2, 0, runs + 1}));
+        } else {
+            QString description;
+            QCOMPARE(errorOf([&] { db.ExecuteMany(insert, rows); }, &description), 3022);
+            QVERIFY(!description.isEmpty());
+        }
+        QCOMPARE(db.TransactionDepth(), inTransaction ? 1 : 0);
+        if (inTransaction) {
+            // The transaction goes on: what it did before the batch is kept.
+            db.Execute(QStringLiteral("INSERT INTO t (id, s) VALUES (2, 0)"));
+            db.CommitTrans();
+        }
+        PgConnection other;
+        open(other);
+        const int batchRows = failing < 0 ? runs : 0;
+        QCOMPARE(countRows(other, QStringLiteral("t")), 1 + batchRows + (inTransaction ? 1 : 0));
+        QCOMPARE(other.Query(QStringLiteral("SELECT s FROM t WHERE id = 1")).Int16(0),
+                 qint16(inTransaction ? 5 : 0));
+        QCOMPARE(db.ExecuteMany(insert, {}), std::vector<int>());
+    }
+
+    // Every parameter set is checked before anything is sent: the range error of the last run
+    // is raised, not the duplicate key of the first; and with statement rollback off a failed
+    // batch stops the transaction as a failed statement does.
+    void batchErrors() {
+        PgConnection db;
+        open(db);
+        scratch(db);
+        db.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        const QString insert = QStringLiteral("INSERT INTO t (id, s) VALUES (:pId, :pS)");
+        const std::vector<Params> overflowing{{Param::I32("pId", 1), Param::I16("pS", 0)},
+                                              {Param::I32("pId", 2), Param::I16("pS", 0)},
+                                              {Param::I32("pId", 3), Param::I16("pS", 40000)}};
+        db.BeginTrans();
+        QCOMPARE(errorOf([&] { db.ExecuteMany(insert, overflowing); }), 6);
+        QCOMPARE(errorOf([&] {
+                     db.ExecuteMany(insert, {{Param::I32("pId", 4), Param::I16("pNope", 0)}});
+                 }),
+                 3265);
+        db.ExecuteMany(insert, {{Param::I32("pId", 5), Param::I16("pS", 0)}});
+        db.CommitTrans();
+        QCOMPARE(countRows(db, QStringLiteral("t")), 2);
+
+        db.SetStatementRollback(false);
+        db.BeginTrans();
+        db.Execute(QStringLiteral("INSERT INTO t (id) VALUES (6)"));
+        QCOMPARE(errorOf([&] {
+                     db.ExecuteMany(insert, {{Param::I32("pId", 7), Param::I16("pS", 0)},
+                                             {Param::I32("pId", 1), Param::I16("pS", 0)}});
+                 }),
+                 3022);
+        QCOMPARE(errorOf([&] { db.CommitTrans(); }), 3000);
+        QCOMPARE(countRows(db, QStringLiteral("t")), 2);
+    }
+
+    // A connection killed before a batch in a transaction: 3043, the transaction is gone, and
+    // the next batch outside one connects again.
+    void batchOnLostConnection() {
+        PgConnection victim;
+        open(victim);
+        scratch(victim);
+        PgConnection killer;
+        open(killer);
+        victim.BeginTrans();
+        victim.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        QVERIFY(killer
+                    .Query(QStringLiteral("SELECT pg_terminate_backend(:pPid)"),
+                           {Param::I32("pPid", victim.ServerPid())})
+                    .Bool(0));
+        std::vector<Params> rows;
+        for (int i = 0; i < PgConnection::kBatchChunk + 5; ++i)
+            rows.push_back({Param::I32("pId", 10 + i)});
+        const QString insert = QStringLiteral("INSERT INTO t (id) VALUES (:pId)");
+        QString description;
+        QCOMPARE(errorOf([&] { victim.ExecuteMany(insert, rows); }, &description), 3043);
+        QVERIFY2(description.contains(QLatin1String("rolled back")), qPrintable(description));
+        QCOMPARE(victim.TransactionDepth(), 0);
+        QCOMPARE(countRows(killer, QStringLiteral("t")), 0);
+        QCOMPARE(victim.ExecuteMany(insert, rows).size(), rows.size());
+        QCOMPARE(countRows(killer, QStringLiteral("t")), static_cast<int>(rows.size()));
+    }
+
     void rowByRow() {
         PgConnection db;
         open(db);

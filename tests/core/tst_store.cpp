@@ -437,6 +437,104 @@ class TestStore : public QObject {
                  qint16(2));
     }
 
+    // A batch gives one count per run, in order, on either engine; a failed run (a duplicate
+    // key) anywhere in it, even past the first few hundred runs, leaves nothing of the batch,
+    // raises 3022, and a transaction around it goes on as before the call.
+    void batchedWrites_data() {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("failing");  // -1: none; else the run that repeats a stored name
+        for (const bool inTransaction : {true, false}) {
+            const char* where = inTransaction ? "in a transaction" : "on its own";
+            QTest::addRow("small, %s", where) << inTransaction << 5 << -1;
+            QTest::addRow("large, %s", where) << inTransaction << 1203 << -1;
+            QTest::addRow("middle run fails, %s", where) << inTransaction << 5 << 2;
+            QTest::addRow("late run of a large batch fails, %s", where)
+                << inTransaction << 1203 << 1100;
+        }
+    }
+    void batchedWrites() {
+        QFETCH(bool, inTransaction);
+        QFETCH(int, runs);
+        QFETCH(int, failing);
+        m_db.SetSetting(QStringLiteral("kept"), QStringLiteral("before"));
+        const auto name = [](int i) { return QStringLiteral("batch%1").arg(i, 5, 10, QChar('0')); };
+        std::vector<Params> rows;
+        for (int i = 0; i < runs; ++i)
+            rows.push_back({Param::T("pName", i == failing ? QStringLiteral("kept") : name(i)),
+                            Param::T("pValue", QString::number(i))});
+        const QString insert =
+            QStringLiteral("INSERT INTO PoolSetting (Name, Value) VALUES (:pName, :pValue)");
+        if (inTransaction) {
+            m_db.BeginTrans();
+            m_db.Execute(
+                QStringLiteral("UPDATE PoolSetting SET Value = 'during' WHERE Name = "
+                               "'kept'"));
+        }
+        if (failing < 0) {
+            QCOMPARE(m_db.ExecuteMany(insert, rows),
+                     std::vector<int>(static_cast<size_t>(runs), 1));
+            QCOMPARE(
+                m_db.ExecuteMany(
+                    QStringLiteral("UPDATE PoolSetting SET Value = 'x' WHERE Name LIKE 'batch%' "
+                                   "AND Name >= :pFrom"),
+                    {{Param::T("pFrom", name(runs - 2))},
+                     {Param::T("pFrom", QStringLiteral("zzz"))},
+                     {Param::T("pFrom", name(0))}}),
+                (std::vector<int>{2, 0, runs}));
+        } else {
+            try {
+                m_db.ExecuteMany(insert, rows);
+                QFAIL("the batch with a duplicate name was stored");
+            } catch (const GavError& e) {
+                QCOMPARE(e.number(), 3022);
+            }
+        }
+        QCOMPARE(m_db.TransactionDepth(), inTransaction ? 1 : 0);
+        if (inTransaction) {
+            m_db.Execute(
+                QStringLiteral("INSERT INTO PoolSetting (Name, Value) VALUES "
+                               "('after', 'y')"));
+            m_db.CommitTrans();
+        }
+        CDatabase other;
+        openOther(other, 200);
+        QCOMPARE(other.OpenRecordset("select count(*) from PoolSetting where Name like 'batch%'")
+                     .Int32(0),
+                 failing < 0 ? runs : 0);
+        QCOMPARE(other.Setting(QStringLiteral("kept")),
+                 inTransaction ? QStringLiteral("during") : QStringLiteral("before"));
+        QCOMPARE(other.Setting(QStringLiteral("after")),
+                 inTransaction ? QStringLiteral("y") : QString());
+        QCOMPARE(m_db.ExecuteMany(insert, {}), std::vector<int>());
+    }
+
+    // Every parameter set is checked before anything runs: the range error of the last run is
+    // raised, not the duplicate key of the first, and nothing is written.
+    void batchRangeErrorsComeFirst() {
+        m_db.SetSetting(QStringLiteral("kept"), QStringLiteral("before"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO Player (PlayerId, FirstName, LastName, QuikPik) VALUES (:pId, :pName, "
+            "'Smith', :pQuik)");
+        const std::vector<Params> rows{
+            {Param::I32("pId", 1), Param::T("pName", "Ann"), Param::I16("pQuik", 0)},
+            {Param::I32("pId", 1), Param::T("pName", "Bob"), Param::I16("pQuik", 0)},
+            {Param::I32("pId", 2), Param::T("pName", "Cy"), Param::I16("pQuik", 40000)}};
+        for (const bool inTransaction : {false, true}) {
+            if (inTransaction)
+                m_db.BeginTrans();
+            try {
+                m_db.ExecuteMany(insert, rows);
+                QFAIL("an out-of-range value was stored");
+            } catch (const GavError& e) {
+                QCOMPARE(e.number(), 6);
+            }
+            if (inTransaction)
+                m_db.CommitTrans();
+            QCOMPARE(m_db.OpenRecordset("select count(*) from Player").Int32(0), 0);
+        }
+    }
+
     void secondProcessHoldingTheLockGives3186() {
         QProcess holder;
         holder.start(QStringLiteral(GAV_HELPER_PATH),
