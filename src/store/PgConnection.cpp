@@ -641,7 +641,8 @@ std::vector<int> PgConnection::ExecuteMany(const QString& sql, const std::vector
     Result failed;              // the first failure of the batch
     bool commitFailed = false;  // it was the closing COMMIT
     bool sendFailed = false;
-    bool opened = false;  // the opening command was run
+    bool opened = false;      // the opening command was run
+    bool commitSent = false;  // the closing COMMIT went to the server
     const size_t total = rows.size();
     for (size_t next = 0; next < total && !failed && !sendFailed;) {
         const size_t end = std::min(total, next + static_cast<size_t>(kBatchChunk));
@@ -666,10 +667,12 @@ std::vector<int> PgConnection::ExecuteMany(const QString& sql, const std::vector
                 sent.push_back(static_cast<qint64>(i));
         }
         if (last && closing && !sendFailed) {
-            if (!sendPlain(closing))
+            if (!sendPlain(closing)) {
                 sendFailed = true;
-            else
+            } else {
                 sent.push_back(-2);
+                commitSent = own;
+            }
         }
         if (PQpipelineSync(m_conn) != 1) {
             sendFailed = true;
@@ -706,10 +709,9 @@ std::vector<int> PgConnection::ExecuteMany(const QString& sql, const std::vector
     if (PQstatus(m_conn) == CONNECTION_OK)
         PQexitPipelineMode(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK) {
-        // A batch cut off before its COMMIT was sent stored nothing.
-        if (failed)
-            raise(failed.release(), commitFailed);
-        raise(nullptr, own && counts.size() == total);
+        // A batch of its own cut off before its COMMIT was sent stored nothing; after it, whether
+        // it was stored is not known.
+        raise(failed.release(), commitSent);
     }
     if (failed || sendFailed) {
         // Undo what the batch did; the transaction (if any) goes on as before the call.
