@@ -98,6 +98,20 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
+QString BackupTarget(const QString& chosen, QString* why) {
+    const QString refusal = OutputFile::Refusal(chosen);
+    if (!refusal.isEmpty()) {
+        *why = refusal;
+        return {};
+    }
+    const QString target = OutputFile::Resolved(chosen);
+    if (!QFileInfo(target).absoluteDir().exists()) {
+        *why = QStringLiteral("the folder does not exist");
+        return {};
+    }
+    return target;
+}
+
 bool BackupDatabase(sqlite3* source, const QString& chosen, QString* why) {
     QString reason;
     const auto fail = [&](const QString& text) {
@@ -107,13 +121,11 @@ bool BackupDatabase(sqlite3* source, const QString& chosen, QString* why) {
     };
     if (!source)
         return fail(QStringLiteral("the database is not open"));
-    const QString refusal = OutputFile::Refusal(chosen);
-    if (!refusal.isEmpty())
+    QString refusal;
+    const QString target = BackupTarget(chosen, &refusal);
+    if (target.isEmpty())
         return fail(refusal);
-    const QString target = OutputFile::Resolved(chosen);
     const QFileInfo info(target);
-    if (!info.absoluteDir().exists())
-        return fail(QStringLiteral("the folder does not exist"));
 
     QTemporaryFile copy(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!copy.open())

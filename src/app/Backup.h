@@ -66,6 +66,10 @@ class CDBUtil {
 // integrity check. False with the reason in why when it could not be made.
 bool BackupDatabase(sqlite3* source, const QString& target, QString* why = nullptr);
 
+// The file a backup chosen as chosen writes (links followed); empty, with why, when it is a file
+// no backup may replace (the pool file, a folder, a device...) or its folder does not exist.
+QString BackupTarget(const QString& chosen, QString* why);
+
 // The restore offered at start-up when the pool file at poolPath is damaged beyond repair: asks
 // "Could not repair database.  Do you wish to restore?" and, on Yes, restores a chosen backup
 // without further messages. True when the file was restored and start-up may open it; pass it

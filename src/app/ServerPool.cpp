@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "app/Backup.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
@@ -215,13 +216,11 @@ bool BackupServerPool(const CDatabase& db, const QString& chosen, QString* why) 
     };
     if (!db.IsServer())
         return fail(QStringLiteral("the pool is not on a server"));
-    const QString refusal = OutputFile::Refusal(chosen);
-    if (!refusal.isEmpty())
+    QString refusal;
+    const QString target = BackupTarget(chosen, &refusal);
+    if (target.isEmpty())
         return fail(refusal);
-    const QString target = OutputFile::Resolved(chosen);
     const QFileInfo info(target);
-    if (!info.absoluteDir().exists())
-        return fail(QStringLiteral("the folder does not exist"));
 
     // A name of its own beside the target (the same file system, so the rename is one step).
     const QString fresh =
