@@ -159,15 +159,10 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
                         Param::I16(QStringLiteral("pWrong"), s->WrongCount()),
                         Param::I16(QStringLiteral("pWeeks"), s->WeeksPlayed())});
     // Written in batches: on a server each batch goes in a few round trips, not one per row.
-    if (stored) {
-        const std::vector<int> updated = db.ExecuteMany(update, rows);
-        std::vector<Params> missing;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (updated[i] == 0)
-                missing.push_back(std::move(rows[i]));
-        rows = std::move(missing);
-    }
-    db.ExecuteMany(insert, rows);
+    if (stored)
+        db.UpdateElseInsertMany(update, insert, std::move(rows));
+    else
+        db.ExecuteMany(insert, rows);
 }
 
 // A later week's results as the yearly totals need them, in the order of the week's sheet list

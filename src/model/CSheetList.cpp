@@ -65,25 +65,19 @@ bool CSheetList::Save(CDatabase& db, qint16 iWeekId) {
                             Param::T(QStringLiteral("pChances"), sheet->ChancesAre())});
         }
         // Most sheets of a week have their row already; the others are added.
-        const std::vector<int> updated = db.ExecuteMany(
+        db.UpdateElseInsertMany(
             QStringLiteral("UPDATE Sheet SET Picks = :pPicks, CRatings = :pRatings, "
                            "TouchedBase = :pTouched, TieBreakerPoints = :pPoints, "
                            "TieBreakerDiff = :pDiff, Rank = :pRank, RatingPoints = "
                            ":pRatingPoints, CorrectCount = :pCorrect, WrongCount = :pWrong, "
                            "ChancesAre = :pChances WHERE WeekId = :pWeekId AND PlayerId = "
                            ":pPlayerId"),
-            rows);
-        std::vector<Params> missing;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (updated[i] == 0)
-                missing.push_back(std::move(rows[i]));
-        db.ExecuteMany(QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, "
-                                      "TouchedBase, TieBreakerPoints, TieBreakerDiff, Rank, "
-                                      "RatingPoints, CorrectCount, WrongCount, ChancesAre) VALUES "
-                                      "(:pPlayerId, :pWeekId, :pPicks, :pRatings, :pTouched, "
-                                      ":pPoints, :pDiff, :pRank, :pRatingPoints, :pCorrect, "
-                                      ":pWrong, :pChances)"),
-                       missing);
+            QStringLiteral("INSERT INTO Sheet (PlayerId, WeekId, Picks, CRatings, TouchedBase, "
+                           "TieBreakerPoints, TieBreakerDiff, Rank, RatingPoints, CorrectCount, "
+                           "WrongCount, ChancesAre) VALUES (:pPlayerId, :pWeekId, :pPicks, "
+                           ":pRatings, :pTouched, :pPoints, :pDiff, :pRank, :pRatingPoints, "
+                           ":pCorrect, :pWrong, :pChances)"),
+            std::move(rows));
         t.Commit();
         return true;
     } catch (const GavError& e) {

@@ -784,6 +784,16 @@ int CDatabase::Execute(const QString& sql, const Params& params) {
     return sqlite3_changes(m_handle);
 }
 
+void CDatabase::UpdateElseInsertMany(const QString& update, const QString& insert,
+                                     std::vector<Params> rows) {
+    const std::vector<int> updated = ExecuteMany(update, rows);
+    std::vector<Params> missing;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (updated[i] == 0)
+            missing.push_back(std::move(rows[i]));
+    ExecuteMany(insert, missing);
+}
+
 std::vector<int> CDatabase::ExecuteMany(const QString& sql, const std::vector<Params>& rows) {
     if (m_pg)
         return m_pg->ExecuteMany(sql, rows);

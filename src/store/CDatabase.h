@@ -160,6 +160,10 @@ class CDatabase {
     // connection set to leave a failed statement's transaction to be rolled back leaves a failed
     // batch's the same way.)
     std::vector<int> ExecuteMany(const QString& sql, const std::vector<Params>& rows);
+    // Runs update once per parameter set, then insert for the sets whose update changed no row:
+    // rows written where they are and added where they are not, in two batches.
+    void UpdateElseInsertMany(const QString& update, const QString& insert,
+                              std::vector<Params> rows);
 
     // Starts a transaction that may write anything: on the file engine it holds the file's write
     // lock, on a server the pool's writer lock, so writers run one at a time on both engines.
