@@ -62,6 +62,12 @@ QVariant storable(const QVariant& v) {
 
 }  // namespace
 
+void RequireFit(const Params& params) {
+    for (const Param& p : params)
+        if (!Param::Fits(p.kind, p.value))
+            throw GavError(Err::Overflow);
+}
+
 // ---------------------------------------------------------------------------------------------
 // CQueryDef
 
@@ -601,9 +607,7 @@ void CDatabase::read(CRecordset& rs, const QString& nameOrSql, RecordsetType typ
                     : QStringLiteral("SELECT rowid AS _rowid_, ")) +
               sql.mid(6).trimmed();
     }
-    for (const Param& p : params)
-        if (!Param::Fits(p.kind, p.value))
-            throw GavError(Err::Overflow);
+    RequireFit(params);
     Fill(rs, sql, params, table, type == dbOpenDynaset, sink);
 }
 
@@ -775,9 +779,7 @@ void CDatabase::DeleteRow(CRecordset& rs) {
 int CDatabase::Execute(const QString& sql, const Params& params) {
     if (m_pg)
         return m_pg->Execute(sql, params);
-    for (const Param& p : params)
-        if (!Param::Fits(p.kind, p.value))
-            throw GavError(Err::Overflow);
+    RequireFit(params);
     sqlite3_stmt* st = prepared(sql);
     bind(st, params);
     step(st);
@@ -798,9 +800,7 @@ std::vector<int> CDatabase::ExecuteMany(const QString& sql, const std::vector<Pa
     if (m_pg)
         return m_pg->ExecuteMany(sql, rows);
     for (const Params& params : rows)
-        for (const Param& p : params)
-            if (!Param::Fits(p.kind, p.value))
-                throw GavError(Err::Overflow);
+        RequireFit(params);
     std::vector<int> counts;
     if (rows.empty())
         return counts;

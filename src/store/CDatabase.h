@@ -60,6 +60,9 @@ struct Param {
 };
 using Params = std::vector<Param>;
 
+// Raises error 6 when a value does not fit its parameter's kind: checked before anything runs.
+void RequireFit(const Params& params);
+
 // Takes one row of a result read row by row: the recordset holds just that row.
 using RowSink = std::function<void(const CRecordset&)>;
 

@@ -554,9 +554,7 @@ const PgConnection::Statement& PgConnection::prepare(const QString& sql, const P
 
 PGresult* PgConnection::run(const QString& sql, const Params& params, int* affected) {
     ensureConnected();
-    for (const Param& p : params)
-        if (!Param::Fits(p.kind, p.value))
-            throw GavError(Err::Overflow);
+    RequireFit(params);
     const Statement& st = prepare(sql, params);
     const Bound b(st, params);
     Result result;
@@ -616,9 +614,7 @@ int PgConnection::Execute(const QString& sql, const Params& params) {
 std::vector<int> PgConnection::ExecuteMany(const QString& sql, const std::vector<Params>& rows) {
     ensureConnected();
     for (const Params& params : rows)
-        for (const Param& p : params)
-            if (!Param::Fits(p.kind, p.value))
-                throw GavError(Err::Overflow);
+        RequireFit(params);
     std::vector<int> counts;
     if (rows.empty())
         return counts;
@@ -769,9 +765,7 @@ PgRows PgConnection::Query(const QString& sql, const Params& params) {
 
 void PgConnection::ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink) {
     ensureConnected();
-    for (const Param& p : params)
-        if (!Param::Fits(p.kind, p.value))
-            throw GavError(Err::Overflow);
+    RequireFit(params);
     const Statement& st = prepare(sql, params);
     const Bound b(st, params);
     const bool guarded = m_depth > 0 && m_statementRollback;
