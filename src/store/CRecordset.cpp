@@ -89,9 +89,7 @@ QVariant CRecordset::Value(int pos) const {
     return current(pos);
 }
 
-namespace {
-
-qint64 wholeNumber(const QVariant& v) {
+qint64 CRecordset::WholeNumber(const QVariant& v) {
     if (v.isNull())
         throw GavError(Err::InvalidNull);
     if (v.typeId() == QMetaType::LongLong)  // what the file gives back for a whole number
@@ -109,12 +107,10 @@ qint64 wholeNumber(const QVariant& v) {
     return n;
 }
 
-}  // namespace
-
 qint64 CRecordset::whole(int pos) const {
     if (liveType(pos) == SQLITE_INTEGER)
         return sqlite3_value_int64(liveValue(pos));
-    return wholeNumber(current(pos));
+    return WholeNumber(current(pos));
 }
 
 qint16 CRecordset::Int16(int pos) const {

@@ -35,6 +35,9 @@ class CRecordset {
 
     // The value of column i of a statement's current row (Null is an invalid QVariant).
     static QVariant ColumnValue(sqlite3_stmt* st, int i);
+    // A stored value as a whole number: 94 for Null, 6 beyond 64 bits, 13 for text that is not
+    // one; a double is rounded.
+    static qint64 WholeNumber(const QVariant& v);
 
     // Raw values (Null is an invalid/null QVariant).
     QVariant Value(int pos) const;

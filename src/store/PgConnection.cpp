@@ -137,22 +137,7 @@ QVariant PgRows::Value(int pos) const {
 }
 
 qint64 PgRows::whole(int pos) const {
-    const QVariant& v = current(pos);
-    if (v.isNull())
-        throw GavError(Err::InvalidNull);
-    if (v.typeId() == QMetaType::LongLong)
-        return *static_cast<const qlonglong*>(v.constData());
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (d != d || d > 9.2e18 || d < -9.2e18)
-            throw GavError(Err::Overflow);
-        return static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5);
-    }
-    bool converted = false;
-    const qint64 n = v.toLongLong(&converted);
-    if (!converted)
-        throw GavError(Err::TypeMismatch);
-    return n;
+    return CRecordset::WholeNumber(current(pos));
 }
 
 qint16 PgRows::Int16(int pos) const {
