@@ -14,6 +14,10 @@ class TabHeader;
 void CenterForm(QWidget* window);
 // Keeps the window above every other window, without moving or resizing it.
 void SetTopMost(QWidget* window);
+// The width a window needs for its whole caption in the title bar: the caption in a bold font
+// a fifth larger than the window's (title bars often use one), beside room for the window
+// system's icon and buttons.
+int TitleBarWidth(const QWidget* window);
 // How many spaces of the control's font are as wide as text.
 int SpacesForWidth(const QWidget* control, const QString& text);
 // Lines the tab-separated columns of the list up under the fields of the header: each column as
