@@ -141,7 +141,7 @@ struct SheetLayout {
 // columns are packed from the left edge with the room left shared out between them. `fits`
 // tells whether the widest texts of the week (and the whole sheet's height) fit the page.
 SheetLayout SheetLayoutAt(ReportOutput& out, const ReportInputs& in, ReportKind kind,
-                          const CWeek& week, const QString& name, double size) {
+                          const CWeek& week, double size) {
     ReportPrinter& p = out.printer();
     const bool ratings = in.rules.ConRating();
     const bool spreads = in.rules.Spread();
@@ -172,7 +172,6 @@ SheetLayout SheetLayoutAt(ReportOutput& out, const ReportInputs& in, ReportKind 
     const double wRatingLabel = ratings ? p.textWidth(QStringLiteral("Rating")) : 0;
     const double wSpreadsLabel = spreads ? p.textWidth(QStringLiteral("Spreads")) : 0;
     wWidest = std::max(wWidest, p.textWidth(SheetTitle(week)));
-    wWidest = std::max(wWidest, p.textWidth(QStringLiteral("Name:") + name));
     QString gameDay;
     int headings = 0;
     for (const CGameList::Ptr& game : week.m_GameList) {
@@ -258,11 +257,17 @@ void PrintSheetHeading(ReportOutput& out, const ReportInputs& in, ReportKind kin
     p.setBold(true);
     out.PrintCentredTitle(QStringLiteral("GAV Sheet - ") + weekName);
     p.printLine();
-    p.printText(QStringLiteral("Name:"));
     const QString name = NameText(in, kind, lPlayerId);
+    // A name too long for the line takes a smaller size of its own; the games keep theirs.
+    const double size = p.fontSize();
+    while (p.fontSize() > kSmallestSheetSize &&
+           p.textWidth(QStringLiteral("Name:") + name) > p.scaleWidth())
+        p.setFontSize(p.fontSize() - 0.5);
+    p.printText(QStringLiteral("Name:"));
     p.setUnderline(kind != ReportKind::BlankSheet);
     p.printText(name);
     p.setUnderline(false);
+    p.setFontSize(size);
     p.endLine();
     p.setBold(false);
     p.printLine();
@@ -297,10 +302,9 @@ bool SheetToPrinter(ReportOutput& out, const ReportInputs& in, ReportKind kind, 
         size = p.fontSize();
         // The sheet prints at 16 point when it fits the page that way, else at the largest size
         // at which it does: a sheet is one page, every line inside it.
-        const QString name = NameText(in, kind, lPlayerId);
         SheetLayout l;
         for (double s16 = kSheetFontSize; s16 >= kSmallestSheetSize; s16 -= 0.5) {
-            l = SheetLayoutAt(out, in, kind, week, name, s16);
+            l = SheetLayoutAt(out, in, kind, week, s16);
             if (l.fits)
                 break;
         }
@@ -342,7 +346,9 @@ bool SheetToPrinter(ReportOutput& out, const ReportInputs& in, ReportKind kind, 
                         p.line(l.xRating, lineY, l.xRating + 350 * s16 / kSheetFontSize, lineY);
                         p.setDrawWidth(width);
                     }
-                    p.moveTo(l.xRating, y - 15);
+                    // The rating stands on the game's line: raised above it, it would run into
+                    // the line before.
+                    p.moveTo(l.xRating, y);
                     if (kind == ReportKind::PlayersSheet && sheet)
                         p.printText(RatingText(*sheet, game->GameId()));
                 }
