@@ -177,18 +177,24 @@ void FitAllPicks(ReportOutput& out, const ReportInputs& in, const CWeek& week, c
         for (const QString& name : std::as_const(names))
             widestName = std::max(widestName, p.textWidth(name));
         SetPicksColumns(out, positions, widestName);
-        const QList<int>& cols = out.state().reportColumns;
+        QList<int>& cols = out.state().reportColumns;
         p.setBold(true);
         const double labels =
             std::max(p.textWidth(QStringLiteral("Rank")), p.textWidth(kRankHeading));
-        const double points = p.textWidth(QStringLiteral("Points"));
+        const double points =
+            std::max(p.textWidth(QStringLiteral("Points")), p.textWidth(QStringLiteral("Mon")));
         const double titleWidth = p.textWidth(title);
         p.setBold(false);
+        const double space = p.textWidth(QStringLiteral(" "));
         const double rank = std::max(labels, p.textWidth(PrintNumber(-widestRank)));
         const double guess = std::max(points, p.textWidth(PrintNumber(-widestGuess)));
-        const double end = cols.at(cell * n + 8) + rank;
-        if (end <= p.scaleWidth() - 500 && cols.at(cell * n + 3) + guess < cols.at(cell * n + 8) &&
-            titleWidth <= p.scaleWidth())
+        // The rank column moves right when the Monday night column's label or guess would run
+        // into it.
+        const int shift = std::max(
+            0, RoundHalfEven(cols.at(cell * n + 3) + guess + space - cols.at(cell * n + 8)));
+        for (int i = cell * n + 8; i <= positions; ++i)
+            cols[i] += shift;
+        if (cols.at(cell * n + 8) + rank <= p.scaleWidth() - 500 && titleWidth <= p.scaleWidth())
             return;
     }
 }
