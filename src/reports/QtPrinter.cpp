@@ -48,6 +48,9 @@ QtPrinter::QtPrinter(const Prompts::PrintSetup& setup)
                            QStringLiteral("There is no printer \"%1\".").arg(setup.printerName));
         m_printer.setPrinterName(info.printerName());
     }
+    // Plain letters without ligatures: the PDF's text reads (and is found) as it was printed,
+    // "Buffalo" and not with one ligature glyph for its "ff".
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
     // Every document is printed once; a report prints itself once per copy.
     m_printer.setCopyCount(1);
     if (!setup.paperSize.isEmpty()) {
