@@ -244,7 +244,7 @@ SheetLayout SheetLayoutAt(ReportOutput& out, const ReportInputs& in, ReportKind 
     const double bottom = lines * line + std::max(l.boxHeight, 25 + line);
     double limit = p.scaleHeight() - 3 * line;
     if (!out.state().reportComment.isEmpty())
-        limit = std::min(limit, out.CommentTop());
+        limit = std::min(limit, out.CommentTop() - line);  // an empty line before it
     l.fits = across && bottom < limit;
     return l;
 }

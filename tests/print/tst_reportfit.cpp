@@ -6,7 +6,7 @@
 // the report's texts are all there.
 //
 // With GAV_SCREENSHOT_DIR set, the Letter pages of the 15-game week are rendered there as PNG
-// (at GAV_SCREENSHOT_DPI, 80 when unset).
+// (at GAV_SCREENSHOT_DPI, 100 when unset).
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +131,7 @@ QString InkInMargin(const QString& pdf, const QString& dir) {
 }
 
 // Renders every page of pdf as <name>-<page>.png into $GAV_SCREENSHOT_DIR, at
-// $GAV_SCREENSHOT_DPI (80 when unset).
+// $GAV_SCREENSHOT_DPI (100 when unset).
 void Screenshots(const QString& pdf, const QString& name) {
     const QString dir = qEnvironmentVariable("GAV_SCREENSHOT_DIR");
     if (dir.isEmpty())
