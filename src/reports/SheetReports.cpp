@@ -22,6 +22,7 @@ constexpr double kSmallestSheetSize = 8;  // the sheet's font gives way down to 
 
 const QString kLongestTeam = QStringLiteral("Tampa Bay Buccaneers");
 const QString kWidestSpread = QStringLiteral("+ 12.5");
+const QString kMondayLabel = QStringLiteral("Monday Night Total");
 
 // The sheet whose picks a report shows: none for the blank sheet and for a player without a
 // sheet for the week.
@@ -235,6 +236,7 @@ SheetLayout SheetLayoutAt(ReportOutput& out, const ReportInputs& in, ReportKind 
                                       : ratingLabelEnd <= sw / 2 - wFirstHeading / 2);
     const bool across = rightEnd <= sw + 0.5 && (ratings ? l.xRating : l.xAway) >= 0 &&
                         wWidest <= sw && labelsClear && l.xAway + wClub + gap / 2 <= l.xAt &&
+                        l.xAway + p.textWidth(kMondayLabel) + gap / 2 <= l.xAt &&
                         l.xHome + wClub <= rightEnd + 0.5;
 
     // Down the page: the heading (six lines), the label line, the kick-off headings, the games,
@@ -375,7 +377,7 @@ bool SheetToPrinter(ReportOutput& out, const ReportInputs& in, ReportKind kind, 
 
             p.printLine();
             p.setCurrentX(l.xAway);
-            p.printText(QStringLiteral("Monday Night Total"));
+            p.printText(kMondayLabel);
             const double y = p.currentY();
             const int width = p.drawWidth();
             p.setDrawWidth(kBoxLineWidth);
