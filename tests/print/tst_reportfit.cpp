@@ -1,9 +1,9 @@
 // Every printed report fits its page: each report kind printed through the Qt printer to PDF on
-// Letter and A4, in each orientation the report allows, for a week of 15 games and one of 13,
-// with the longest names, the widest numbers and a comment. Read back from the PDF itself
-// (poppler's pdftotext -bbox and pdftoppm): every word lies inside the page with at least a
-// quarter inch to spare, no two words overlap, nothing at all is drawn in that quarter inch, and
-// the report's texts are all there.
+// every paper the print dialog offers (Letter, A4, Legal), in each orientation the report allows,
+// for a week of 15 games and one of 13, with the longest names, the widest numbers and a comment.
+// Read back from the PDF itself (poppler's pdftotext -bbox and pdftoppm): every word lies inside
+// the page with at least a quarter inch to spare, no two words overlap, nothing at all is drawn
+// in that quarter inch, and the report's texts are all there.
 //
 // With GAV_SCREENSHOT_DIR set, the Letter pages of the 15-game week are rendered there as PNG
 // (at GAV_SCREENSHOT_DPI, 100 when unset).
@@ -332,7 +332,7 @@ void TestReportFit::everyReportFitsItsPage_data() {
     };
     for (const auto& k : kinds) {
         for (const qint16 week : {kWeek15, kWeek13}) {
-            for (const char* paper : {"Letter", "A4"}) {
+            for (const char* paper : {"Letter", "A4", "Legal"}) {
                 for (const bool landscape : {false, true}) {
                     if (!landscape && !k.portrait)
                         continue;
@@ -390,7 +390,7 @@ void TestReportFit::everyReportFitsItsPage() {
         const bool wide = page.width > page.height;
         QCOMPARE(wide, landscape || (!sheet && kind != ReportKind::TouchedBase));
         const double shortSide = std::min(page.width, page.height);
-        QVERIFY2(qAbs(shortSide - (paper == QLatin1String("A4") ? 595.3 : 612)) < 1,
+        QVERIFY2(qAbs(shortSide - (paper == QLatin1String("A4") ? 595 : 612)) < 1,
                  qPrintable(QString::number(shortSide)));
         for (int i = 0; i < page.words.size(); ++i) {
             const Word& w = page.words.at(i);
