@@ -654,7 +654,7 @@ std::vector<Operation> Operations() {
              measure(s, recorrectWeek(s, n), writeBaseline(n, State::SeasonFinished, [n] {
                          return Rows{randomSheets(n, kRecorrectWeek, true, true),
                                      {},
-                                     yearSheets(n, kRecorrectWeek, Scenario::kWeekCount),
+                                     yearSheets(n, kRecorrectWeek, kWeekCount),
                                      {}};
                      }));
          }},

@@ -159,7 +159,7 @@ bool CLockWeek::lock() {
     CSheetList changed;
     for (const CSheetList::Ptr& sheet : week.m_SheetList) {
         const bool complete = sheet->PicksCount() == g &&
-                              sheet->TieBreakerPoints() != Picks::kEmpty &&
+                              sheet->TieBreakerPoints() != kEmptyMarker &&
                               !(rules.ConRating() && sheet->CRatingsCount() < q);
         if (sheet->PicksCount() != g) {
             const auto player = m_pool.PlayerList.ItemById(sheet->PlayerId());
@@ -167,10 +167,10 @@ bool CLockWeek::lock() {
                                         ? quickPickMessage(player->FirstName(), player->LastName())
                                         : quickPickMessage(QString(), QString()));
             for (const CGameList::Ptr& game : games)
-                if (Picks::Code(sheet->picks(), game->GameId()) == Picks::kEmpty)
+                if (Picks::Code(sheet->picks(), game->GameId()) == kEmptyMarker)
                     sheet->PicksTeamIdSet(game->GameId(), RandomTeam(*game));
         }
-        if (sheet->TieBreakerPoints() == Picks::kEmpty)
+        if (sheet->TieBreakerPoints() == kEmptyMarker)
             sheet->TieBreakerPoints(RandomTieBreaker());
         if (rules.ConRating() && sheet->CRatingsCount() < q)
             CompleteRatings(*sheet, games, q);

@@ -131,7 +131,7 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
             if (p.size() > Picks::kLength)
                 return UsageError(QStringLiteral("CRatings takes at most 15 points"));
             for (const QString& v : p)
-                if (!points.match(v).hasMatch() || v.toInt() >= Picks::kEmpty)
+                if (!points.match(v).hasMatch() || v.toInt() >= kEmptyMarker)
                     return UsageError(
                         QStringLiteral("CRatings takes points from 0 to 254, not \"%1\"").arg(v));
             ratingPoints = p;

@@ -245,6 +245,6 @@ bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams) {
         ShowError(e);
         decided = false;
     }
-    correction.PicksTeamIdSet(kMondayGameId, Picks::kEmpty);
+    correction.PicksTeamIdSet(kMondayGameId, kEmptyMarker);
     return decided;
 }

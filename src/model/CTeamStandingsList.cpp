@@ -1,17 +1,14 @@
 #include "CTeamStandingsList.h"
 
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
-
-namespace {
-constexpr qint16 kFirstRegularWeek = 5;
-}
 
 bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
     try {
         RemoveAll();
         // Preseason weeks total from week 1; regular weeks from week 5, leaving the preseason out.
-        const qint16 first = iWeekId < kFirstRegularWeek ? 1 : kFirstRegularWeek;
+        const qint16 first = iWeekId < kFirstRegularWeekId ? 1 : kFirstRegularWeekId;
         CRecordset sums =
             db.OpenRecordset(QStringLiteral("TeamStandingsSumListGet"), dbOpenSnapshot,
                              {Param::I16(QStringLiteral("pWeekId1"), first),

@@ -2,6 +2,7 @@
 
 #include "CRules.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
 namespace {
@@ -19,7 +20,7 @@ QString CWeek::NameFor(qint16 iWeekType, qint16 iWeekId) {
         case WeekTypeCode::Preseason:
             return QStringLiteral("Preseason ") + QString::number(iWeekId);
         case WeekTypeCode::Regular:
-            return QStringLiteral("Week ") + QString::number(iWeekId - 4);
+            return QStringLiteral("Week ") + QString::number(iWeekId - kPreseasonWeeks);
         case WeekTypeCode::Playoffs:
             return QStringLiteral("Playoffs");
         default:
@@ -131,7 +132,7 @@ bool CWeek::Locked(bool playerIsManager) const {
 }
 
 QString CWeek::WeekAbbrev() const {
-    if (m_WeekId > 4)
-        return QStringLiteral("%1").arg(m_WeekId - 4, 2, 10, QLatin1Char('0'));
+    if (m_WeekId > kPreseasonWeeks)
+        return QStringLiteral("%1").arg(m_WeekId - kPreseasonWeeks, 2, 10, QLatin1Char('0'));
     return QStringLiteral("P") + QString::number(m_WeekId);
 }

@@ -183,7 +183,7 @@ void FSpreads::showSpread(int row) {
     bool number = false;
     for (const QChar c : text)
         number = number || c.isDigit();
-    const SpreadDisplay shown = SpreadDisplayFor(number ? BoxNumber(text) : CGame::kNoSpread);
+    const SpreadDisplay shown = SpreadDisplayFor(number ? BoxNumber(text) : kNoSpread);
     r.spread->setText(shown.label);
     if (shown.arrow == SpreadArrow::None) {
         r.arrow->clear();

@@ -530,7 +530,7 @@ void TstCorrectWeek::mondayOnlyOpen() {
         QCOMPARE(SheetText(f, "ChancesAre", 5, 3), QString());
     }
     QCOMPARE(Picks::Code(pool.WeekList.ItemById(5)->m_CorrectionSheet.picks(), kMonday),
-             int(Picks::kEmpty));
+             int(kEmptyMarker));
 }
 
 void TstCorrectWeek::focusedScoreBoxCounts() {
