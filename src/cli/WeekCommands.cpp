@@ -30,8 +30,10 @@ std::optional<std::map<int, QString>> GameValues(const QString& text, const QStr
         const auto game = WholeNumber(item.left(colon).trimmed(), 1, kGameRows);
         const QString value = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
         if (colon < 0 || !game || value.isEmpty()) {
-            UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to 15, not \"%2\"")
-                           .arg(option, ShortValue(item)));
+            UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to %2, not \"%3\"")
+                           .arg(option)
+                           .arg(kGameRows)
+                           .arg(ShortValue(item)));
             return std::nullopt;
         }
         if (!values.emplace(*game, value).second) {
@@ -103,7 +105,8 @@ int SheetSave(CliSession& s, const QStringList& args) {
     for (const auto& [game, value] : *ratings) {
         const auto r = WholeNumber(value, 1, Picks::kLength);
         if (!r)
-            return UsageError(QStringLiteral("--ratings takes ratings from 1 to 15"));
+            return UsageError(
+                QStringLiteral("--ratings takes ratings from 1 to %1").arg(Picks::kLength));
         ratingValues[game] = *r;
     }
 
