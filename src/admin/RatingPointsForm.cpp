@@ -1,6 +1,6 @@
 #include "RatingPointsForm.h"
 
-#include "Spreads.h"
+#include "SpreadsForm.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "base/GavError.h"

@@ -10,7 +10,7 @@
 #include "CliSession.h"
 #include "admin/RatingPointsForm.h"
 #include "admin/RulesForm.h"
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 #include "model/Picks.h"
 
 namespace {

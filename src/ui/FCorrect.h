@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 
 class CWeek;
 class Pool;

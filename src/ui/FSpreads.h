@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 
 class CWeek;
 class Pool;

@@ -370,7 +370,7 @@ void TstHelpers::comboSelectIndex() {
 }
 
 void TstHelpers::randomSource() {
-    RandomSource& r = Rng();
+    Random& r = Rng();
     r.Seed(42);
     QList<double> first;
     for (int i = 0; i < 5; ++i)

@@ -671,7 +671,7 @@ void TstPlayerForm::queryClose() {
 
 void TstPlayerForm::newPlayerId() {
     // The draws of a seeded source, replayed: an id already taken is skipped.
-    RandomSource replay;
+    Random replay;
     replay.Seed(4242);
     QList<qint32> draws;
     for (int i = 0; i < 3; ++i)

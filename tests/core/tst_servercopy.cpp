@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/ServerPool.h"
 #include "base/GavError.h"
 #include "model/CPlayer.h"

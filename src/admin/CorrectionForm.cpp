@@ -1,4 +1,4 @@
-#include "CorrectWeek.h"
+#include "CorrectionForm.h"
 
 #include "app/Login.h"
 #include "app/WeekData.h"
