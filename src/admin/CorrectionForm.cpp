@@ -361,7 +361,6 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
         return false;
 
     trans.Commit();
-    db.Idle();
     if (yearOver)
         m_YearOver = true;
     return true;

@@ -143,7 +143,6 @@ bool CRatingPointsForm::SaveRatingPoints() {
         }
         trans.Commit();
         rs.Close();
-        db.Idle();
         m_Changed = false;
         return true;
     } catch (const GavError& e) {

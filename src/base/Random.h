@@ -2,8 +2,8 @@
 
 #include <QRandomGenerator>
 
-// The process-wide random source: quick picks, new player ids and the scramble start value draw
-// from it. Seeded once from the clock; tests seed it to get a fixed sequence.
+// The process-wide random source: quick picks, new player ids and the pauses of a sheet save's
+// retries draw from it. Seeded once from the clock; tests seed it to get a fixed sequence.
 class Random {
   public:
     Random();

@@ -181,9 +181,6 @@ class CDatabase {
     void Rollback();
     int TransactionDepth() const;
 
-    // Frees read locks. Results are read whole when opened, so there is nothing left to free.
-    void Idle() {}
-
     // "ok", or the first problems the integrity check (quick: the faster check) reports. On a
     // server, whose storage the server itself keeps, it checks the pool's own consistency.
     QString IntegrityCheck(bool quick = false);
