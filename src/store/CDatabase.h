@@ -142,8 +142,6 @@ class CDatabase {
     const QString& Server() const { return m_server; }
     // The server connection of an open server pool; null for a pool file.
     PgConnection* ServerConnection() const { return m_pg.get(); }
-    // Where the pool is, for messages: the file's path or the server's connection string.
-    QString Location() const { return IsServer() ? m_server : m_path; }
 
     CQueryDef QueryDefs(const QString& name);
     // Runs a stored query, or a literal SELECT when name starts with "select".
