@@ -12,8 +12,6 @@ class TabHeader;
 
 // Centres the window on its screen.
 void CenterForm(QWidget* window);
-// Keeps the window above every other window, without moving or resizing it.
-void SetTopMost(QWidget* window);
 // The width a window needs for its whole caption in the title bar: the caption in a bold font
 // a fifth larger than the window's (title bars often use one), beside room for the window
 // system's icon and buttons.
