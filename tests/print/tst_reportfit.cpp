@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/PoolConstants.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "reports/QtPrinter.h"
@@ -220,7 +221,7 @@ class WidePool {
             f.addGame(weekId, static_cast<qint16>(g), home, away, spreads[g % 6], 0, 0, day);
             Picks::SetCode(picks, g, g % 2 ? away : home);
             Picks::SetCode(ratings, g, 16 - row);
-            Picks::SetCode(results, g, g == 3 ? Picks::kTie : home);
+            Picks::SetCode(results, g, g == 3 ? kTieMarker : home);
         }
         for (qint16 t = 1; t <= 30; ++t)
             f.insert(QStringLiteral("TeamStandings"), {{QStringLiteral("WeekId"), weekId},
