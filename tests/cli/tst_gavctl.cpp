@@ -1434,8 +1434,16 @@ class TestGavctl : public QObject {
         const QString file = m_dir->filePath(QStringLiteral("file"));
         r = gavWith({QStringLiteral("--pool"), file}, {QStringLiteral("init")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        const Contents made = ServerContents(m_pools.ConnInfo(m_pool));
-        QCOMPARE(made, FileContents(CliPools::FileOf(file)));
+        Contents made = ServerContents(m_pools.ConnInfo(m_pool));
+        Contents madeFile = FileContents(CliPools::FileOf(file));
+        // Each holds the default master password's hash, with a salt of its own.
+        for (Contents* c : {&made, &madeFile}) {
+            const QStringList settings = c->take(QStringLiteral("PoolSetting"));
+            QCOMPARE(settings.size(), 1);
+            QVERIFY2(settings[0].startsWith(QStringLiteral("MasterPasswordHash|$argon2id$")),
+                     qPrintable(settings[0]));
+        }
+        QCOMPARE(made, madeFile);
         QCOMPARE(made.value(QStringLiteral("Team")).size(), 30);
         QCOMPARE(made.value(QStringLiteral("Week")).size(), 21);
         QCOMPARE(made.value(QStringLiteral("Rules")).size(), 1);
