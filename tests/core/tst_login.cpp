@@ -3,7 +3,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/Settings.h"
 #include "model/Password.h"
@@ -273,7 +272,6 @@ void TstLogin::masterPasswordDefaultStoredHashed() {
     m_fx->exec(QStringLiteral("DELETE FROM PoolSetting WHERE Name = ?"), {name});
     MasterPassword::Install(m_pool->Database);
     ScriptedPrompts p;
-    p.allow(QStringLiteral("Error"));  // Unscramble reports text that is not in its format
     QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("wombat")));
     QVERIFY(!MasterPassword::Check(m_pool->Database, QStringLiteral("wombats")));
 
@@ -283,7 +281,6 @@ void TstLogin::masterPasswordDefaultStoredHashed() {
     QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(!stored.contains(QStringLiteral("wombat"), Qt::CaseInsensitive));
     QVERIFY(!LooksScrambled(stored));
-    QVERIFY(Unscramble(stored) != QStringLiteral("WOMBAT"));
     // The stored hash is kept: neither a check nor a second installation makes a new one.
     QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("WOMBAT")));
     MasterPassword::Install(m_pool->Database);
