@@ -1,9 +1,13 @@
 #include "PoolFixture.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -247,6 +251,23 @@ QVariant cell(PGresult* r, int row, int column) {
     }
 }
 
+// The device and inode of the file at path; false when there is none.
+bool fileId(const QString& path, quint64* device, quint64* inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = static_cast<quint64>(st.st_dev);
+    *inode = static_cast<quint64>(st.st_ino);
+    return true;
+}
+
+// A statement that only writes rows: INSERT, UPDATE or DELETE.
+bool rowWrite(const QString& sql) {
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+           head == QLatin1String("DELETE");
+}
+
 }  // namespace
 
 bool PoolFixture::ServerEngine() {
@@ -268,6 +289,8 @@ PoolFixture::PoolFixture() {
     m_folder = m_dir.path();
     if (!ServerEngine()) {
         m_db.Create(path());
+        if (!fileId(path(), &m_fileDevice, &m_fileInode))
+            fail(QStringLiteral("the new pool file is missing: ") + path());
         return;
     }
     TestServer& server = TestServer::Get();
@@ -282,6 +305,10 @@ PoolFixture::PoolFixture() {
 }
 
 PoolFixture::~PoolFixture() {
+    if (!m_setupConnection.isEmpty()) {
+        QSqlDatabase::database(m_setupConnection, false).close();
+        QSqlDatabase::removeDatabase(m_setupConnection);
+    }
     if (m_database.isEmpty())
         return;
     try {
@@ -316,9 +343,64 @@ void PoolFixture::exec(const QString& sql, const QVariantList& values) {
         PQclear(runServer(m_db.ServerConnection()->Handle(), sql, values));
         return;
     }
+    if (setupWrite(sql, values))
+        return;
     // Tests may change the schema as an outside hand would (dropping a table, say).
     CDatabase::SchemaWrites outsideHand(m_db);
     run(m_db.Connection(), sql, values);
+}
+
+// A durable commit per row (the journal and the file synced each time) made setting a pool up cost
+// seconds on a busy disk. The setup connection commits without syncing. It takes a write only when
+// the outcome cannot differ from db()'s: db() is open on the very file the fixture made and holds
+// no transaction, and the write neither waits for a lock nor fails. Otherwise the write is undone
+// there and runs on db() as it always did, with db()'s wait and db()'s error text.
+bool PoolFixture::setupWrite(const QString& sql, const QVariantList& values) {
+    if (!rowWrite(sql) || !m_db.IsOpen() || m_db.Path() != path())
+        return false;
+    sqlite3* handle = m_db.Handle();
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!handle || !sqlite3_get_autocommit(handle) || !fileId(path(), &device, &inode) ||
+        device != m_fileDevice || inode != m_fileInode)
+        return false;
+    if (m_setupConnection.isEmpty()) {
+        static QAtomicInt count;
+        const QString name =
+            QStringLiteral("gav_fixture_setup_%1").arg(count.fetchAndAddRelaxed(1));
+        QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        setup.setDatabaseName(path());
+        setup.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        bool ready = setup.open();
+        if (ready) {
+            QSqlQuery q(setup);
+            ready = q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        }
+        if (!ready) {
+            setup = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return false;
+        }
+        m_setupConnection = name;
+    }
+    QSqlDatabase setup = QSqlDatabase::database(m_setupConnection, false);
+    QSqlQuery begin(setup);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    bool done = false;
+    {
+        QSqlQuery q(setup);
+        if (q.prepare(sql)) {
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            done = q.exec();
+        }
+    }
+    QSqlQuery end(setup);
+    if (done && end.exec(QStringLiteral("COMMIT")))
+        return true;
+    end.exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
