@@ -5,12 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <memory>
 #include <mutex>
@@ -18,6 +14,7 @@
 
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
+#include "support/SqliteFile.h"
 
 namespace {
 
@@ -25,15 +22,12 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-QSqlQuery run(QSqlDatabase& connection, const QString& sql, const QVariantList& values) {
-    QSqlQuery q(connection);
-    if (!q.prepare(sql))
-        fail(sql + QStringLiteral(": ") + q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail(sql + QStringLiteral(": ") + q.lastError().text());
-    return q;
+QList<QVariantList> run(sqlite3* connection, const QString& sql, const QVariantList& values) {
+    SqliteFile file(connection);
+    QList<QVariantList> rows;
+    if (!file.Exec(sql, values, &rows))
+        fail(sql + QStringLiteral(": ") + file.Error());
+    return rows;
 }
 
 QString quoted(QString v) {
@@ -261,9 +255,12 @@ bool fileId(const QString& path, quint64* device, quint64* inode) {
     return true;
 }
 
-// A statement that only writes rows: INSERT, UPDATE or DELETE.
+// One statement that only writes rows: INSERT, UPDATE or DELETE.
 bool rowWrite(const QString& sql) {
-    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    const QString text = sql.trimmed();
+    if (text.indexOf(QLatin1Char(';')) >= 0 && text.indexOf(QLatin1Char(';')) != text.size() - 1)
+        return false;
+    const QString head = text.section(QLatin1Char(' '), 0, 0).toUpper();
     return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
            head == QLatin1String("DELETE");
 }
@@ -305,10 +302,7 @@ PoolFixture::PoolFixture() {
 }
 
 PoolFixture::~PoolFixture() {
-    if (!m_setupConnection.isEmpty()) {
-        QSqlDatabase::database(m_setupConnection, false).close();
-        QSqlDatabase::removeDatabase(m_setupConnection);
-    }
+    m_setup.reset();
     if (m_database.isEmpty())
         return;
     try {
@@ -362,7 +356,7 @@ void PoolFixture::exec(const QString& sql, const QVariantList& values) {
         return;
     // Tests may change the schema as an outside hand would (dropping a table, say).
     CDatabase::SchemaWrites outsideHand(m_db);
-    run(m_db.Connection(), sql, values);
+    run(m_db.Handle(), sql, values);
 }
 
 // A durable commit per row (the journal and the file synced each time) made setting a pool up cost
@@ -379,42 +373,18 @@ bool PoolFixture::setupWrite(const QString& sql, const QVariantList& values) {
     if (!handle || !sqlite3_get_autocommit(handle) || !fileId(path(), &device, &inode) ||
         device != m_fileDevice || inode != m_fileInode)
         return false;
-    if (m_setupConnection.isEmpty()) {
-        static QAtomicInt count;
-        const QString name =
-            QStringLiteral("gav_fixture_setup_%1").arg(count.fetchAndAddRelaxed(1));
-        QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        setup.setDatabaseName(path());
-        setup.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        bool ready = setup.open();
-        if (ready) {
-            QSqlQuery q(setup);
-            ready = q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        }
-        if (!ready) {
-            setup = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
+    if (!m_setup) {
+        // No busy handler: a file another connection holds is left to db() at once.
+        auto setup = std::make_unique<SqliteFile>(path());
+        if (!setup->IsOpen() || !setup->Exec(QStringLiteral("PRAGMA synchronous=OFF")))
             return false;
-        }
-        m_setupConnection = name;
+        m_setup = std::move(setup);
     }
-    QSqlDatabase setup = QSqlDatabase::database(m_setupConnection, false);
-    QSqlQuery begin(setup);
-    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!m_setup->Exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    bool done = false;
-    {
-        QSqlQuery q(setup);
-        if (q.prepare(sql)) {
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            done = q.exec();
-        }
-    }
-    QSqlQuery end(setup);
-    if (done && end.exec(QStringLiteral("COMMIT")))
+    if (m_setup->Exec(sql, values) && m_setup->Exec(QStringLiteral("COMMIT")))
         return true;
-    end.exec(QStringLiteral("ROLLBACK"));
+    m_setup->Exec(QStringLiteral("ROLLBACK"));
     return false;
 }
 
@@ -425,8 +395,8 @@ QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
         PQclear(r);
         return v;
     }
-    QSqlQuery q = run(m_db.Connection(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    const QList<QVariantList> found = run(m_db.Handle(), sql, values);
+    return found.isEmpty() || found.first().isEmpty() ? QVariant() : found.first().first();
 }
 
 QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& values) {
@@ -442,14 +412,7 @@ QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& va
         PQclear(r);
         return out;
     }
-    QSqlQuery q = run(m_db.Connection(), sql, values);
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < q.record().count(); ++c)
-            row << (q.isNull(c) ? QVariant() : q.value(c));
-        out << row;
-    }
-    return out;
+    return run(m_db.Handle(), sql, values);
 }
 
 void PoolFixture::refuseWrites(const QString& kind, const QString& table,

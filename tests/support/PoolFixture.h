@@ -7,10 +7,13 @@
 #include <QVariant>
 #include <QVariantHash>
 #include <QVariantList>
+#include <memory>
 
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
+
+class SqliteFile;
 
 // A new, empty pool kept open in db(), plus helpers that put rows into it with plain SQL, behind
 // the back of the model classes under test. A failing statement throws std::runtime_error with
@@ -125,5 +128,5 @@ class PoolFixture {
     // at path() is still this one.
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
-    QString m_setupConnection;  // the setup connection's name; empty until first used
+    std::unique_ptr<SqliteFile> m_setup;  // the setup connection; opened when first used
 };
