@@ -334,22 +334,7 @@ QString PoolFixture::path() const {
 
 void PoolFixture::exec(const QString& sql, const QVariantList& values) {
     if (server()) {
-        pg_conn* conn = m_db.ServerConnection()->Handle();
-        if (!rowWrite(sql) || PQtransactionStatus(conn) != PQTRANS_IDLE) {
-            PQclear(runServer(conn, sql, values));
-            return;
-        }
-        // A row write between the test's own transactions commits without waiting for the
-        // server's disk; SET LOCAL ends with the transaction, so the connection is as before.
-        PQclear(runServer(conn, QStringLiteral("BEGIN"), {}));
-        try {
-            PQclear(runServer(conn, QStringLiteral("SET LOCAL synchronous_commit = off"), {}));
-            PQclear(runServer(conn, sql, values));
-        } catch (...) {
-            PQclear(PQexec(conn, "ROLLBACK"));
-            throw;
-        }
-        PQclear(runServer(conn, QStringLiteral("COMMIT"), {}));
+        PQclear(runServer(m_db.ServerConnection()->Handle(), sql, values));
         return;
     }
     if (setupWrite(sql, values))

@@ -66,9 +66,8 @@ class PoolFixture {
     // text, each taking the type of its place, and Booleans as 1/0 as the file's driver binds
     // them). On a pool file a plain row write (INSERT, UPDATE, DELETE) made while db() holds no
     // transaction goes through a second connection of the fixture's that does not wait for the
-    // disk: setting a pool up is not what a test measures the durability of. On a server such a
-    // write commits without waiting for the server's disk (synchronous_commit off for that
-    // transaction alone). db() itself keeps the program's settings.
+    // disk: setting a pool up is not what a test measures the durability of. db() itself keeps
+    // the program's settings. (The tests' throw-away server does not flush to disk at all.)
     void exec(const QString& sql, const QVariantList& values = {});
     // The first column of the first row of a query (invalid when there is no row).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
