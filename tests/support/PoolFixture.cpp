@@ -12,6 +12,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "app/Login.h"
+#include "model/Password.h"
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
 #include "support/SqliteFile.h"
@@ -34,6 +36,12 @@ QString quoted(QString v) {
     v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     v.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// The default master password's hash, as a new pool stores it: made once per process.
+const QString& DefaultMasterHash() {
+    static const QString hash = HashPassword(MasterPassword::kDefault);
+    return hash;
 }
 
 // The server the fixtures of this process put their pools on, and the template every pool
@@ -116,6 +124,7 @@ class TestServer {
         admin(QStringLiteral("CREATE DATABASE %1").arg(m_template));
         CDatabase pool;
         pool.CreateServer(ConnInfo(m_template));
+        pool.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
         pool.Close();
     }
 
@@ -286,6 +295,7 @@ PoolFixture::PoolFixture() {
     m_folder = m_dir.path();
     if (!ServerEngine()) {
         m_db.Create(path());
+        m_db.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
         if (!fileId(path(), &m_fileDevice, &m_fileInode))
             fail(QStringLiteral("the new pool file is missing: ") + path());
         return;
