@@ -6,16 +6,19 @@ RandomSource::RandomSource()
     : m_generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
 
 void RandomSource::Seed(quint32 seed) {
+    const std::lock_guard lock(m_mutex);
     m_generator.seed(seed);
 }
 
 double RandomSource::Rnd() {
+    const std::lock_guard lock(m_mutex);
     return m_generator.generateDouble();
 }
 
 int RandomSource::Between(int lo, int hi) {
     if (hi <= lo)
         return lo;
+    const std::lock_guard lock(m_mutex);
     return static_cast<int>(
         m_generator.bounded(static_cast<qint64>(lo), static_cast<qint64>(hi) + 1));
 }
