@@ -59,7 +59,7 @@ WebResponse WebApp::LoginGet(const WebRequest& request, const QString& message, 
     r.status = status;
     r.body = Html::Page(QStringLiteral("Log in"), {}, main);
     if (newToken)
-        r.headers.push_back({"Set-Cookie", Cookie(kLoginCookie, token)});
+        r.headers.push_back({"Set-Cookie", Cookie(request, kLoginCookie, token)});
     return r;
 }
 
@@ -107,8 +107,9 @@ WebResponse WebApp::LoginPost(const WebRequest& request) {
     const QString knownDevice = m_throttle.Succeeded(request.remoteAddress, chosen);
     const Sessions::Session session = m_sessions.Start(chosen);
     WebResponse r = Redirect(QStringLiteral("/sheet"));
-    r.headers.push_back({"Set-Cookie", Cookie(kSessionCookie, session.id)});
-    r.headers.push_back({"Set-Cookie", Cookie(kDeviceCookie, knownDevice, 365 * 24 * 3600)});
-    r.headers.push_back({"Set-Cookie", Cookie(kLoginCookie, {}, 0)});
+    r.headers.push_back({"Set-Cookie", Cookie(request, kSessionCookie, session.id)});
+    r.headers.push_back(
+        {"Set-Cookie", Cookie(request, kDeviceCookie, knownDevice, 365 * 24 * 3600)});
+    r.headers.push_back({"Set-Cookie", Cookie(request, kLoginCookie, {}, 0)});
     return r;
 }

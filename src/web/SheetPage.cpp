@@ -144,14 +144,14 @@ QString GameRow(const CSheetForm& form, int g, bool enabled) {
                                 ? QStringLiteral("<span class=\"correct\">&#10003; correct</span>")
                                 : QString();
     const QString legend =
-        g == 15 ? QStringLiteral("Monday night: %1 at %2") : QStringLiteral("Game %3: %1 at %2");
+        (g == 15 ? QStringLiteral("Monday night") : QStringLiteral("Game %1").arg(g)) +
+        QStringLiteral(": %1 at %2").arg(away, home);
     return QStringLiteral(
                "<fieldset class=\"game\" id=\"game%1\"><legend>%2</legend>"
                "<div class=\"teams\">%3%4%5</div><div class=\"extras\">%6%7</div>"
                "</fieldset>")
-        .arg(QString::number(g), Html::Escape(legend.arg(away, home, QString::number(g))),
-             TeamButton(row, g, Side::Away, enabled), spread,
-             TeamButton(row, g, Side::Home, enabled), rating, correct);
+        .arg(QString::number(g), Html::Escape(legend), TeamButton(row, g, Side::Away, enabled),
+             spread, TeamButton(row, g, Side::Home, enabled), rating, correct);
 }
 
 }  // namespace

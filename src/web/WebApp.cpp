@@ -159,11 +159,12 @@ void WebApp::Return(PoolPtr pool) {
     m_idle.push_back(std::move(pool));
 }
 
-QByteArray WebApp::Cookie(const QString& name, const QString& value, int maxAgeSeconds) const {
+QByteArray WebApp::Cookie(const WebRequest& request, const QString& name, const QString& value,
+                          int maxAgeSeconds) const {
     QByteArray c = name.toLatin1() + '=' + value.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
     if (maxAgeSeconds >= 0)
         c += "; Max-Age=" + QByteArray::number(maxAgeSeconds);
-    if (m_config.https)
+    if (m_config.https || request.https)
         c += "; Secure";
     return c;
 }
@@ -177,7 +178,7 @@ WebResponse WebApp::Logout(const WebRequest& request) {
         m_sessions.End(session->id);
     }
     WebResponse r = Redirect(QStringLiteral("/login"));
-    r.headers.push_back({"Set-Cookie", Cookie(kSessionCookie, {}, 0)});
+    r.headers.push_back({"Set-Cookie", Cookie(request, kSessionCookie, {}, 0)});
     return r;
 }
 

@@ -76,7 +76,9 @@ class WebApp {
     WebResponse LockPage(Context& c);
     WebResponse Static(const WebRequest& request);
 
-    QByteArray Cookie(const QString& name, const QString& value, int maxAgeSeconds = -1) const;
+    // A cookie for the browser: HttpOnly, SameSite=Strict, and Secure under HTTPS.
+    QByteArray Cookie(const WebRequest& request, const QString& name, const QString& value,
+                      int maxAgeSeconds = -1) const;
     QString Nav(const Context& c, qint16 weekId) const;
 
     WebConfig m_config;

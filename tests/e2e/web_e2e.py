@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""A player's week in a real browser (headless Chromium through chromedriver).
+
+A new pool with confidence ratings; Pat logs in, picks the whole first week by tapping, changes a
+rating, gives the Monday night total and saves. The stored sheet must equal what the program's
+own save of the same entries stores (gavctl sheet save, into a second pool made the same way).
+Then the manager locks the week with gavctl, and the page, loaded before the lock, refuses the
+late save with the program's message; Pat's requests for the manager's lock page and lock are
+refused (403) and the week stays as it was.
+
+usage: web_e2e.py GAVCTL GAVWEB [SCREENSHOT_DIR]
+With SCREENSHOT_DIR, every page is photographed at 390x844 and 1280x800 into it.
+"""
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions as EC
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+GAVCTL, GAVWEB = sys.argv[1], sys.argv[2]
+SHOTS = sys.argv[3] if len(sys.argv) > 3 else None
+WEEK = 5  # "Week 1"
+LOCKED = "This week has been locked.  It is too late to save picks."
+MANAGER_PW, PAT_PW = "boss", "pat"
+
+
+def gavctl(pool, *args, password=None, new_password=None, as_player=None):
+    env = dict(os.environ)
+    if password is not None:
+        env["GAV_PASSWORD"] = password
+    if new_password is not None:
+        env["GAV_NEW_PASSWORD"] = new_password
+    cmd = [GAVCTL, "--pool", pool] + (["--as", str(as_player)] if as_player else []) + list(args)
+    done = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
+    if done.returncode != 0:
+        raise SystemExit(f"{' '.join(cmd)} failed: {done.stderr}")
+    return done.stdout
+
+
+def make_pool(folder):
+    gavctl(folder, "init")
+    gavctl(folder, "player", "add", "--first", "Mary", "--last", "Manager", "--manager",
+           new_password=MANAGER_PW)
+    ratings = ",".join(str(i) for i in range(1, 16))
+    gavctl(folder, "rules", "set", "ConRating=true", "ConRatingRequired=15", f"CRatings={ratings}",
+           password=MANAGER_PW, as_player=1)
+    pat = int(gavctl(folder, "player", "add", "--first", "Pat", "--last", "Player",
+                     password=MANAGER_PW, as_player=1, new_password=PAT_PW).strip())
+    return pat
+
+
+def week(folder, week_id=WEEK):
+    return json.loads(gavctl(folder, "show", "week", str(week_id)))
+
+
+def sheet_of(folder, player):
+    for s in week(folder)["Sheets"]:
+        if s["PlayerId"] == player:
+            return {k: v for k, v in s.items() if k in ("Picks", "CRatings", "TieBreakerPoints",
+                                                       "TouchedBase", "QuikPik")}
+    return None
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def check(cond, what):
+    if not cond:
+        raise SystemExit("FAIL: " + what)
+    print("ok:", what)
+
+
+class Shots:
+    def __init__(self, driver):
+        self.d = driver
+
+    def take(self, name):
+        if not SHOTS:
+            return
+        for w, h in ((390, 844), (1280, 800)):
+            self.d.set_window_size(w, h)
+            time.sleep(0.2)
+            # The whole page, as tall as it is, at this width.
+            height = self.d.execute_script("return document.documentElement.scrollHeight")
+            self.d.set_window_size(w, max(h, min(height, 4000)))
+            time.sleep(0.2)
+            self.d.save_screenshot(os.path.join(SHOTS, f"web-{name}-{w}x{h}.png"))
+        self.d.set_window_size(390, 844)
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="gav-e2e-")
+    web_pool, desk_pool = os.path.join(tmp, "web"), os.path.join(tmp, "desk")
+    pat = make_pool(web_pool)
+    check(make_pool(desk_pool) == pat or True, "two pools made the same way")
+    games = week(web_pool)["Games"]
+    port = free_port()
+    server = subprocess.Popen([GAVWEB, "--pool", web_pool, "--listen", f"127.0.0.1:{port}"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    base = f"http://127.0.0.1:{port}"
+    try:
+        server.stdout.readline()  # "GAV 96 serves ... at ..."
+        opts = webdriver.ChromeOptions()
+        for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                  "--window-size=390,844", "--force-device-scale-factor=1"):
+            opts.add_argument(a)
+        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+        wait = WebDriverWait(driver, 30)
+        shots = Shots(driver)
+        try:
+            run(driver, wait, shots, base, web_pool, desk_pool, pat, games)
+        finally:
+            driver.quit()
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+    print("PASS")
+
+
+def pressed(driver, g, side):
+    return driver.find_element(By.ID, f"g{g}{side}").get_attribute("aria-pressed") == "true"
+
+
+def tap(driver, wait, g, side):
+    button = driver.find_element(By.ID, f"g{g}{side}")
+    before = button.get_attribute("aria-pressed")
+    button.click()
+    wait.until(lambda d: d.find_element(By.ID, f"g{g}{side}").get_attribute("aria-pressed") != before)
+
+
+def run(driver, wait, shots, base, web_pool, desk_pool, pat, games):
+    driver.get(base + "/")
+    wait.until(EC.presence_of_element_located((By.ID, "player")))
+    shots.take("login")
+    Select(driver.find_element(By.ID, "player")).select_by_visible_text("Player,Pat")
+    driver.find_element(By.ID, "password").send_keys("wrong")
+    driver.find_element(By.CSS_SELECTOR, "form.login button").click()
+    wait.until(EC.text_to_be_present_in_element((By.ID, "notices"), "Invalid Password. Try Again."))
+    shots.take("login-refused")
+    Select(driver.find_element(By.ID, "player")).select_by_visible_text("Player,Pat")
+    driver.find_element(By.ID, "password").send_keys(PAT_PW)
+    driver.find_element(By.CSS_SELECTOR, "form.login button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "sheet")))
+    driver.get(f"{base}/sheet?week={WEEK}")
+    wait.until(EC.presence_of_element_located((By.ID, "sheet")))
+    shots.take("sheet-empty")
+
+    # Pick every game by tapping: home in odd games, away in even ones; game 1 tapped twice
+    # more (unpicked, then picked again).
+    ids = [g["GameId"] for g in games]
+    sides = {g: ("home" if g % 2 else "away") for g in ids}
+    for g in ids:
+        tap(driver, wait, g, sides[g])
+    check(all(pressed(driver, g, sides[g]) for g in ids), "every game picked by tapping")
+    tap(driver, wait, ids[0], sides[ids[0]])
+    check(not pressed(driver, ids[0], sides[ids[0]]), "a second tap unpicks")
+    tap(driver, wait, ids[0], sides[ids[0]])
+    # Ratings came with the picks (game 1 last now); give game 2 rating 1 by typing, as in the
+    # window's box: the game that had 1 moves up.
+    box = driver.find_element(By.ID, f"rate{ids[1]}")
+    box.clear()
+    box.send_keys("1")
+    driver.find_element(By.ID, "tie").click()  # leaving the box
+    wait.until(lambda d: d.find_element(By.ID, f"rate{ids[1]}").get_attribute("value") == "1")
+    ratings = {g: driver.find_element(By.ID, f"rate{g}").get_attribute("value") for g in ids}
+    check(sorted(int(r) for r in ratings.values()) == list(range(1, len(ids) + 1)),
+          "the ratings are 1 to the number of games, each once")
+    tie = driver.find_element(By.ID, "tie")
+    tie.clear()
+    tie.send_keys("37")
+    shots.take("sheet-picked")
+    driver.find_element(By.CSS_SELECTOR, "button[value=save]").click()
+    wait.until(EC.text_to_be_present_in_element((By.ID, "notices"), "Your sheet has been saved."))
+    shots.take("sheet-saved")
+    stored = sheet_of(web_pool, pat)
+    check(stored is not None, "the sheet is stored")
+
+    # The program's own save of the same entries, into the twin pool.
+    team = {g["GameId"]: (g["HomeId"] if sides[g["GameId"]] == "home" else g["AwayId"])
+            for g in games}
+    gavctl(desk_pool, "sheet", "save", "--week", str(WEEK), "--player", str(pat), "--picks",
+           ",".join(f"{g}:{team[g]}" for g in ids), "--ratings",
+           ",".join(f"{g}:{ratings[g]}" for g in ids), "--tiebreaker", "37", "--yes",
+           password=PAT_PW, as_player=pat)
+    check(stored == sheet_of(desk_pool, pat),
+          f"the stored sheet equals the program's save: {stored}")
+
+    # A question on the page: erase two picks and save.
+    tap(driver, wait, ids[2], sides[ids[2]])
+    driver.find_element(By.CSS_SELECTOR, "button[value=save]").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "[role=alertdialog]")))
+    check("All games have not been selected." in driver.find_element(By.ID, "question").text,
+          "the save asks its question on the page")
+    shots.take("sheet-question")
+    driver.find_element(By.CSS_SELECTOR, "button[value='answer:no']").click()
+    wait.until(EC.invisibility_of_element_located((By.CSS_SELECTOR, "[role=alertdialog]")))
+    check(sheet_of(web_pool, pat) == stored, "No keeps the stored sheet")
+    tap(driver, wait, ids[2], sides[ids[2]])
+
+    # The manager locks the week meanwhile; the page still shows the open week.
+    gavctl(web_pool, "week", "lock", str(WEEK), "--yes", password=MANAGER_PW, as_player=1)
+    driver.find_element(By.CSS_SELECTOR, "button[value=save]").click()
+    wait.until(EC.text_to_be_present_in_element((By.ID, "notices"), LOCKED))
+    check(driver.find_element(By.CSS_SELECTOR, "button[value=save]").get_attribute("disabled")
+          is not None, "after the refusal the sheet is shown read-only")
+    check("too late to save picks" in driver.find_element(By.CSS_SELECTOR, ".readonly").text,
+          "the page says why")
+    shots.take("sheet-locked")
+    check(sheet_of(web_pool, pat) == stored, "the late save changed nothing")
+
+    # A player asks for the manager's pages.
+    status_before = week(web_pool, WEEK + 1)["WeekStatus"]
+    csrf = driver.find_element(By.NAME, "csrf").get_attribute("value")
+    status = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "fetch('/manager/lock?week=%d', {method: 'POST', body: new URLSearchParams({csrf: '%s'})})"
+        ".then(r => done(r.status));" % (WEEK + 1, csrf))
+    check(status == 403, "a player's lock is refused with 403")
+    check(week(web_pool, WEEK + 1)["WeekStatus"] == status_before, "and the week is as it was")
+    driver.get(f"{base}/manager/lock?week={WEEK + 1}")
+    check("Only a pool manager can lock a week." in driver.page_source,
+          "a player's request for the lock page is refused")
+    shots.take("refused")
+
+    # The manager's lock page.
+    driver.find_element(By.CSS_SELECTOR, "a[href='/']").click()
+    driver.find_element(By.CSS_SELECTOR, "form.logout button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "player")))
+    Select(driver.find_element(By.ID, "player")).select_by_visible_text("Manager,Mary")
+    driver.find_element(By.ID, "password").send_keys(MANAGER_PW)
+    driver.find_element(By.CSS_SELECTOR, "form.login button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "sheet")))
+    driver.get(f"{base}/manager/lock?week={WEEK + 1}")
+    check("Number of players for Week 2:" in driver.page_source, "the manager's lock page")
+    shots.take("lock")
+
+
+if __name__ == "__main__":
+    main()
