@@ -76,6 +76,13 @@ WebResponse WebApp::Route(const WebRequest& request) {
     };
     if (path.startsWith(QLatin1String("/static/")))
         return only(get, [&] { return Static(request); });
+    if (path == QLatin1String("/favicon.ico"))
+        return only(get, [] {
+            WebResponse r;
+            r.status = 204;  // no icon, and no error in the browser's log for it
+            r.contentType = "image/x-icon";
+            return r;
+        });
     if (path == QLatin1String("/"))
         return only(get, [&] {
             return Redirect(m_sessions.Find(request.Cookie(kSessionCookie))

@@ -13,6 +13,7 @@ With SCREENSHOT_DIR, every page is photographed at 390x844 and 1280x800 into it.
 """
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -21,7 +22,9 @@ import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support import expected_conditions as EC
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
@@ -50,19 +53,20 @@ def make_pool(folder):
     gavctl(folder, "player", "add", "--first", "Mary", "--last", "Manager", "--manager",
            new_password=MANAGER_PW)
     ratings = ",".join(str(i) for i in range(1, 16))
-    gavctl(folder, "rules", "set", "ConRating=true", "ConRatingRequired=15", f"CRatings={ratings}",
+    gavctl(folder, "rules", "set", "ConRating=true", f"CRatings={ratings}",
            password=MANAGER_PW, as_player=1)
     pat = int(gavctl(folder, "player", "add", "--first", "Pat", "--last", "Player",
                      password=MANAGER_PW, as_player=1, new_password=PAT_PW).strip())
     return pat
 
 
-def week(folder, week_id=WEEK):
-    return json.loads(gavctl(folder, "show", "week", str(week_id)))
+def week(folder, week_id=WEEK, **login):
+    return json.loads(gavctl(folder, "show", "week", str(week_id), **login))
 
 
 def sheet_of(folder, player):
-    for s in week(folder)["Sheets"]:
+    # As the player himself: before the lock nobody else may see his picks.
+    for s in week(folder, password=PAT_PW, as_player=player)["Sheets"]:
         if s["PlayerId"] == player:
             return {k: v for k, v in s.items() if k in ("Picks", "CRatings", "TieBreakerPoints",
                                                        "TouchedBase", "QuikPik")}
@@ -94,6 +98,7 @@ class Shots:
             # The whole page, as tall as it is, at this width.
             height = self.d.execute_script("return document.documentElement.scrollHeight")
             self.d.set_window_size(w, max(h, min(height, 4000)))
+            self.d.execute_script("window.scrollTo(0, 0)")
             time.sleep(0.2)
             self.d.save_screenshot(os.path.join(SHOTS, f"web-{name}-{w}x{h}.png"))
         self.d.set_window_size(390, 844)
@@ -101,9 +106,11 @@ class Shots:
 
 def main():
     tmp = tempfile.mkdtemp(prefix="gav-e2e-")
+    # A settings folder of its own: no gav.ini of the machine's user chooses another pool.
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
     web_pool, desk_pool = os.path.join(tmp, "web"), os.path.join(tmp, "desk")
     pat = make_pool(web_pool)
-    check(make_pool(desk_pool) == pat or True, "two pools made the same way")
+    desk_pat = make_pool(desk_pool)  # the same pool again (its player ids are its own)
     games = week(web_pool)["Games"]
     port = free_port()
     server = subprocess.Popen([GAVWEB, "--pool", web_pool, "--listen", f"127.0.0.1:{port}"],
@@ -116,15 +123,20 @@ def main():
                   "--window-size=390,844", "--force-device-scale-factor=1"):
             opts.add_argument(a)
         driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
-        wait = WebDriverWait(driver, 30)
+        # The page's parts are replaced after each command: an element may go stale mid-check.
+        wait = WebDriverWait(driver, 30, ignored_exceptions=(StaleElementReferenceException,))
         shots = Shots(driver)
         try:
-            run(driver, wait, shots, base, web_pool, desk_pool, pat, games)
+            run(driver, wait, shots, base, web_pool, (desk_pool, desk_pat), pat, games)
+        except Exception:
+            print("The page when it failed:\n" + driver.page_source[-4000:])
+            raise
         finally:
             driver.quit()
     finally:
         server.terminate()
         server.wait(timeout=30)
+    shutil.rmtree(tmp, ignore_errors=True)
     print("PASS")
 
 
@@ -135,11 +147,19 @@ def pressed(driver, g, side):
 def tap(driver, wait, g, side):
     button = driver.find_element(By.ID, f"g{g}{side}")
     before = button.get_attribute("aria-pressed")
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", button)
     button.click()
     wait.until(lambda d: d.find_element(By.ID, f"g{g}{side}").get_attribute("aria-pressed") != before)
 
 
-def run(driver, wait, shots, base, web_pool, desk_pool, pat, games):
+def click(driver, css):
+    element = driver.find_element(By.CSS_SELECTOR, css)
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", element)
+    element.click()
+
+
+def run(driver, wait, shots, base, web_pool, desk, pat, games):
+    desk_pool, desk_pat = desk
     driver.get(base + "/")
     wait.until(EC.presence_of_element_located((By.ID, "player")))
     shots.take("login")
@@ -169,18 +189,25 @@ def run(driver, wait, shots, base, web_pool, desk_pool, pat, games):
     # Ratings came with the picks (game 1 last now); give game 2 rating 1 by typing, as in the
     # window's box: the game that had 1 moves up.
     box = driver.find_element(By.ID, f"rate{ids[1]}")
-    box.clear()
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", box)
+    box.click()
+    box.send_keys(Keys.CONTROL, "a")
     box.send_keys("1")
-    driver.find_element(By.ID, "tie").click()  # leaving the box
-    wait.until(lambda d: d.find_element(By.ID, f"rate{ids[1]}").get_attribute("value") == "1")
-    ratings = {g: driver.find_element(By.ID, f"rate{g}").get_attribute("value") for g in ids}
+    box.send_keys(Keys.TAB)  # leaving the box
+    # The server's answer carries the ratings it checked in hidden fields.
+    wait.until(lambda d: d.find_element(By.NAME, f"r{ids[1]}").get_attribute("value") == "1")
+    ratings = {int(k): v for k, v in driver.execute_script(
+        "const r = {}; document.querySelectorAll('input[id^=rate]').forEach("
+        "(b) => { r[b.id.slice(4)] = b.value; }); return r;").items()}
     check(sorted(int(r) for r in ratings.values()) == list(range(1, len(ids) + 1)),
           "the ratings are 1 to the number of games, each once")
     tie = driver.find_element(By.ID, "tie")
-    tie.clear()
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", tie)
+    tie.click()
+    tie.send_keys(Keys.CONTROL, "a")
     tie.send_keys("37")
     shots.take("sheet-picked")
-    driver.find_element(By.CSS_SELECTOR, "button[value=save]").click()
+    click(driver, "button[value=save]")
     wait.until(EC.text_to_be_present_in_element((By.ID, "notices"), "Your sheet has been saved."))
     shots.take("sheet-saved")
     stored = sheet_of(web_pool, pat)
@@ -189,29 +216,31 @@ def run(driver, wait, shots, base, web_pool, desk_pool, pat, games):
     # The program's own save of the same entries, into the twin pool.
     team = {g["GameId"]: (g["HomeId"] if sides[g["GameId"]] == "home" else g["AwayId"])
             for g in games}
-    gavctl(desk_pool, "sheet", "save", "--week", str(WEEK), "--player", str(pat), "--picks",
+    gavctl(desk_pool, "sheet", "save", "--week", str(WEEK), "--player", str(desk_pat), "--picks",
            ",".join(f"{g}:{team[g]}" for g in ids), "--ratings",
            ",".join(f"{g}:{ratings[g]}" for g in ids), "--tiebreaker", "37", "--yes",
-           password=PAT_PW, as_player=pat)
-    check(stored == sheet_of(desk_pool, pat),
+           password=PAT_PW, as_player=desk_pat)
+    check(stored == sheet_of(desk_pool, desk_pat),
           f"the stored sheet equals the program's save: {stored}")
 
     # A question on the page: erase two picks and save.
     tap(driver, wait, ids[2], sides[ids[2]])
-    driver.find_element(By.CSS_SELECTOR, "button[value=save]").click()
+    click(driver, "button[value=save]")
     wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "[role=alertdialog]")))
     check("All games have not been selected." in driver.find_element(By.ID, "question").text,
           "the save asks its question on the page")
     shots.take("sheet-question")
-    driver.find_element(By.CSS_SELECTOR, "button[value='answer:no']").click()
+    click(driver, "button[value='answer:no']")
     wait.until(EC.invisibility_of_element_located((By.CSS_SELECTOR, "[role=alertdialog]")))
     check(sheet_of(web_pool, pat) == stored, "No keeps the stored sheet")
     tap(driver, wait, ids[2], sides[ids[2]])
 
     # The manager locks the week meanwhile; the page still shows the open week.
     gavctl(web_pool, "week", "lock", str(WEEK), "--yes", password=MANAGER_PW, as_player=1)
-    driver.find_element(By.CSS_SELECTOR, "button[value=save]").click()
-    wait.until(EC.text_to_be_present_in_element((By.ID, "notices"), LOCKED))
+    click(driver, "button[value=save]")
+    # The message's own text (two spaces after the full stop, as the window has it).
+    wait.until(lambda d: LOCKED in d.execute_script(
+        "return document.getElementById('notices').textContent"))
     check(driver.find_element(By.CSS_SELECTOR, "button[value=save]").get_attribute("disabled")
           is not None, "after the refusal the sheet is shown read-only")
     check("too late to save picks" in driver.find_element(By.CSS_SELECTOR, ".readonly").text,

@@ -24,13 +24,14 @@
     }
     const nav = doc.querySelector('header nav');
     const header = document.querySelector('header nav');
-    if (nav && header) header.replaceWith(document.importNode(nav, true));
-    main.replaceChildren(...Array.from(fresh.childNodes).map((n) => document.importNode(n, true)));
+    if (nav && header) header.replaceWith(document.adoptNode(nav));
+    // Moved, not copied: the live region above must stay the very node the page had.
+    main.replaceChildren(...Array.from(fresh.childNodes).map((n) => n === oldNotices ? n : document.adoptNode(n)));
     document.title = doc.title;
     wire();
     focusAfter(main, activeId);
     // Filled once it is in the page again, so that screen readers announce it.
-    if (oldNotices) setTimeout(() => oldNotices.replaceChildren(...text.map((n) => document.importNode(n, true))), 50);
+    if (oldNotices) setTimeout(() => oldNotices.replaceChildren(...text.map((n) => document.adoptNode(n))), 50);
   }
 
   function send(form, name, value) {
@@ -40,7 +41,8 @@
     const busy = form.querySelectorAll('button');
     busy.forEach((b) => b.setAttribute('aria-disabled', 'true'));
     form.setAttribute('aria-busy', 'true');
-    return fetch(form.action, {method: 'POST', body: data, credentials: 'same-origin'})
+    // Not form.action: the buttons named "action" shadow it.
+    return fetch(form.getAttribute('action'), {method: 'POST', body: data, credentials: 'same-origin'})
       .then((response) => {
         if (response.redirected) {
           window.location.href = response.url;
