@@ -44,14 +44,14 @@ WebResponse WebApp::LoginGet(const WebRequest& request, const QString& message, 
                             Html::Escape(e.text));
     const QString main =
         QStringLiteral(
-            "<h1>Log in</h1>%1"
+            "<section class=\"narrow\"><h1>Log in</h1>%1"
             "<form method=\"post\" action=\"/login\" class=\"login\">"
             "<input type=\"hidden\" name=\"token\" value=\"%2\">"
             "<label for=\"player\">Player</label><select id=\"player\" name=\"player\" "
             "autocomplete=\"username\">%3</select>"
             "<label for=\"password\">Password</label><input id=\"password\" name=\"password\" "
             "type=\"password\" maxlength=\"%4\" autocomplete=\"current-password\"%5>"
-            "<button type=\"submit\" class=\"primary\">OK</button></form>")
+            "<button type=\"submit\" class=\"primary\">OK</button></form></section>")
             .arg(NoticesHtml(message), Html::Escape(token), options)
             .arg(CLogin::kPasswordLength)
             .arg(message.isEmpty() ? QString() : QStringLiteral(" autofocus"));

@@ -143,15 +143,17 @@ QString GameRow(const CSheetForm& form, int g, bool enabled) {
     const QString correct = row.CorrectVisible
                                 ? QStringLiteral("<span class=\"correct\">&#10003; correct</span>")
                                 : QString();
+    // Seen: "Game 3"; heard: "Game 3: Away at Home" (the buttons show the teams).
     const QString legend =
-        (g == 15 ? QStringLiteral("Monday night") : QStringLiteral("Game %1").arg(g)) +
-        QStringLiteral(": %1 at %2").arg(away, home);
+        QStringLiteral("%1<span class=\"sr-only\">: %2 at %3</span>")
+            .arg(g == 15 ? QStringLiteral("Monday night") : QStringLiteral("Game %1").arg(g),
+                 Html::Escape(away), Html::Escape(home));
     return QStringLiteral(
                "<fieldset class=\"game\" id=\"game%1\"><legend>%2</legend>"
                "<div class=\"teams\">%3%4%5</div><div class=\"extras\">%6%7</div>"
                "</fieldset>")
-        .arg(QString::number(g), Html::Escape(legend), TeamButton(row, g, Side::Away, enabled),
-             spread, TeamButton(row, g, Side::Home, enabled), rating, correct);
+        .arg(QString::number(g), legend, TeamButton(row, g, Side::Away, enabled), spread,
+             TeamButton(row, g, Side::Home, enabled), rating, correct);
 }
 
 }  // namespace
@@ -167,12 +169,11 @@ QString WebApp::Nav(const Context& c, qint16 weekId) const {
         c.pool.Player ? c.pool.Player->FirstName() + QLatin1Char(' ') + c.pool.Player->LastName()
                       : QString();
     return QStringLiteral(
-               "<nav aria-label=\"Pool\"><form method=\"get\" action=\"/sheet\" class=\"weeks\">"
-               "<label for=\"week\">Week</label><select id=\"week\" name=\"week\">%1</select>"
-               "<button type=\"submit\">Show</button></form>"
                "<form method=\"post\" action=\"/logout\" class=\"logout\">%2"
                "<span class=\"who\">%3</span><button type=\"submit\">Log out</button></form>"
-               "</nav>")
+               "<nav aria-label=\"Weeks\"><form method=\"get\" action=\"/sheet\" class=\"weeks\">"
+               "<label for=\"week\">Week</label><select id=\"week\" name=\"week\">%1</select>"
+               "<button type=\"submit\">Show</button></form></nav>")
         .arg(weeks, Html::CsrfField(c.session.csrf), Html::Escape(name.trimmed()));
 }
 
@@ -309,6 +310,7 @@ WebResponse WebApp::SheetPage(Context& c) {
                                               ? QStringLiteral("1")
                                               : QStringLiteral("0"));
     form_ += Hidden(QStringLiteral("changed"), changed ? QStringLiteral("1") : QStringLiteral("0"));
+    QString confirm;  // the open question, shown in the command bar above the buttons
     if (!prompts.Pending().isEmpty()) {
         for (const auto& given : prompts.Used()) {
             form_ += Hidden(QStringLiteral("q"), given.question);
@@ -316,13 +318,13 @@ WebResponse WebApp::SheetPage(Context& c) {
         }
         form_ += Hidden(QStringLiteral("pending"), prompts.Pending());
         form_ += Hidden(QStringLiteral("then"), action);
-        form_ += QStringLiteral(
-                     "<div class=\"confirm\" role=\"alertdialog\" aria-modal=\"false\" "
-                     "aria-labelledby=\"question\"><p id=\"question\">%1</p>"
-                     "<button type=\"submit\" name=\"action\" value=\"answer:yes\" "
-                     "class=\"primary\" autofocus>Yes</button> <button type=\"submit\" "
-                     "name=\"action\" value=\"answer:no\">No</button></div>")
-                     .arg(Html::Escape(prompts.Pending()));
+        confirm = QStringLiteral(
+                      "<div class=\"confirm\" role=\"alertdialog\" aria-modal=\"false\" "
+                      "aria-labelledby=\"question\"><p id=\"question\">%1</p>"
+                      "<button type=\"submit\" name=\"action\" value=\"answer:yes\" "
+                      "class=\"primary\" autofocus>Yes</button> <button type=\"submit\" "
+                      "name=\"action\" value=\"answer:no\">No</button></div>")
+                      .arg(Html::Escape(prompts.Pending()));
     }
     form_ += QStringLiteral("<div class=\"games\">");
     for (int g = 1; g <= kGameRows; ++g)
@@ -348,13 +350,14 @@ WebResponse WebApp::SheetPage(Context& c) {
     const QString disabled = edit ? QString() : QStringLiteral(" disabled");
     form_ +=
         QStringLiteral(
-            "<div class=\"commands\"><button type=\"submit\" name=\"action\" value=\"quick\"%1>"
+            "<div class=\"commands\">%3<button type=\"submit\" name=\"action\" value=\"quick\"%1>"
             "Quick Picks</button><button type=\"submit\" name=\"action\" value=\"erase\"%1>"
             "Erase</button><button type=\"submit\" name=\"action\" value=\"save\" "
             "class=\"primary\"%1>Save</button>%2</div></form>")
-            .arg(disabled, changed ? QStringLiteral("<span class=\"unsaved\">Not saved yet"
-                                                    "</span>")
-                                   : QString());
+            .arg(disabled,
+                 changed && edit ? QStringLiteral("<span class=\"unsaved\">Not saved</span>")
+                                 : QString(),
+                 confirm);
     main += form_;
 
     WebResponse response;

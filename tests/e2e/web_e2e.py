@@ -89,17 +89,18 @@ class Shots:
     def __init__(self, driver):
         self.d = driver
 
-    def take(self, name):
+    def take(self, name, bottom=False):
+        """The page as a person sees it at each size: its top, or its end when bottom."""
         if not SHOTS:
             return
         for w, h in ((390, 844), (1280, 800)):
             self.d.set_window_size(w, h)
-            time.sleep(0.2)
-            # The whole page, as tall as it is, at this width.
-            height = self.d.execute_script("return document.documentElement.scrollHeight")
-            self.d.set_window_size(w, max(h, min(height, 4000)))
-            self.d.execute_script("window.scrollTo(0, 0)")
-            time.sleep(0.2)
+            # The window's outer size is not its viewport: make the viewport w x h.
+            inner = self.d.execute_script("return [window.innerWidth, window.innerHeight]")
+            self.d.set_window_size(w + (w - inner[0]), h + (h - inner[1]))
+            self.d.execute_script("window.scrollTo(0, arguments[0] ? document.body.scrollHeight : 0)",
+                                  bottom)
+            time.sleep(0.3)
             self.d.save_screenshot(os.path.join(SHOTS, f"web-{name}-{w}x{h}.png"))
         self.d.set_window_size(390, 844)
 
@@ -206,7 +207,7 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
     tie.click()
     tie.send_keys(Keys.CONTROL, "a")
     tie.send_keys("37")
-    shots.take("sheet-picked")
+    shots.take("sheet-picked", bottom=True)
     click(driver, "button[value=save]")
     wait.until(EC.text_to_be_present_in_element((By.ID, "notices"), "Your sheet has been saved."))
     shots.take("sheet-saved")
@@ -229,7 +230,7 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
     wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "[role=alertdialog]")))
     check("All games have not been selected." in driver.find_element(By.ID, "question").text,
           "the save asks its question on the page")
-    shots.take("sheet-question")
+    shots.take("sheet-question", bottom=True)
     click(driver, "button[value='answer:no']")
     wait.until(EC.invisibility_of_element_located((By.CSS_SELECTOR, "[role=alertdialog]")))
     check(sheet_of(web_pool, pat) == stored, "No keeps the stored sheet")

@@ -116,6 +116,7 @@ class TstWeb : public QObject {
     void loginThrottleSparesKnownBrowser();
     void escaping();
     void pickAndUnpick();
+    void sheetPageSize();
     void saveAsksAndStoresLikeTheWindow();
     void noToMondayQuestionFocusesTotal();
     void lateSaveRefused();
@@ -395,8 +396,24 @@ void TstWeb::pickAndUnpick() {
     QCOMPARE(b->formFields().value(QStringLiteral("p3")), QStringList{QStringLiteral("away")});
     b->press(QStringLiteral("pick:3:away"));  // again: unpicked
     QCOMPARE(b->formFields().value(QStringLiteral("p3")), QStringList{QString()});
-    QVERIFY(b->page().contains(QLatin1String("Not saved yet")));
+    QVERIFY(b->page().contains(QLatin1String("class=\"unsaved\"")));
     QCOMPARE(SheetRows(*m_fx), 0);
+}
+
+void TstWeb::sheetPageSize() {
+    // The whole pick sheet, as a phone loads it: the page, its style sheet and its script, with
+    // every row, spreads, ratings and percentages on.
+    m_fx->setRules(Rules(true, true, true));
+    auto b = As(Who::Player);
+    const WebResponse page =
+        b->get(QStringLiteral("/sheet"), {{QStringLiteral("week"), {QString::number(kFull)}}});
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("class=\"spread\" aria-label"));
+    qsizetype total = page.body.size();
+    for (const QString& file :
+         {QStringLiteral("/static/style.css"), QStringLiteral("/static/gav.js")})
+        total += b->get(file).body.size();
+    QVERIFY2(total <= 100 * 1024, qPrintable(QString::number(total)));
 }
 
 void TstWeb::saveAsksAndStoresLikeTheWindow() {
@@ -421,7 +438,7 @@ void TstWeb::saveAsksAndStoresLikeTheWindow() {
                           {kPat})
                  .toInt(),
              41);
-    QVERIFY(!b->page().contains(QLatin1String("Not saved yet")));
+    QVERIFY(!b->page().contains(QLatin1String("class=\"unsaved\"")));
 }
 
 void TstWeb::noToMondayQuestionFocusesTotal() {
