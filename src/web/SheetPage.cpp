@@ -158,7 +158,7 @@ QString GameRow(const CSheetForm& form, int g, bool enabled) {
 
 }  // namespace
 
-QString WebApp::Nav(const Context& c, qint16 weekId) const {
+QString WebApp::Nav(const Context& c, qint16 weekId, const QString& page) const {
     QString weeks;
     for (const auto& w : c.pool.WeekList)
         weeks += QStringLiteral("<option value=\"%1\"%2>%3</option>")
@@ -168,13 +168,34 @@ QString WebApp::Nav(const Context& c, qint16 weekId) const {
     const QString name =
         c.pool.Player ? c.pool.Player->FirstName() + QLatin1Char(' ') + c.pool.Player->LastName()
                       : QString();
+    struct Link {
+        QString path, text;
+    };
+    QList<Link> links = {{QStringLiteral("/sheet"), QStringLiteral("Pick sheet")},
+                         {QStringLiteral("/rank"), QStringLiteral("Weekly ranking")},
+                         {QStringLiteral("/yearrank"), QStringLiteral("Yearly ranking")},
+                         {QStringLiteral("/standings"), QStringLiteral("Standings")},
+                         {QStringLiteral("/winners"), QStringLiteral("Winners")}};
+    if (IsManager(c.pool))
+        links.push_back({QStringLiteral("/manager/lock"), QStringLiteral("Lock week")});
+    QString items;
+    const QString week = weekId ? QStringLiteral("?week=%1").arg(weekId) : QString();
+    for (const Link& l : links)
+        items += QStringLiteral("<li><a href=\"%1%2\"%3>%4</a></li>")
+                     .arg(l.path, l.path == QLatin1String("/winners") ? QString() : week,
+                          l.path == page ? QStringLiteral(" aria-current=\"page\"") : QString(),
+                          Html::Escape(l.text));
+    const bool weekly = page != QLatin1String("/winners");
     return QStringLiteral(
-               "<form method=\"post\" action=\"/logout\" class=\"logout\">%2"
-               "<span class=\"who\">%3</span><button type=\"submit\">Log out</button></form>"
-               "<nav aria-label=\"Weeks\"><form method=\"get\" action=\"/sheet\" class=\"weeks\">"
-               "<label for=\"week\">Week</label><select id=\"week\" name=\"week\">%1</select>"
-               "<button type=\"submit\">Show</button></form></nav>")
-        .arg(weeks, Html::CsrfField(c.session.csrf), Html::Escape(name.trimmed()));
+               "<form method=\"post\" action=\"/logout\" class=\"logout\">%1"
+               "<span class=\"who\">%2</span><button type=\"submit\">Log out</button></form>"
+               "<nav aria-label=\"Pool\"><ul class=\"pages\">%3</ul>%4</nav>")
+        .arg(Html::CsrfField(c.session.csrf), Html::Escape(name.trimmed()), items,
+             weekly ? QStringLiteral("<form method=\"get\" action=\"%1\" class=\"weeks\"><label "
+                                     "for=\"week\">Week</label><select id=\"week\" name=\"week\">%2"
+                                     "</select><button type=\"submit\">Show</button></form>")
+                          .arg(Html::Escape(page), weeks)
+                    : QString());
 }
 
 WebResponse WebApp::SheetPage(Context& c) {

@@ -97,6 +97,17 @@ WebResponse WebApp::Route(const WebRequest& request) {
         return only(get || post, [&] {
             return WithSession(request, [this](Context& c) { return SheetPage(c); });
         });
+    const auto view = [&](auto page) {
+        return only(get, [&] { return WithSession(request, page); });
+    };
+    if (path == QLatin1String("/rank"))
+        return view([this](Context& c) { return RankPage(c, false); });
+    if (path == QLatin1String("/yearrank"))
+        return view([this](Context& c) { return RankPage(c, true); });
+    if (path == QLatin1String("/standings"))
+        return view([this](Context& c) { return StandingsPage(c); });
+    if (path == QLatin1String("/winners"))
+        return view([this](Context& c) { return WinnersPage(c); });
     if (path == QLatin1String("/manager/lock"))
         return only(get || post, [&] {
             return WithSession(request, [this](Context& c) { return LockPage(c); });

@@ -12,6 +12,7 @@
 #include "web/Sessions.h"
 #include "web/WebRequest.h"
 
+class CWeek;
 class Pool;
 class WebPrompts;
 
@@ -74,12 +75,19 @@ class WebApp {
     WebResponse Logout(const WebRequest& request);
     WebResponse SheetPage(Context& c);
     WebResponse LockPage(Context& c);
+    WebResponse RankPage(Context& c, bool yearly);
+    WebResponse StandingsPage(Context& c);
+    WebResponse WinnersPage(Context& c);
+    // The week a page asks for (?week=), else fallback; null when there is no such week.
+    static std::shared_ptr<CWeek> WeekOf(Context& c, qint16 fallback);
     WebResponse Static(const WebRequest& request);
 
     // A cookie for the browser: HttpOnly, SameSite=Strict, and Secure under HTTPS.
     QByteArray Cookie(const WebRequest& request, const QString& name, const QString& value,
                       int maxAgeSeconds = -1) const;
-    QString Nav(const Context& c, qint16 weekId) const;
+    // The header's links and week list; page is the address the week list shows a week on.
+    QString Nav(const Context& c, qint16 weekId,
+                const QString& page = QStringLiteral("/sheet")) const;
 
     WebConfig m_config;
     Sessions m_sessions;

@@ -275,6 +275,17 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
     check("Number of players for Week 2:" in driver.page_source, "the manager's lock page")
     shots.take("lock")
 
+    # The views everybody has, reached through the header's links, for the locked week.
+    driver.get(f"{base}/sheet?week={WEEK}")
+    for link, name, text in (("Weekly ranking", "rank", "Weekly Rankings"),
+                             ("Yearly ranking", "yearrank", "Year Ranking"),
+                             ("Standings", "standings", "NFL Standings"),
+                             ("Winners", "winners", "Yearly winners")):
+        driver.find_element(By.LINK_TEXT, link).click()
+        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "main h1")))
+        check(text in driver.find_element(By.CSS_SELECTOR, "main h1").text, f"the {name} page")
+        shots.take(name)
+
 
 if __name__ == "__main__":
     main()
