@@ -4,7 +4,7 @@
 // every sheet is stored exactly, and the server's peak memory.
 //
 //   gav_web_bench --gavweb PATH [--engine sqlite|postgresql] [--players 500] [--clients 16]
-//                 [--workers 8] [--seconds 60]
+//                 [--workers 32] [--seconds 60]
 //
 // On postgresql the server is the one libpq's environment names (bench/web/run starts one).
 #include <arpa/inet.h>
@@ -73,7 +73,8 @@ Entry EntryOf(int p, const CWeek& week) {
 
 struct Result {
     std::vector<double> loginMs, saveMs, playerMs;
-    int errors = 0;
+    int errors = 0;     // players whose login or save failed
+    int unreached = 0;  // players not reached before the time was up
     double seconds = 0;
     QStringList firstErrors;
 };
@@ -184,7 +185,7 @@ QByteArray CookieOf(const QByteArray& head, const QByteArray& name) {
     const qsizetype at = head.indexOf("Set-Cookie: " + name + '=');
     if (at < 0)
         return {};
-    const qsizetype start = at + 12;
+    const qsizetype start = at + 12 + name.size() + 1;  // the value after "name="
     return head.mid(start, head.indexOf(';', start) - start);
 }
 
@@ -310,7 +311,7 @@ Result RunPlayers(int players, int clients, int seconds, F&& perClient) {
     for (auto& t : threads)
         t.join();
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.errors += std::max(0, players - static_cast<int>(r.playerMs.size()) - r.errors);
+    r.unreached = std::max(0, players - static_cast<int>(r.playerMs.size()) - r.errors);
     return r;
 }
 
@@ -337,6 +338,19 @@ int Mismatches(Pool& pool, int players, const std::vector<Entry>& entries) {
         bad += same ? 0 : 1;
     }
     return bad;
+}
+
+// A loopback port nobody listens on now.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
 }
 
 long PeakKb(qint64 pid) {
@@ -370,7 +384,7 @@ void Print(const char* what, const Result& r, int players, int mismatches, long 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString gavweb, engine = QStringLiteral("sqlite");
-    int players = 500, clients = 16, workers = 8, seconds = 60;
+    int players = 500, clients = 16, workers = 32, seconds = 60;
     const QStringList a = app.arguments();
     for (int i = 1; i + 1 < a.size(); i += 2) {
         if (a[i] == QLatin1String("--gavweb"))
@@ -440,7 +454,7 @@ int main(int argc, char** argv) {
 
         if (round == 0) {
             QProcess web;
-            const int port = 18000 + static_cast<int>(QCoreApplication::applicationPid() % 2000);
+            const int port = FreePort();
             QStringList args =
                 server ? QStringList{QStringLiteral("--server"), conninfo}
                        : QStringList{QStringLiteral("--pool"), QFileInfo(roundFile).path()};
@@ -461,6 +475,9 @@ int main(int argc, char** argv) {
             const long peak = PeakKb(web.processId());
             web.terminate();
             web.waitForFinished(30000);
+            if (r.errors)
+                std::fprintf(stderr, "gavweb said: %s%s\n", web.readAllStandardOutput().constData(),
+                             web.readAllStandardError().constData());
             Print("web", r, players, Mismatches(pool, players, entries), peak);
         } else {
             Result r = RunPlayers(players, clients, seconds, [&](auto&& loop) {

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
                                  QStringLiteral("The certificate's private key (PEM)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption workers(QStringLiteral("workers"),
-                                     QStringLiteral("Requests served at once (default 8)."),
-                                     QStringLiteral("N"), QStringLiteral("8"));
+                                     QStringLiteral("Connections served at once (default 32)."),
+                                     QStringLiteral("N"), QStringLiteral("32"));
     parser.addOptions({pool, server, listen, cert, key, workers});
     parser.process(app);
 

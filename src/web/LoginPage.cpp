@@ -89,7 +89,9 @@ WebResponse WebApp::LoginPost(const WebRequest& request) {
     login.RememberPlayer(false);  // the server's settings file is not the players' own
     login.LoadPlayerNames();
     // The password checks run here, on the worker that serves the request.
+    m_passwordChecks.acquire();
     const CLogin::Result result = login.Ok(chosen, request.Param(QStringLiteral("password")));
+    m_passwordChecks.release();
     Return(std::move(pool));
     QString message;
     for (const auto& n : prompts.Notices())

@@ -1,6 +1,7 @@
 #include "WebApp.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "app/Login.h"
 #include "app/OpenPool.h"
@@ -40,7 +41,10 @@ WebResponse Redirect(const QString& location) {
     return r;
 }
 
-WebApp::WebApp(WebConfig config) : m_config(std::move(config)), m_sessions(m_config.sessionIdle) {
+WebApp::WebApp(WebConfig config)
+    : m_config(std::move(config)),
+      m_sessions(m_config.sessionIdle),
+      m_passwordChecks(std::max(1, m_config.passwordChecks)) {
     static const bool registered = (InitWebResources(), true);
     Q_UNUSED(registered);
 }

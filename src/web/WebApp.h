@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <vector>
 
 #include "app/PoolLocation.h"
@@ -21,6 +22,9 @@ struct WebConfig {
     PoolLocation where;
     bool https = false;  // cookies are then marked Secure
     std::chrono::seconds sessionIdle = std::chrono::minutes(30);
+    // Password checks run at once at most (each takes 64 MiB and a core for a moment); further
+    // logins wait their turn on their worker.
+    int passwordChecks = 4;
 };
 
 // The web front end's handlers: one request in, one response out, on the calling thread (a
@@ -92,6 +96,7 @@ class WebApp {
     WebConfig m_config;
     Sessions m_sessions;
     LoginThrottle m_throttle;
+    std::counting_semaphore<> m_passwordChecks;
     std::mutex m_poolMutex;
     std::vector<PoolPtr> m_idle;
 };

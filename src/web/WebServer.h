@@ -19,7 +19,9 @@ class WebServer {
         int maxHeaders = 64;         // header lines of a request (431 beyond)
         int idleSeconds = 5;         // a kept-alive connection without a request is closed
         int readSeconds = 10;        // the longest wait for the rest of a request
-        int workers = 8;
+        // Connections served at once: a kept-alive connection holds its worker until it has
+        // been idle for idleSeconds.
+        int workers = 32;
     };
 
     // Plain HTTP when certFile and keyFile are empty, HTTPS otherwise.
