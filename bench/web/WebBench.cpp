@@ -364,13 +364,16 @@ long PeakKb(qint64 pid) {
 }
 
 void Print(const char* what, const Result& r, int players, int mismatches, long peakKb) {
+    // The players not reached still hold the sheets they had: those differ by design.
+    const int wrong = mismatches - r.unreached - r.errors;
     std::printf(
-        "%-5s players=%d done=%zu errors=%d in %.1f s  login p50 %.0f ms p99 %.0f ms  "
-        "save p50 %.0f ms p99 %.0f ms  player p50 %.0f ms p99 %.0f ms  stored-exactly=%s",
-        what, players, r.playerMs.size(), r.errors, r.seconds, Percentile(r.loginMs, .5),
-        Percentile(r.loginMs, .99), Percentile(r.saveMs, .5), Percentile(r.saveMs, .99),
-        Percentile(r.playerMs, .5), Percentile(r.playerMs, .99),
-        mismatches == 0 ? "yes" : qPrintable(QString::number(mismatches) + " differ"));
+        "%-5s players=%d saved=%zu errors=%d not-reached=%d in %.1f s  login p50 %.0f ms "
+        "p99 %.0f ms  save p50 %.0f ms p99 %.0f ms  player p50 %.0f ms p99 %.0f ms  "
+        "saved-sheets-stored-exactly=%s",
+        what, players, r.playerMs.size(), r.errors, r.unreached, r.seconds,
+        Percentile(r.loginMs, .5), Percentile(r.loginMs, .99), Percentile(r.saveMs, .5),
+        Percentile(r.saveMs, .99), Percentile(r.playerMs, .5), Percentile(r.playerMs, .99),
+        wrong == 0 ? "yes" : qPrintable(QString::number(wrong) + " differ"));
     if (peakKb >= 0)
         std::printf("  server peak %.0f MiB", static_cast<double>(peakKb) / 1024.0);
     std::printf("\n");
