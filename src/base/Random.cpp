@@ -2,20 +2,19 @@
 
 #include <QDateTime>
 
-RandomSource::RandomSource()
-    : m_generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
+Random::Random() : m_generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
 
-void RandomSource::Seed(quint32 seed) {
+void Random::Seed(quint32 seed) {
     const std::lock_guard lock(m_mutex);
     m_generator.seed(seed);
 }
 
-double RandomSource::Rnd() {
+double Random::Rnd() {
     const std::lock_guard lock(m_mutex);
     return m_generator.generateDouble();
 }
 
-int RandomSource::Between(int lo, int hi) {
+int Random::Between(int lo, int hi) {
     if (hi <= lo)
         return lo;
     const std::lock_guard lock(m_mutex);
@@ -23,7 +22,7 @@ int RandomSource::Between(int lo, int hi) {
         m_generator.bounded(static_cast<qint64>(lo), static_cast<qint64>(hi) + 1));
 }
 
-RandomSource& Rng() {
-    static RandomSource source;
+Random& Rng() {
+    static Random source;
     return source;
 }

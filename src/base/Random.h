@@ -3,12 +3,12 @@
 #include <QRandomGenerator>
 #include <mutex>
 
-// The process-wide random source: quick picks, new player ids and the scramble start value draw
-// from it. Seeded once from the clock; tests seed it to get a fixed sequence. Safe to draw from
-// several threads at once (a web server's workers make quick picks side by side).
-class RandomSource {
+// The process-wide random source: quick picks, new player ids and the pauses of a sheet save's
+// retries draw from it. Seeded once from the clock; tests seed it to get a fixed sequence. Safe to
+// draw from several threads at once (a web server's workers make quick picks side by side).
+class Random {
   public:
-    RandomSource();
+    Random();
 
     void Seed(quint32 seed);
     // Uniform in [0, 1).
@@ -21,4 +21,4 @@ class RandomSource {
     QRandomGenerator m_generator;
 };
 
-RandomSource& Rng();
+Random& Rng();
