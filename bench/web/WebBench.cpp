@@ -266,7 +266,7 @@ bool CorePlayer(Pool& pool, int p, const Entry& e, Result& out, std::mutex& mx) 
         sheet.PicksTeamIdSet(static_cast<qint16>(e.games[i]),
                              e.home[i] ? row.Home.TeamId : row.Away.TeamId);
         sheet.CRatingsRatingSet(static_cast<qint16>(e.games[i]),
-                                e.rating[i] ? static_cast<qint16>(e.rating[i]) : Picks::kEmpty);
+                                e.rating[i] ? static_cast<qint16>(e.rating[i]) : kEmptyMarker);
     }
     sheet.TieBreakerPoints(static_cast<qint16>(e.tie));
     form.DisplaySheet(sheet);
@@ -330,10 +330,10 @@ int Mismatches(Pool& pool, int players, const std::vector<Entry>& entries) {
         bool same = s.TieBreakerPoints() == e.tie;
         for (size_t i = 0; i < e.games.size() && same; ++i) {
             const auto game = week->m_GameList.ItemById(e.games[i]);
-            same = Picks::Code(s.picks(), e.games[i]) ==
-                       (e.home[i] ? game->HomeId() : game->AwayId()) &&
-                   Picks::Code(s.CRatings(), e.games[i]) ==
-                       (e.rating[i] ? e.rating[i] : Picks::kEmpty);
+            same =
+                Picks::Code(s.picks(), e.games[i]) ==
+                    (e.home[i] ? game->HomeId() : game->AwayId()) &&
+                Picks::Code(s.CRatings(), e.games[i]) == (e.rating[i] ? e.rating[i] : kEmptyMarker);
         }
         bad += same ? 0 : 1;
     }

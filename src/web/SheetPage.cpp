@@ -42,7 +42,7 @@ QString Hidden(const QString& name, const QString& value) {
 qint16 Number(const QString& text) {
     bool ok = false;
     const int v = text.toInt(&ok);
-    return ok && v >= 0 && v < Picks::kEmpty ? static_cast<qint16>(v) : Picks::kEmpty;
+    return ok && v >= 0 && v < kEmptyMarker ? static_cast<qint16>(v) : kEmptyMarker;
 }
 
 // The sheet as the page last showed it, back in the form state.
