@@ -432,7 +432,7 @@ void TstWeb::saveAsksAndStoresLikeTheWindow() {
     QCOMPARE(b->press(QStringLiteral("answer:yes")).status, 200);
     QVERIFY(b->page().contains(QLatin1String("Your sheet has been saved.")));
     QString expected = HomePicks(GameIds(13));
-    Picks::SetCode(expected, 4, Picks::kEmpty);
+    Picks::SetCode(expected, 4, kEmptyMarker);
     QCOMPARE(StoredPicks(*m_fx, kShort, kPat), expected);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT TieBreakerPoints FROM Sheet WHERE PlayerId = ?"),
                           {kPat})
