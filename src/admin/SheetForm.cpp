@@ -517,13 +517,15 @@ bool CSheetForm::SaveSheet() {
     if (!m_Week || !m_Player)
         return false;
     bool saved = false;
+    m_LastSave = SheetSaveResult::Failed;
     Trapped([&] {
         // A rating still being typed is checked before it is saved.
         if (m_FocusRow != 0)
             RatingLostFocus(m_FocusRow);
         CSheet sheet;
         CollectSheet(sheet);
-        switch (::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet)) {
+        m_LastSave = ::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet);
+        switch (m_LastSave) {
             case SheetSaveResult::Saved:
                 DisplaySheetCount();
                 DisplayPot();

@@ -26,6 +26,16 @@ bool IsManager(const Pool& pool) {
     return pool.Player && pool.Player->Manager();
 }
 
+bool ResumeLogin(Pool& pool, qint32 playerId) {
+    const auto player = pool.PlayerList.ItemById(playerId);
+    if (!player)
+        return false;
+    if (player->PlayerId() == 1)
+        player->Manager(true);
+    pool.Player = player;
+    return true;
+}
+
 bool RequireManager(const Pool& pool, const QString& message) {
     if (IsManager(pool))
         return true;
@@ -171,8 +181,10 @@ CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
     if (player->PlayerId() == 1)
         player->Manager(true);  // the pool's first player is always a manager
     m_pool.Player = player;
-    WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), player->FirstName());
-    WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), player->LastName());
+    if (m_RememberPlayer) {
+        WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), player->FirstName());
+        WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), player->LastName());
+    }
     m_LoggedIn = true;
     return Result::LoggedIn;
 }
