@@ -1667,7 +1667,7 @@ class TestGavctl : public QObject {
             for (const QJsonValue& k : winners)
                 found = found || (k.toObject().value("PlayerId") == o.value("PlayerId") &&
                                   SameMoney(k.toObject().value("Prize").toDouble(),
-                                            o.value("Prize").toDouble()));
+                                            o.value("Account").toDouble()));
             QVERIFY2(found, qPrintable(o.value("FullName").toString()));
         }
         const QJsonArray ranks = first.value("YearRanks").toArray();
