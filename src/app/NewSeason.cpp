@@ -211,6 +211,34 @@ QStringList KeptSeasons(CDatabase& db) {
     return db.Setting(kKeptSeasonsSetting).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+std::optional<Season> ChooseSeason() {
+    const Prompts::Answer answer = prompts().Message(kSeasonChoice, Prompts::Buttons::YesNoCancel,
+                                                     Prompts::Icon::Question, Prompts::Answer::Yes);
+    try {
+        if (answer == Prompts::Answer::Yes)
+            return BundledSeason();
+        if (answer != Prompts::Answer::No)
+            return std::nullopt;
+        QString files[2];
+        const QString titles[2] = {QStringLiteral("Teams File"), QStringLiteral("Games File")};
+        const QString names[2] = {QStringLiteral("TEAMS.csv"), QStringLiteral("GAMES.csv")};
+        for (int i = 0; i < 2; ++i) {
+            Prompts::FileDialog dialog;
+            dialog.title = titles[i];
+            dialog.fileName = names[i];
+            dialog.filter = QStringLiteral("Season Files (*.csv)");
+            const std::optional<QString> chosen = prompts().ChooseFile(dialog);
+            if (!chosen || chosen->isEmpty())
+                return std::nullopt;
+            files[i] = *chosen;
+        }
+        return ReadSeasonFiles(files[0], files[1]);
+    } catch (const GavError& e) {
+        ShowError(e);
+        return std::nullopt;
+    }
+}
+
 Outcome Start(Pool& pool, const Season& season) {
     if (!RequireManager(pool, QStringLiteral("Only a pool manager can start a new season.")))
         return {Result::Refused, QStringLiteral("Only a pool manager can start a new season."), {}};

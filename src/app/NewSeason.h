@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "store/Season.h"
 
 class CDatabase;
 class Pool;
-struct Season;
 
 // Starting the next season of a pool. The players (names, details, password hashes, manager and
 // quick-pick flags), the rules, the rating points and the pool settings (the master password)
@@ -52,6 +54,14 @@ QString SeasonYear(CDatabase& db);
 
 // The kept seasons the pool lists (file names or schema names), oldest first.
 QStringList KeptSeasons(CDatabase& db);
+
+// The new season's schedule as a window chooses it: asks kSeasonChoice; Yes gives the bundled
+// season, No asks for the teams file and then the games file (the file dialogs) and reads them,
+// checked as at init (a fault is shown). Nothing when cancelled or refused.
+inline const QString kSeasonChoice = QStringLiteral(
+    "Load the season that comes with the program?\n\nNo chooses a teams file and a games file "
+    "(CSV) instead.");
+std::optional<Season> ChooseSeason();
 
 // The whole step for the logged-in player of pool: a manager only; asks Question(), and
 // UnfinishedQuestion() when week 21 is not Finished; keeps the finished season, rolls over to
