@@ -14,7 +14,8 @@
 
 namespace {
 
-QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headers,
+// A list of two columns; the column of numbers (rightAligned) stands at the right.
+QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headers, int rightAligned,
                   const QString& accessible) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QLatin1String(name));
@@ -22,6 +23,7 @@ QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headers,
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->header()->setStretchLastSection(true);
+    list->headerItem()->setTextAlignment(rightAligned, Qt::AlignRight | Qt::AlignVCenter);
     SetAccessible(list, accessible);
     return list;
 }
@@ -65,13 +67,13 @@ FHistory::FHistory(CDatabase& pool, QWidget* parent)
     lists->setSpacing(Twips(180));
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Yearly winners"), this));
-    m_lstWinners = List(this, "lstWinners", {QStringLiteral("Player"), QStringLiteral("Prize")},
+    m_lstWinners = List(this, "lstWinners", {QStringLiteral("Player"), QStringLiteral("Prize")}, 1,
                         QStringLiteral("Yearly winners and their prizes"));
     m_lstWinners->setMinimumSize(TwipsSize(3600, 2400));
     left->addWidget(m_lstWinners, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Final yearly ranking"), this));
-    m_lstRanks = List(this, "lstRanks", {QStringLiteral("Rank"), QStringLiteral("Player")},
+    m_lstRanks = List(this, "lstRanks", {QStringLiteral("Rank"), QStringLiteral("Player")}, 0,
                       QStringLiteral("Every player's final yearly rank"));
     m_lstRanks->setMinimumSize(TwipsSize(3600, 2400));
     right->addWidget(m_lstRanks, 1);

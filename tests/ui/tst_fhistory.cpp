@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include "support/UiTest.h"
 #include "ui/FHistory.h"
 #include "ui/FSheet.h"
+#include "ui/GuiPrompts.h"
 
 using Answer = Prompts::Answer;
 
@@ -69,6 +71,7 @@ class TstFHistory : public QObject {
     void newSeasonFromThePickSheet_data();
     void newSeasonFromThePickSheet();
     void pastSeasonsWindow();
+    void questionsOnScreen();
 };
 
 void TstFHistory::newSeasonFromThePickSheet_data() {
@@ -194,6 +197,44 @@ void TstFHistory::pastSeasonsWindow() {
                           QStringLiteral("\tQuick,Quincy")}));
     UiTest::Screenshot(&window, QStringLiteral("history"));
     VERIFY_PROMPTS(p);
+}
+
+// The step's questions as the program shows them: the schedule, then the new season; No to the
+// second changes nothing.
+void TstFHistory::questionsOnScreen() {
+    PoolFixture f;
+    FillFinished(f);
+    Pool pool;
+    pool.Open(f.folder());
+    QVERIFY(pool.Load());
+    pool.Player = pool.PlayerList.ItemById(1);
+    FSheet w(pool);
+    w.Load(21, 1);
+    w.show();
+    GuiPrompts gui;
+    Prompts* previous = SetPrompts(&gui);
+    UiTest::ModalDriver first;
+    UiTest::ModalDriver second;
+    QStringList texts;
+    const auto answer = [&texts](QDialog* d, const QString& name, QMessageBox::StandardButton b) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        QVERIFY(box);
+        texts << box->text();
+        UiTest::Screenshot(box, name);
+        box->button(b)->click();
+    };
+    first.When<QDialog>(QStringLiteral("MessageBox"), [&](QDialog* d) {
+        second.When<QDialog>(QStringLiteral("MessageBox"), [&](QDialog* d2) {
+            answer(d2, QStringLiteral("newseason-question"), QMessageBox::No);
+        });
+        answer(d, QStringLiteral("newseason-choice"), QMessageBox::Yes);
+    });
+    w.findChild<QAction*>(QStringLiteral("mnuNewSeason"))->trigger();
+    SetPrompts(previous);
+    QVERIFY(first.missed().isEmpty() && second.missed().isEmpty());
+    QCOMPARE(texts, (QStringList{NewSeason::kSeasonChoice, NewSeason::Question()}));
+    QCOMPARE(w.form().ShownWeekId(), qint16(21));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM YearWinner")).toInt(), 2);
 }
 
 QTEST_MAIN(TstFHistory)
