@@ -399,7 +399,7 @@ class TestNewSeason : public QObject {
             "a complete run takes about %lld ms; first seed %u (GAV_REL_SEED=%u replays these "
             "trials)",
             workMs, firstSeed, firstSeed);
-        int asBefore = 0, done = 0;
+        int asBefore = 0, done = 0, hits = 0;
         for (int i = 0; i < kTrials; ++i) {
             const quint32 seed = firstSeed + static_cast<quint32>(i);
             const qint64 delayUs = QRandomGenerator(seed).bounded(workMs * 1100);
@@ -420,6 +420,15 @@ class TestNewSeason : public QObject {
             QVERIFY(proc.waitForFinished(10000));
             out += proc.readAllStandardOutput();
             const bool reported = out.contains("season started\n");
+            // Where the kill landed, as far as the file shows it: inside the rollover's
+            // transaction (a hot journal), or inside the copy (its unfinished file).
+            const bool inTransaction =
+                !fx->server() && QFile::exists(fx->path() + QStringLiteral("-journal"));
+            const bool inCopy = !fx->server() &&
+                                !QDir(fx->folder())
+                                     .entryList({KeptName(*fx) + QStringLiteral(".*")}, QDir::Files)
+                                     .isEmpty();
+            hits += inTransaction || inCopy;
             const QString fault = NewSeasonFault(*fx, before, KeptName(*fx));
             const bool old = PoolContents(*fx) == before;
             const bool copyThere =
@@ -427,7 +436,10 @@ class TestNewSeason : public QObject {
                                                          "nspname = 'public_1996'"))
                                        .toInt() == 1
                              : QFile::exists(KeptWhere(*fx));
-            qInfo("trial %d, seed %u: killed after %lld us%s: %s%s", i, seed, delayUs,
+            qInfo("trial %d, seed %u: killed after %lld us%s%s: %s%s", i, seed, delayUs,
+                  inTransaction ? ", inside its transaction"
+                  : inCopy      ? ", while copying"
+                                : "",
                   reported ? ", success reported" : "",
                   old               ? "the old season"
                   : fault.isEmpty() ? "the new season"
@@ -457,7 +469,10 @@ class TestNewSeason : public QObject {
                                     .arg(NewSeasonFault(*fx, before, KeptName(*fx)))));
             QCOMPARE(KeptContents(*fx, KeptWhere(*fx)), before);
         }
-        qInfo("%d trials left the old season, %d the new one", asBefore, done);
+        qInfo(
+            "%d trials left the old season, %d the new one; %d killed inside the copy or the "
+            "transaction (seen on the file only)",
+            asBefore, done, hits);
     }
 };
 
