@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Login.h"
 #include "app/NewSeason.h"
 #include "app/SeasonHistory.h"
