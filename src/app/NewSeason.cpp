@@ -87,10 +87,12 @@ QString KeptFileName(const QString& poolPath, const QString& year, int n) {
 }
 
 // Keeps the pool file's season as a read-only copy beside it, or finds the copy an earlier run
-// made of exactly this pool; returns its path. Runs outside the rollover's transaction (the
-// online backup reads one committed state while others may write); the rollover then checks
-// under its lock that the pool still holds what the copy holds.
-QString KeepFile(CDatabase& db, const QString& year) {
+// made of exactly this pool; returns its path (made: this call wrote it). Runs outside the
+// rollover's transaction (the online backup reads one committed state while others may write;
+// it cannot read from a connection that holds the write lock); the rollover then checks under
+// its lock that the pool still holds what the copy holds.
+QString KeepFile(CDatabase& db, const QString& year, bool* made) {
+    *made = false;
     const QString poolPath = db.Path();
     const QDir folder = QFileInfo(poolPath).absoluteDir();
     const QByteArray now = FileDigest(db.Handle());
@@ -266,8 +268,9 @@ Outcome Start(Pool& pool, const Season& season) {
         QString kept;
         try {
             QByteArray copied;
+            bool made = false;  // this run made the kept file
             if (!db.IsServer()) {
-                kept = KeepFile(db, year);
+                kept = KeepFile(db, year, &made);
                 copied = KeptFileDigest(kept);
             }
             CTransaction t(db);
@@ -280,6 +283,10 @@ Outcome Start(Pool& pool, const Season& season) {
             if (db.IsServer()) {
                 kept = KeepOnServer(*db.ServerConnection(), year);
             } else if (FileDigest(db.Handle()) != copied) {
+                // Another copy of the program wrote meanwhile: this run's copy is not the
+                // season that would be rolled over, and goes again.
+                if (made)
+                    QFile::remove(kept);
                 throw GavError(Err::RowLocked,
                                QStringLiteral("The pool was changed while its season was being "
                                               "kept. Nothing was changed; try again."));

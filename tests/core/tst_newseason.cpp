@@ -56,7 +56,8 @@ Contents FileContents(const QString& path) {
     SqliteFile db(path, SqliteFile::Mode::ReadOnly);
     return ContentsOf([&](const QString& sql) {
         QList<QVariantList> found;
-        db.Exec(sql, {}, &found);
+        if (!db.Exec(sql, {}, &found))
+            found = {QVariantList{QStringLiteral("cannot be read: ") + db.Error()}};
         return found;
     });
 }
@@ -420,10 +421,14 @@ class TestNewSeason : public QObject {
             QVERIFY(proc.waitForFinished(10000));
             out += proc.readAllStandardOutput();
             const bool reported = out.contains("season started\n");
+            const bool hotJournal =
+                !fx->server() && QFile::exists(fx->path() + QStringLiteral("-journal"));
+            // A read on the fixture's own connection rolls a cut-off transaction back, as the
+            // program's next open of the pool does; the read-only reads below cannot.
+            fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Player"));
             // Where the kill landed, as far as the file shows it: inside the rollover's
             // transaction (a hot journal), or inside the copy (its unfinished file).
-            const bool inTransaction =
-                !fx->server() && QFile::exists(fx->path() + QStringLiteral("-journal"));
+            const bool inTransaction = hotJournal;
             const bool inCopy = !fx->server() &&
                                 !QDir(fx->folder())
                                      .entryList({KeptName(*fx) + QStringLiteral(".*")}, QDir::Files)
