@@ -242,8 +242,9 @@ std::optional<Season> ChooseSeason() {
 }
 
 Outcome Start(Pool& pool, const Season& season) {
-    if (!RequireManager(pool, QStringLiteral("Only a pool manager can start a new season.")))
-        return {Result::Refused, QStringLiteral("Only a pool manager can start a new season."), {}};
+    const QString managersOnly = QStringLiteral("Only a pool manager can start a new season.");
+    if (!RequireManager(pool, managersOnly))
+        return {Result::Refused, managersOnly, {}};
     CDatabase& db = pool.Database;
     const auto fail = [](const GavError& e) {
         ShowError(e);
