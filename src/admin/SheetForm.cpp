@@ -730,6 +730,15 @@ void CSheetForm::AfterRules(bool changeHeaders) {
     }
 }
 
+void CSheetForm::AfterNewSeason() {
+    const qint32 playerId = m_Player ? m_Player->PlayerId() : 0;
+    m_ShownWeekId = 0;
+    m_Changed = false;
+    m_Week.reset();
+    m_Player.reset();
+    LoadWindow(1, playerId);
+}
+
 void CSheetForm::AfterReports(const std::shared_ptr<CWeek>& week) {
     if (week && week != m_Week)
         SelectWeek(week->WeekId());

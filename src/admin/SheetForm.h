@@ -150,6 +150,9 @@ class CSheetForm {
     void AfterRules(bool changeHeaders);
     // The reports window may leave another week: the sheet then switches to it.
     void AfterReports(const std::shared_ptr<CWeek>& week);
+    // After a new season started (the pool's lists were read anew): shows week 1 of it for the
+    // player who is shown, or the logged-in player.
+    void AfterNewSeason();
 
     // The parts of the display, as the commands use them.
     void DisplayWeek();
