@@ -56,6 +56,10 @@ void Trapped(F&& f) {
 
 CSheetForm::CSheetForm(Pool& pool) : m_pool(pool) {}
 
+int CSheetForm::Rows() const {
+    return m_Week ? m_Week->GameRows() : kDefaultGameRows;
+}
+
 CSheetForm::~CSheetForm() = default;
 
 bool CSheetForm::IsLoggedIn(qint32 playerId) const {
@@ -150,7 +154,7 @@ void CSheetForm::LoadPlayerSheet() {
     const qint32 id = m_Player->PlayerId();
     auto sheet = m_Week->m_SheetList.ItemById(id);
     if (!sheet) {
-        sheet = std::make_shared<CSheet>();
+        sheet = std::make_shared<CSheet>(m_Week->GameRows());
         sheet->PlayerId(id);
         if (sheet->Fetch(m_pool.Database, m_Week->WeekId()))
             m_Week->m_SheetList.Add(sheet);
@@ -163,16 +167,16 @@ void CSheetForm::LoadPlayerSheet() {
 void CSheetForm::DisplayWeek() {
     if (!m_Week)
         return;
-    std::array<bool, kGameRows> hasGame{};
+    std::array<bool, kMaxGameRows> hasGame{};
     for (const auto& game : m_Week->m_GameList) {
         const int row = game->GameId();
-        if (row < 1 || row > kGameRows)
+        if (row < 1 || row > Rows())
             continue;
         hasGame[row - 1] = true;
         ShowGameRow(row, true);
         DisplayGame(*game);
     }
-    for (int row = 1; row <= kGameRows; ++row)
+    for (int row = 1; row <= Rows(); ++row)
         if (!hasGame[row - 1])
             ShowGameRow(row, false);
     if (m_pool.Rules.DisplayPercentage()) {
@@ -249,13 +253,13 @@ void CSheetForm::DisplaySpreads() {
     if (!m_Week)
         return;
     for (const auto& game : m_Week->m_GameList)
-        if (game->GameId() >= 1 && game->GameId() <= kGameRows)
+        if (game->GameId() >= 1 && game->GameId() <= Rows())
             ApplySpread(game->GameId(), game->Spread());
 }
 
 void CSheetForm::DisplayPercentages() {
     for (const auto& game : m_Week->m_GameList) {
-        if (game->GameId() < 1 || game->GameId() > kGameRows)
+        if (game->GameId() < 1 || game->GameId() > Rows())
             continue;
         Row& r = rowAt(game->GameId());
         r.Away.Percent = QString::number(game->AwayOdds()) + QLatin1Char('%');
@@ -293,7 +297,7 @@ void CSheetForm::DisplaySheet(const CSheet& sheet) {
         return;
     for (const auto& game : m_Week->m_GameList) {
         const qint16 g = game->GameId();
-        if (g < 1 || g > kGameRows)
+        if (g < 1 || g > Rows())
             continue;
         DisplayPick(g, sheet.PicksTeamIdGet(g));
         if (m_pool.Rules.ConRating()) {
@@ -346,7 +350,7 @@ void CSheetForm::DisplayCorrect(const CSheet& sheet) {
     const QString& results = m_Week->m_CorrectionSheet.picks();
     for (const auto& game : m_Week->m_GameList) {
         const qint16 g = game->GameId();
-        if (g < 1 || g > kGameRows)
+        if (g < 1 || g > Rows())
             continue;
         const int p = Picks::Code(sheet.picks(), g);
         const int w = Picks::Code(results, g);
@@ -386,7 +390,7 @@ void CSheetForm::DisplayHeaders() {
 // --- picking and ratings
 
 void CSheetForm::Pick(int row, Side side) {
-    if (row < 1 || row > kGameRows || side == Side::None || SheetReadOnly())
+    if (row < 1 || row > Rows() || side == Side::None || SheetReadOnly())
         return;
     Row& r = rowAt(row);
     if (!r.Visible)
@@ -402,7 +406,7 @@ void CSheetForm::Pick(int row, Side side) {
 }
 
 int CSheetForm::RatingValue(int row) const {
-    return row >= 1 && row <= kGameRows ? m_Rows.at(row - 1).Rating.toInt() : 0;
+    return row >= 1 && row <= Rows() ? m_Rows.at(row - 1).Rating.toInt() : 0;
 }
 
 void CSheetForm::AssignNextRating(int row) {
@@ -428,7 +432,7 @@ bool CSheetForm::TieBreakerKey(int& keyAscii, const QString& boxText, int cursor
 }
 
 void CSheetForm::SetRating(int row, const QString& text) {
-    if (row < 1 || row > kGameRows)
+    if (row < 1 || row > Rows())
         return;
     const QString digits = DigitsOnly(text);
     if (rowAt(row).Rating != digits)
@@ -450,7 +454,7 @@ void CSheetForm::RatingFocusIn(int row) {
 void CSheetForm::RatingLostFocus(int row) {
     if (row == m_FocusRow)
         m_FocusRow = 0;
-    if (row < 1 || row > kGameRows || !m_Week)
+    if (row < 1 || row > Rows() || !m_Week)
         return;
     Row& r = rowAt(row);
     if (r.Rating.isEmpty())
@@ -463,7 +467,7 @@ void CSheetForm::RatingLostFocus(int row) {
     const int q = m_Week->ConRatingRequired();
     // The box is compared with the others by its text, written plainly ("03" is 3).
     r.Rating = QString::number(v > q ? q : v);
-    for (int j = 1; j <= kGameRows; ++j)
+    for (int j = 1; j <= Rows(); ++j)
         if (j != row && rowAt(j).Rating == r.Rating) {
             BumpRating(j);
             break;
@@ -478,7 +482,7 @@ void CSheetForm::BumpRating(int j) {
         return;
     }
     r.Rating = QString::number(v + 1);
-    for (int k = 1; k <= kGameRows; ++k)
+    for (int k = 1; k <= Rows(); ++k)
         if (k != j && rowAt(k).Rating == r.Rating) {
             BumpRating(k);
             break;
@@ -495,12 +499,13 @@ void CSheetForm::ClickTouchedBase(bool checked) {
 // --- commands
 
 void CSheetForm::CollectSheet(CSheet& sheet) const {
-    sheet.picks(Picks::Blank());
-    sheet.CRatings(Picks::Blank());
+    const QString blank = m_Week ? m_Week->BlankPicks() : Picks::Blank();
+    sheet.picks(blank);
+    sheet.CRatings(blank);
     if (m_Week)
         for (const auto& game : m_Week->m_GameList) {
             const qint16 g = game->GameId();
-            if (g < 1 || g > kGameRows)
+            if (g < 1 || g > Rows())
                 continue;
             const Row& r = m_Rows.at(g - 1);
             const qint16 pick = r.Picked == Side::Away   ? r.Away.TeamId
@@ -525,7 +530,7 @@ bool CSheetForm::SaveSheet() {
         // A rating still being typed is checked before it is saved.
         if (m_FocusRow != 0)
             RatingLostFocus(m_FocusRow);
-        CSheet sheet;
+        CSheet sheet(m_Week->GameRows());
         CollectSheet(sheet);
         switch (::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet)) {
             case SheetSaveResult::Saved:
@@ -554,7 +559,7 @@ void CSheetForm::ErasePicks() {
     if (!m_Week || m_ReadOnly)
         return;
     Trapped([&] {
-        DisplaySheet(CSheet());
+        DisplaySheet(CSheet(m_Week->GameRows()));
         m_Changed = true;
     });
 }
@@ -563,7 +568,7 @@ void CSheetForm::QuickPicks() {
     if (!m_Week || !m_Player || m_ReadOnly)
         return;
     Trapped([&] {
-        CSheet sheet;
+        CSheet sheet(m_Week->GameRows());
         sheet.PlayerId(m_Player->PlayerId());
         MakeQuickPicks(sheet, *m_Week, m_pool.Rules);
         DisplaySheet(sheet);
@@ -611,7 +616,7 @@ void CSheetForm::Refresh() {
         if (const auto sheet = week.m_SheetList.ItemById(p))
             DisplaySheet(*sheet);
         else
-            DisplaySheet(CSheet());
+            DisplaySheet(CSheet(m_Week->GameRows()));
     });
     prompts().WaitClose();
 }
@@ -724,7 +729,7 @@ void CSheetForm::AfterRules(bool changeHeaders) {
         return;
     DisplayHeaders();
     for (const auto& game : m_Week->m_GameList) {
-        if (game->GameId() < 1 || game->GameId() > kGameRows)
+        if (game->GameId() < 1 || game->GameId() > Rows())
             continue;
         Row& r = rowAt(game->GameId());
         r.RatingVisible = m_pool.Rules.ConRating();

@@ -61,6 +61,8 @@ class CSheetForm {
 
     // --- what the window shows
     const Row& row(int i) const { return m_Rows.at(i - 1); }
+    // The shown week's game rows (15 before a week is shown); row Rows() is the tie-breaker game.
+    int Rows() const;
     const ComboEntries& WeekEntries() const { return m_WeekEntries; }
     const ComboEntries& PlayerEntries() const { return m_PlayerEntries; }
     qint16 ShownWeekId() const { return m_ShownWeekId; }
@@ -187,7 +189,7 @@ class CSheetForm {
     qint16 m_ShownWeekId = 0;
     qint32 m_ShownPlayerId = 0;
 
-    std::array<Row, kGameRows> m_Rows{};
+    std::array<Row, kMaxGameRows> m_Rows{};
     ComboEntries m_WeekEntries, m_PlayerEntries;
     QString m_TieBreaker;
     Check m_TouchedBase = Check::Unchecked;

@@ -21,7 +21,7 @@ namespace {
 
 QJsonArray Codes(const QString& s) {
     QJsonArray a;
-    for (int g = 1; g <= Picks::kLength; ++g)
+    for (int g = 1; g <= s.size(); ++g)
         a.append(Picks::Code(s, g));
     return a;
 }
@@ -89,7 +89,7 @@ QJsonObject ShowWeek(Pool& pool, CWeek& week) {
     o.insert(QStringLiteral("Games"), gameArray);
 
     if (week.WeekStatus() > WeekStatusCode::Locked) {
-        CSheet results;
+        CSheet results(week.GameRows());
         results.CorrectSheet(true);
         if (results.Fetch(db, w))
             o.insert(QStringLiteral("CorrectionSheet"),
@@ -100,6 +100,7 @@ QJsonObject ShowWeek(Pool& pool, CWeek& week) {
         o.insert(QStringLiteral("CorrectionSheet"), QJsonValue::Null);
 
     CSheetList sheets;
+    sheets.Rows(week.GameRows());
     sheets.Fetch(db, w, week.WeekStatus());
     std::vector<CSheetList::Ptr> shown;
     for (const auto& sheet : sheets)
@@ -182,6 +183,7 @@ QJsonObject ShowYearRank(Pool& pool, CWeek& week) {
 // The NFL standings as of the week, in the order conference, division.
 QJsonObject ShowStandings(Pool& pool, CWeek& week) {
     CTeamStandingsList list;
+    list.PreseasonWeeks(week.Shape().PreseasonWeeks);
     list.Fetch(pool.Database, week.WeekId());
     QJsonArray teams;
     for (const auto& r : list) {

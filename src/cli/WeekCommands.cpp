@@ -20,18 +20,21 @@
 
 namespace {
 
-// "G:V,G:V,...": a value per game; every game at most once. Empty text: no entries.
-std::optional<std::map<int, QString>> GameValues(const QString& text, const QString& option) {
+// "G:V,G:V,...": a value per game of 1 to iRows; every game at most once. Empty text: no entries.
+std::optional<std::map<int, QString>> GameValues(const QString& text, const QString& option,
+                                                 int iRows) {
     std::map<int, QString> values;
     if (text.trimmed().isEmpty())
         return values;
     for (const QString& item : text.split(u',')) {
         const qsizetype colon = item.indexOf(u':');
-        const auto game = WholeNumber(item.left(colon).trimmed(), 1, kGameRows);
+        const auto game = WholeNumber(item.left(colon).trimmed(), 1, iRows);
         const QString value = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
         if (colon < 0 || !game || value.isEmpty()) {
-            UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to 15, not \"%2\"")
-                           .arg(option, ShortValue(item)));
+            UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to %2, not \"%3\"")
+                           .arg(option)
+                           .arg(iRows)
+                           .arg(ShortValue(item)));
             return std::nullopt;
         }
         if (!values.emplace(*game, value).second) {
@@ -88,9 +91,11 @@ int SheetSave(CliSession& s, const QStringList& args) {
         return UsageError(QStringLiteral("sheet save needs --player PLAYER_ID"));
     if (!parser.isSet(QStringLiteral("picks")))
         return UsageError(QStringLiteral("sheet save needs --picks"));
-    const auto picks = GameValues(parser.value(QStringLiteral("picks")), QStringLiteral("picks"));
+    const int rows = s.pool.Shape.GameRows;
+    const auto picks =
+        GameValues(parser.value(QStringLiteral("picks")), QStringLiteral("picks"), rows);
     const auto ratings =
-        GameValues(parser.value(QStringLiteral("ratings")), QStringLiteral("ratings"));
+        GameValues(parser.value(QStringLiteral("ratings")), QStringLiteral("ratings"), rows);
     if (!picks || !ratings)
         return Exit::Usage;
     std::optional<int> tieBreaker;
@@ -101,9 +106,9 @@ int SheetSave(CliSession& s, const QStringList& args) {
     }
     std::map<int, int> ratingValues;
     for (const auto& [game, value] : *ratings) {
-        const auto r = WholeNumber(value, 1, Picks::kLength);
+        const auto r = WholeNumber(value, 1, rows);
         if (!r)
-            return UsageError(QStringLiteral("--ratings takes ratings from 1 to 15"));
+            return UsageError(QStringLiteral("--ratings takes ratings from 1 to %1").arg(rows));
         ratingValues[game] = *r;
     }
 
@@ -113,7 +118,7 @@ int SheetSave(CliSession& s, const QStringList& args) {
         return status;
     // The sheet as the pick sheet window collects it: a frame per picked team, the rating and
     // tie-breaker boxes, the Touched Base box.
-    CSheet entered;
+    CSheet entered(week->GameRows());
     for (const auto& [game, team] : *picks) {
         const qint16 teamId = TeamIdOf(s.pool, team);
         if (teamId == 0)
@@ -154,7 +159,7 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
     QSet<int> seen;
     std::vector<std::pair<int, QString>> boxes;
     for (const Csv::Row& row : CsvFile(path, QStringLiteral("GameId,Spread"))) {
-        const auto game = WholeNumber(row.fields[0], 1, kGameRows);
+        const auto game = WholeNumber(row.fields[0], 1, week->GameRows());
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
                       QStringLiteral("%1 has no game %2")
@@ -230,7 +235,7 @@ int WeekCorrect(CliSession& s, const QStringList& args) {
     QSet<int> seen;
     std::vector<Result> results;
     for (const Csv::Row& row : CsvFile(path, QStringLiteral("GameId,AwayScore,HomeScore,Mark"))) {
-        const auto game = WholeNumber(row.fields[0], 1, kGameRows);
+        const auto game = WholeNumber(row.fields[0], 1, week->GameRows());
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
                       QStringLiteral("%1 has no game %2")

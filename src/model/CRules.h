@@ -72,8 +72,11 @@ class CRules {
     // An error is shown, the old row stays, and the result is false.
     bool Save(CDatabase& db);
 
-    // The first week that counts for the yearly pool: 1 with the preseason, else 5.
-    qint16 YearlyPoolFirstWeekId() const { return m_Preseason ? 1 : kFirstRegularWeekId; }
+    // The first week that counts for the yearly pool: 1 with the preseason, else the first
+    // regular week (P + 1 for a pool of P preseason weeks).
+    qint16 YearlyPoolFirstWeekId(const SeasonShape& shape) const {
+        return m_Preseason ? 1 : shape.FirstRegularWeekId();
+    }
 
     // The order number of criterion index (1 to 4); another index is shown as an error (0).
     qint16 RankByGet(int index) const;

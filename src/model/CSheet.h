@@ -12,7 +12,10 @@ class CRecordset;
 // which holds the results: the winning TeamId per game, 254 for a tie, 255 for no result.
 class CSheet {
   public:
+    // A sheet of iRows game rows (15 when not given): its picks and ratings are that long.
     CSheet();
+    explicit CSheet(int iRows);
+    int Rows() const { return static_cast<int>(m_picks.size()); }
 
     qint32 PlayerId() const { return m_PlayerId; }
     void PlayerId(qint32 v) { m_PlayerId = v; }

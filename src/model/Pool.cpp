@@ -1,6 +1,7 @@
 #include "Pool.h"
 
 #include "base/GavError.h"
+#include "store/Season.h"
 
 QString Pool::PoolFilePath(const QString& folder) {
     return folder + QLatin1Char('/') + CDatabase::kFileName;
@@ -16,7 +17,8 @@ bool Pool::Load() {
     // The weeks compute their pots from the rules.
     Rules.Fetch(Database);
     try {
-        WeekList.Fetch(Database, Rules);
+        Shape = ReadSeasonShape(Database);
+        WeekList.Fetch(Database, Rules, Shape);
         TeamList.Fetch(Database);
     } catch (const GavError& e) {
         ShowError(e);

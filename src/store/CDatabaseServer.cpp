@@ -7,6 +7,7 @@
 #include "CDatabase.h"
 #include "PgConnection.h"
 #include "PgSchema.h"
+#include "Season.h"
 #include "base/GavError.h"
 #include "base/PoolConstants.h"
 
@@ -310,11 +311,13 @@ QString CDatabase::serverConsistency() {
         {"SELECT GREATEST(COUNT(*) - 1, 0) FROM Rules", "more than one row of rules"},
     };
     QStringList problems;
+    // Every stored picks text and game row follows the pool's own game rows.
+    const qint16 rows = ReadSeasonShape(*this).LastGameId();
     for (const Check& check : kChecks) {
         const QString sql = QString::fromLatin1(check.sql);
         Params params;
         if (sql.contains(QLatin1String(":pLength")))
-            params.push_back(Param::I16(QStringLiteral("pLength"), kGameRows));
+            params.push_back(Param::I16(QStringLiteral("pLength"), rows));
         const qint64 count = m_pg->Query(sql, params).Value(0).toLongLong();
         if (count > 0)
             problems << QStringLiteral("%1 %2").arg(count).arg(QLatin1String(check.problem));

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "base/PoolConstants.h"
+
 class CDatabase;
 struct Season;
 struct sqlite3;
@@ -51,9 +53,10 @@ QStringList ForeignQueries(sqlite3* db);
 // Creates a new pool file at path with the season's teams, weeks and games, one Rules row of
 // defaults and no players. Refuses an existing file.
 void CreatePool(const QString& path, const Season& season);
-// Adds the season's teams, its 21 weeks and its games to an open, empty pool.
+// Adds the season's teams, its 21 weeks (the first P of them the preseason), its games and its
+// shape to an open, empty pool.
 void InstallSeason(CDatabase& db, const Season& season);
-// Writes the Rules row of a new pool.
-void InstallDefaultRules(CDatabase& db);
+// Writes the Rules row of a new pool; its rating points text has a cell per game row.
+void InstallDefaultRules(CDatabase& db, int iGameRows = kDefaultGameRows);
 
 }  // namespace Schema

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <map>
 
+#include "CDatabase.h"
 #include "Csv.h"
 
 #include "base/ControlChars.h"
@@ -128,13 +129,13 @@ std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
 QString ExpectedIds(int n) {
     switch (n) {
         case 1:
-            return QStringLiteral("GameId %1").arg(kMondayGameId);
+            return QStringLiteral("GameId %1").arg(kDefaultGameRows);
         case 2:
-            return QStringLiteral("GameIds 1 and %1").arg(kMondayGameId);
+            return QStringLiteral("GameIds 1 and %1").arg(kDefaultGameRows);
         case 3:
-            return QStringLiteral("GameIds 1, 2 and %1").arg(kMondayGameId);
+            return QStringLiteral("GameIds 1, 2 and %1").arg(kDefaultGameRows);
         default:
-            return QStringLiteral("GameIds 1 to %1 and %2").arg(n - 1).arg(kMondayGameId);
+            return QStringLiteral("GameIds 1 to %1 and %2").arg(n - 1).arg(kDefaultGameRows);
     }
 }
 
@@ -151,7 +152,7 @@ std::vector<SeasonGame> ParseGames(const QString& csv, const QString& file,
         const QStringList& f = row.fields;
         SeasonGame g;
         g.WeekId = Number(f[0], QStringLiteral("WeekId"), 1, kWeekCount, file, row.line);
-        g.GameId = Number(f[1], QStringLiteral("GameId"), 1, kMondayGameId, file, row.line);
+        g.GameId = Number(f[1], QStringLiteral("GameId"), 1, kDefaultGameRows, file, row.line);
         QMap<int, int>& ids = weekGames[g.WeekId];
         if (ids.contains(g.GameId)) {
             Fail(file, row.line,
@@ -195,7 +196,7 @@ std::vector<SeasonGame> ParseGames(const QString& csv, const QString& file,
     for (const auto& [week, ids] : weekGames) {
         const int n = static_cast<int>(ids.size());
         for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
-            if (it.key() != kMondayGameId && it.key() > n - 1) {
+            if (it.key() != kDefaultGameRows && it.key() > n - 1) {
                 throw GavError(Err::InvalidCall,
                                QStringLiteral("%1: week %2: a week of %3 %4 uses %5, but "
                                               "line %6 has GameId %7")
@@ -213,7 +214,42 @@ QString ReadText(const QString& path) {
     return Csv::ReadFile(path);
 }
 
+const QString kGameRowsSetting = QStringLiteral("GameRows");
+const QString kPreseasonWeeksSetting = QStringLiteral("PreseasonWeeks");
+
+int StoredShapeValue(CDatabase& db, const QString& name, int defaultValue, int low, int high) {
+    const QString text = db.Setting(name);
+    if (text.isNull())
+        return defaultValue;
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < low || v > high)
+        throw GavError(Err::TypeMismatch,
+                       QStringLiteral("The pool's %1 setting \"%2\" is not a whole number from %3 "
+                                      "to %4.")
+                           .arg(name, ShortValue(text))
+                           .arg(low)
+                           .arg(high));
+    return v;
+}
+
 }  // namespace
+
+SeasonShape ReadSeasonShape(CDatabase& db) {
+    SeasonShape shape;
+    shape.GameRows =
+        StoredShapeValue(db, kGameRowsSetting, kDefaultGameRows, kMinGameRows, kMaxGameRows);
+    shape.PreseasonWeeks = static_cast<qint16>(StoredShapeValue(
+        db, kPreseasonWeeksSetting, kDefaultPreseasonWeeks, 0, kMaxPreseasonWeeks));
+    return shape;
+}
+
+void WriteSeasonShape(CDatabase& db, const SeasonShape& shape) {
+    if (shape.GameRows != kDefaultGameRows)
+        db.SetSetting(kGameRowsSetting, QString::number(shape.GameRows));
+    if (shape.PreseasonWeeks != kDefaultPreseasonWeeks)
+        db.SetSetting(kPreseasonWeeksSetting, QString::number(shape.PreseasonWeeks));
+}
 
 // Outside any namespace: the macro declares the resource's registration function.
 static void InitSeasonResources() {

@@ -73,7 +73,7 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
             base + 2, Qt::AlignRight | Qt::AlignBottom);
     }
 
-    for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+    for (int row = 1; row <= kDefaultGameRows; ++row) {
         buildRow(row);
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         // Rows 1 to 7 on the left, 8 to 14 on the right, the Monday night game below them.
@@ -156,7 +156,7 @@ void FCorrect::buildRow(int row) {
         s.name = NewLabel(s.frame, QStringLiteral("lbl%1Name_%2").arg(kind).arg(row));
         s.score = new QLineEdit(s.frame);
         s.score->setObjectName(QStringLiteral("txt%1Score_%2").arg(kind).arg(row));
-        const bool monday = row == kMondayGameId;
+        const bool monday = row == kDefaultGameRows;
         if (!monday)
             s.score->setMaxLength(kScoreLength);
         SizeScoreBox(s.score, monday ? 3 : kScoreLength);
@@ -255,7 +255,7 @@ void FCorrect::FillWindow() {
 
 void FCorrect::DisplayGames() {
     const qreal dpr = devicePixelRatioF();
-    for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+    for (int row = 1; row <= kDefaultGameRows; ++row) {
         const CCorrectionForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)
@@ -319,7 +319,7 @@ void FCorrect::refreshRow(int row) {
         r.arrow->setPixmap(Images::Picture(pic, r.arrow->size(), devicePixelRatioF()));
         SetAccessible(r.arrow, Images::Describe(pic));
     }
-    if (row == kMondayGameId)
+    if (row == kDefaultGameRows)
         refreshTotal();
 }
 
@@ -331,7 +331,7 @@ int FCorrect::focusedScoreRow() const {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return 0;
-    for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+    for (int row = 1; row <= kDefaultGameRows; ++row) {
         const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         if (focus == r.away.score || focus == r.home.score)
             return row;
@@ -344,7 +344,7 @@ bool FCorrect::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_busy) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+            for (int row = 1; row <= kDefaultGameRows; ++row) {
                 const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
                 if (watched == r.away.score || watched == r.home.score) {
                     m_form.LeaveScore(row);
@@ -362,7 +362,7 @@ void FCorrect::cmdOK_Click() {
     m_busy = true;
     const bool corrected = m_form.Ok(row);
     m_busy = false;
-    for (int r = 1; r <= CCorrectionForm::kRows; ++r)
+    for (int r = 1; r <= kDefaultGameRows; ++r)
         if (m_form.row(r).Visible)
             refreshRow(r);
     refreshTotal();
@@ -379,7 +379,7 @@ void FCorrect::focusRefused() {
         return;
     }
     const int row = m_form.focusRow();
-    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > CCorrectionForm::kRows)
+    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > kDefaultGameRows)
         return;
     // The box of the row whose score is out of range: the away box unless only the home one is.
     const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
@@ -394,7 +394,7 @@ void FCorrect::reject() {
     m_busy = true;
     const bool close = m_form.QueryClose(row);
     m_busy = false;
-    for (int r = 1; r <= CCorrectionForm::kRows; ++r)
+    for (int r = 1; r <= kDefaultGameRows; ++r)
         if (m_form.row(r).Visible)
             refreshRow(r);
     if (close)

@@ -63,7 +63,7 @@ class FCorrect : public QDialog {
     void focusRefused();
 
     CCorrectionForm m_form;
-    std::array<RowControls, CCorrectionForm::kRows> m_rows{};
+    std::array<RowControls, kDefaultGameRows> m_rows{};
     QLineEdit* m_txtTieBreakerPoints;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;

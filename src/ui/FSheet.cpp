@@ -358,8 +358,8 @@ void FSheet::BuildWidgets() {
         if (c == 0) {
             column->addWidget(BuildBottomBand(), kLeftRows + 1, 0, 2, 2);
         } else {
-            m_rowBoxes[kGameRows - 1] = Retained(BuildRow(kGameRows));
-            column->addWidget(m_rowBoxes[kGameRows - 1], kLeftRows + 1, 0, 1, 2);
+            m_rowBoxes[kDefaultGameRows - 1] = Retained(BuildRow(kDefaultGameRows));
+            column->addWidget(m_rowBoxes[kDefaultGameRows - 1], kLeftRows + 1, 0, 1, 2);
             m_txtTieBreaker = new QLineEdit(this);
             m_txtTieBreaker->setObjectName(QStringLiteral("txtTieBreakerPoints"));
             m_txtTieBreaker->setMaxLength(2);
@@ -399,7 +399,7 @@ void FSheet::BuildWidgets() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_txtTieBreaker, m_cboPlayer, m_cboWeek,
                                                       m_chkTouchedBase, m_cmdSave})
         chain(w);
-    for (int row = 1; row <= kGameRows; ++row) {
+    for (int row = 1; row <= kDefaultGameRows; ++row) {
         QLineEdit* box = m_rows[row - 1].rating;
         connect(box, &QLineEdit::textEdited, this,
                 [this, row](const QString& text) { m_form->SetRating(row, text); });
@@ -544,7 +544,7 @@ void FSheet::Repaint() {
     const qreal dpr = devicePixelRatioF();
     const QSize helmetSize = TwipsSize(kHelmetWidth, kHelmetHeight);
     const QSize arrowSize = TwipsSize(kArrowWidth, kArrowHeight);
-    for (int i = 1; i <= kGameRows; ++i) {
+    for (int i = 1; i <= kDefaultGameRows; ++i) {
         const CSheetForm::Row& r = f.row(i);
         RowWidgets& w = m_rows[i - 1];
         const auto side = [&](PickFrame* frame, const CSheetForm::Team& team, qint16& shownTeam,
@@ -648,7 +648,7 @@ void FSheet::Repaint() {
 // --- events
 
 int FSheet::RatingRow(QObject* box) const {
-    for (int i = 0; i < kGameRows; ++i)
+    for (int i = 0; i < kDefaultGameRows; ++i)
         if (m_rows[i].rating == box)
             return i + 1;
     return 0;

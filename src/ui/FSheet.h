@@ -97,8 +97,8 @@ class FSheet : public QDialog {
 
     Pool& m_pool;
     std::unique_ptr<CSheetForm> m_form;
-    std::array<RowWidgets, kGameRows> m_rows{};
-    QWidget* m_rowBoxes[kGameRows] = {};
+    std::array<RowWidgets, kDefaultGameRows> m_rows{};
+    QWidget* m_rowBoxes[kDefaultGameRows] = {};
     QLabel* m_ratingHeader[2] = {};
     QLabel* m_spreadHeader[2] = {};
     QComboBox* m_cboPlayer = nullptr;

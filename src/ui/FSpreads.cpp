@@ -57,7 +57,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
         columns->addLayout(grids[c]);
     }
 
-    for (int row = 1; row <= CSpreadsForm::kRows; ++row) {
+    for (int row = 1; row <= kDefaultGameRows; ++row) {
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         r.awayCity = NewLabel(this, QStringLiteral("lblAwayCity_%1").arg(row));
         r.awayName = NewLabel(this, QStringLiteral("lblAwayName_%1").arg(row));
@@ -150,7 +150,7 @@ bool FSpreads::FormLoad(CWeek& week) {
 }
 
 void FSpreads::DisplayGames() {
-    for (int row = 1; row <= CSpreadsForm::kRows; ++row) {
+    for (int row = 1; row <= kDefaultGameRows; ++row) {
         const CSpreadsForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)

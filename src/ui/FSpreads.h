@@ -45,7 +45,7 @@ class FSpreads : public QDialog {
     void cmdOk_Click();
 
     CSpreadsForm m_form;
-    std::array<RowControls, CSpreadsForm::kRows> m_rows{};
+    std::array<RowControls, kDefaultGameRows> m_rows{};
     QPushButton* m_cmdOk;
     QPushButton* m_cmdCancel;
 };

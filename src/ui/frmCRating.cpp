@@ -46,7 +46,7 @@ frmCRating::frmCRating(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFla
             BoldLabel(this, QStringLiteral("lblPointsHead_%1").arg(c), QStringLiteral("Points")), 0,
             3 * c + 1, Qt::AlignHCenter);
     }
-    for (int r = 1; r <= CRatingPointsForm::kRatings; ++r) {
+    for (int r = 1; r <= kDefaultGameRows; ++r) {
         const int c = r <= kLeftRatings ? 0 : 1;
         const int line = r <= kLeftRatings ? r : r - kLeftRatings;
         auto* number = new QLabel(QString::number(r), this);
@@ -102,7 +102,7 @@ bool frmCRating::FormLoad() {
 
 void frmCRating::refresh() {
     const bool edit = m_form.Enabled();
-    for (int r = 1; r <= CRatingPointsForm::kRatings; ++r) {
+    for (int r = 1; r <= kDefaultGameRows; ++r) {
         QLineEdit* box = m_txtCRPoints[static_cast<size_t>(r - 1)];
         ShowText(box, m_form.text(r));
         box->setEnabled(edit);
@@ -115,7 +115,7 @@ void frmCRating::refresh() {
 }
 
 void frmCRating::focusRating(int rating) {
-    if (rating >= 1 && rating <= CRatingPointsForm::kRatings)
+    if (rating >= 1 && rating <= kDefaultGameRows)
         m_txtCRPoints[static_cast<size_t>(rating - 1)]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -31,7 +31,7 @@ class frmCRating : public QDialog {
     void focusRating(int rating);
 
     CRatingPointsForm m_form;
-    std::array<QLineEdit*, CRatingPointsForm::kRatings> m_txtCRPoints{};
+    std::array<QLineEdit*, kDefaultGameRows> m_txtCRPoints{};
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;
 };
