@@ -66,7 +66,7 @@ class CCorrectionForm {
     // The Monday night total box (digits only, at most 2 characters).
     void SetTotal(const QString& text);
 
-    // The highest score a box may hold (the score boxes take two digits; row 15's take more,
+    // The highest score a box may hold (the score boxes take two digits; the last row's take more,
     // which are refused) and the highest Monday night total (two such scores). Both stay clear
     // of 255, which marks a total never entered.
     static constexpr int kMaxScore = 99;

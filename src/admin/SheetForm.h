@@ -13,7 +13,7 @@ class CSheet;
 class CWeek;
 class Pool;
 
-// The pick sheet without its widgets: one week's games in rows 1 to 15 (a game always sits in the
+// The pick sheet without its widgets: one week's games in rows 1 to G (a game always sits in the
 // row of its GameId), one player's picks, ratings, Monday night guess and Touched Base, the week's
 // status, sheet count, pot and picked percentages, who may change what, and every command of the
 // window's menus that is not another window. The window shows what this holds, forwards each

@@ -55,7 +55,7 @@ void CollectSpreads(CGameList& games, const SpreadBoxes& boxes);
 
 // Writes every game's Spread into the week's stored game rows ("GameListGet", for update), in one
 // transaction: the row of game g takes the list's game at position g, the Monday night game's
-// row (15) the last game. An error is rolled back and shown; the result is false.
+// row (G) the last game. An error is rolled back and shown; the result is false.
 bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId);
 
 // The spreads window without its widgets: one box per game row, the save and the closing

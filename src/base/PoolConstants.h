@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The fixed shape of a pool season and the marker values stored in its fields. Every floor takes
@@ -27,6 +28,13 @@ struct SeasonShape {
     qint16 LastGameId() const { return static_cast<qint16>(GameRows); }
     qint16 FirstRegularWeekId() const { return static_cast<qint16>(PreseasonWeeks + 1); }
     bool operator==(const SeasonShape&) const = default;
+};
+
+// One division of a season with its conference. A teams file that names its divisions numbers
+// them 1, 2, ... in the order they first appear, and its conferences 1 and 2 likewise.
+struct SeasonDivision {
+    qint16 DivisionId = 0, ConferenceId = 0;
+    QString Conference, Division;  // "AFC", "East"
 };
 
 // Codes of a picks or ratings character and of the tie-breaker fields. 255 marks an empty cell or

@@ -210,6 +210,21 @@ QJsonObject ShowStandings(Pool& pool, CWeek& week) {
     QJsonObject o{{QStringLiteral("WeekId"), week.WeekId()},
                   {QStringLiteral("WeekName"), week.WeekName()}};
     o.insert(QStringLiteral("Teams"), teams);
+    // The standings as they are read: each division's teams by record.
+    QJsonArray divisions;
+    for (const DivisionStandings& d : StandingsByDivision(list, pool.TeamList, pool.Divisions)) {
+        QJsonArray order;
+        for (const auto& r : d.teams) {
+            const auto team = pool.TeamList.ItemById(r->TeamId());
+            order.append(team ? team->TeamAbbrev() : QString::number(r->TeamId()));
+        }
+        divisions.append(QJsonObject{{QStringLiteral("DivisionId"), d.division.DivisionId},
+                                     {QStringLiteral("ConferenceId"), d.division.ConferenceId},
+                                     {QStringLiteral("Conference"), d.division.Conference},
+                                     {QStringLiteral("Division"), d.division.Division},
+                                     {QStringLiteral("Teams"), order}});
+    }
+    o.insert(QStringLiteral("Divisions"), divisions);
     return o;
 }
 

@@ -477,6 +477,7 @@ void InstallSeason(CDatabase& db, const Season& season) {
                     Param::I16(QStringLiteral("pHome"), game.HomeId),
                     Param::I16(QStringLiteral("pAway"), game.AwayId)});
     WriteSeasonShape(db, season.shape);
+    WriteSeasonNames(db, season.divisions);
     t.Commit();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <vector>
 
@@ -24,15 +27,20 @@ struct SeasonGame {
 };
 
 struct Season {
-    std::vector<SeasonTeam> teams;  // in file order
-    std::vector<SeasonGame> games;  // in file order
-    SeasonShape shape;              // its game rows and preseason weeks
+    std::vector<SeasonTeam> teams;          // in file order
+    std::vector<SeasonGame> games;          // in file order
+    std::vector<SeasonDivision> divisions;  // empty for a 1996-form teams file (DivisionId 1-6)
+    SeasonShape shape;                      // its game rows and preseason weeks
 };
 
-// Parses the two CSV texts (teams: TeamId,TeamCity,TeamName,TeamAbbrev,DivisionId,ConferenceId;
-// games: WeekId,GameId,GameDay,AwayAbbrev,HomeAbbrev). A bad row throws
-// GavError(Err::InvalidCall, "<file>: line N: <what is wrong>"); a week whose game ids are not
-// 1 to n-1 and 15 throws "<file>: week W: ...".
+// Parses the two CSV texts. Each comes in two forms, told apart by its header (docs/season.md):
+// teams "TeamId,TeamCity,TeamName,TeamAbbrev,DivisionId,ConferenceId" (the 1996 divisions 1 to
+// 6) or "TeamId,TeamCity,TeamName,TeamAbbrev,Conference,Division" (named divisions, up to 5
+// teams each, 2 conferences); games "WeekId,GameId,GameDay,AwayAbbrev,HomeAbbrev" (stored ids,
+// 4 preseason weeks) or "Week,GameDay,AwayAbbrev,HomeAbbrev" (weeks P1.. and 1..; each week's
+// games numbered in kick-off order, the last taking row G). The season has G = max(15, teams/2)
+// game rows, so at most 32 teams. A bad row throws GavError(Err::InvalidCall, "<file>: line N:
+// <what is wrong>"); a week whose game ids are not 1 to n-1 and G throws "<file>: week W: ...".
 Season ParseSeason(const QString& teamsCsv, const QString& gamesCsv,
                    const QString& teamsName = QStringLiteral("TEAMS.csv"),
                    const QString& gamesName = QStringLiteral("GAMES.csv"));
@@ -49,6 +57,19 @@ SeasonShape ReadSeasonShape(CDatabase& db);
 // same as before.
 void WriteSeasonShape(CDatabase& db, const SeasonShape& shape);
 
-// The season that comes with the program (resources ":/season/teams.csv" and
-// ":/season/games.csv").
-Season BundledSeason();
+// A season that comes with the program: "1996" (resources ":/season/teams.csv" and
+// ":/season/games.csv", the default) or "current" (":/season-current/..."). Another name throws
+// GavError(Err::InvalidCall) naming the ones there are.
+Season BundledSeason(const QString& name = QStringLiteral("1996"));
+// The names BundledSeason takes.
+QStringList BundledSeasonNames();
+
+// The names of a season's conferences and divisions that a pool stores (the settings
+// "Conference<ConferenceId>" and "Division<DivisionId>"): only a pool made from a teams file
+// that names its divisions has them; a 1996 pool's are the 1996 names.
+struct SeasonNames {
+    QHash<int, QString> conferences, divisions;
+};
+void WriteSeasonNames(CDatabase& db, const std::vector<SeasonDivision>& divisions);
+SeasonNames ReadSeasonNames(CDatabase& db, const QList<int>& conferenceIds,
+                            const QList<int>& divisionIds);
