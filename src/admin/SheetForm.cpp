@@ -1,5 +1,6 @@
 #include "SheetForm.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <algorithm>
 
@@ -221,6 +222,7 @@ void CSheetForm::DisplayGame(const CGame& game) {
     };
     fill(r.Away, game.AwayId());
     fill(r.Home, game.HomeId());
+    r.Kickoff = KickoffText(game.GameDay());
     if (m_pool.Rules.Spread()) {
         ApplySpread(game.GameId(), game.Spread());
     } else {
@@ -235,6 +237,13 @@ QString CSheetForm::SpreadText(double spread) {
     if (spread == 0)
         return QStringLiteral("E");
     return QString::number(spread > 0 ? spread : -spread);
+}
+
+QString CSheetForm::KickoffText(const QString& sGameDay) {
+    const QDateTime at = QDateTime::fromString(sGameDay, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!at.isValid())
+        return sGameDay.trimmed();
+    return QLocale::c().toString(at, QStringLiteral("ddd h:mm AP"));
 }
 
 CSheetForm::Arrow CSheetForm::SpreadArrowOf(double spread) {

@@ -37,7 +37,8 @@ class CSheetForm {
         Team Away, Home;
         Side Picked = Side::None;  // the frame with the single border
         bool SpreadVisible = false;
-        QString Spread;  // "3.5", "E" or empty
+        QString Spread;   // "3.5", "E" or empty
+        QString Kickoff;  // the game's kick-off day and time, "Sun 1:00 PM"
         Arrow SpreadArrow = Arrow::None;
         bool RatingVisible = false;
         QString Rating;  // the rating box's text
@@ -165,6 +166,9 @@ class CSheetForm {
     static Arrow SpreadArrowOf(double spread);
     // "#,###,##0.00": 1234.5 as "1,234.50".
     static QString FormatPot(double value);
+    // A game's kick-off as the sheet shows it: "YYYY-MM-DD HH:MM" as the weekday and the time
+    // ("Thu 8:15 PM"); a text in another form as it is.
+    static QString KickoffText(const QString& sGameDay);
 
   private:
     Row& rowAt(int i) { return m_Rows.at(i - 1); }
