@@ -1,5 +1,7 @@
 #include "FCorrect.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 #include "UiHelpers.h"
 #include "base/PoolConstants.h"
 #include "model/CWeek.h"
+#include "model/Pool.h"
 
 namespace {
 
@@ -49,7 +52,10 @@ void SizeScoreBox(QLineEdit* box, int digits) {
 
 }  // namespace
 
-FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags), m_form(pool) {
+FCorrect::FCorrect(Pool& pool, QWidget* parent)
+    : QDialog(parent, kDialogFlags),
+      m_form(pool),
+      m_gameRows(std::clamp(pool.Shape.GameRows, kMinGameRows, kMaxGameRows)) {
     setObjectName(QStringLiteral("FCorrect"));
     setWindowTitle(QStringLiteral("Correction Sheet"));
 
@@ -73,12 +79,14 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
             base + 2, Qt::AlignRight | Qt::AlignBottom);
     }
 
-    for (int row = 1; row <= kDefaultGameRows; ++row) {
+    const int leftRows = m_gameRows / 2;
+    for (int row = 1; row <= m_gameRows; ++row) {
         buildRow(row);
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
-        // Rows 1 to 7 on the left, 8 to 14 on the right, the Monday night game below them.
-        const int gridRow = row <= 7 ? row : (row <= 14 ? row - 7 : 8);
-        const int base = row <= 7 ? 0 : 4;
+        // Rows 1 to G/2 on the left, the others on the right, the tie-breaker game G at the
+        // bottom of the right column: 7 and 8 rows for 15 games, 8 and 8 for 16.
+        const int gridRow = row <= leftRows ? row : (row < m_gameRows ? row - leftRows : 8);
+        const int base = row <= leftRows ? 0 : 4;
         grid->addWidget(r.away.frame, gridRow, base);
         grid->addWidget(r.middle, gridRow, base + 1);
         grid->addWidget(r.home.frame, gridRow, base + 2);
@@ -97,18 +105,21 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
     bottomLeft->addSpacing(Twips(120));
     bottomLeft->addLayout(note);
     bottomLeft->addStretch(1);
-    grid->addLayout(bottomLeft, 8, 0, 2, 3);
+    grid->addLayout(bottomLeft, leftRows + 1, 0, 2, 3);
 
-    // Bottom right, under the Monday night game: its total.
+    // Bottom right, under the tie-breaker game (in a 15-row pool the Monday night game): its
+    // total.
+    const QString totalText = m_gameRows == kDefaultGameRows
+                                  ? QStringLiteral("Monday night total score")
+                                  : QStringLiteral("Last game total score");
     auto* total = new QHBoxLayout;
     total->addStretch(1);
-    total->addWidget(
-        NewLabel(this, QStringLiteral("Label2_2"), QStringLiteral("Monday night total score")));
+    total->addWidget(NewLabel(this, QStringLiteral("Label2_2"), totalText));
     m_txtTieBreakerPoints = new QLineEdit(this);
     m_txtTieBreakerPoints->setObjectName(QStringLiteral("txtTieBreakerPoints"));
     // The form keeps a typed total to two digits; the Monday night scores may add up to more.
     SizeScoreBox(m_txtTieBreakerPoints, kScoreLength);
-    SetAccessible(m_txtTieBreakerPoints, QStringLiteral("Monday night total score"));
+    SetAccessible(m_txtTieBreakerPoints, totalText);
     total->addWidget(m_txtTieBreakerPoints);
     grid->addLayout(total, 9, 4, 1, 3);
     WireNumberBox(m_txtTieBreakerPoints, {KeyMode::WholeNumber,
@@ -129,10 +140,12 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
             setTabOrder(previous, w);
         previous = w;
     };
-    for (const RowControls& r : m_rows)
-        for (QWidget* w : {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
-                           static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
-                           static_cast<QWidget*>(r.home.frame)})
+    for (int row = 1; row <= m_gameRows; ++row)
+        for (const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
+             QWidget * w :
+             {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
+              static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
+              static_cast<QWidget*>(r.home.frame)})
             chain(w);
     chain(m_txtTieBreakerPoints);
     chain(m_cmdOK);
@@ -156,7 +169,7 @@ void FCorrect::buildRow(int row) {
         s.name = NewLabel(s.frame, QStringLiteral("lbl%1Name_%2").arg(kind).arg(row));
         s.score = new QLineEdit(s.frame);
         s.score->setObjectName(QStringLiteral("txt%1Score_%2").arg(kind).arg(row));
-        const bool monday = row == kDefaultGameRows;
+        const bool monday = row == m_gameRows;
         if (!monday)
             s.score->setMaxLength(kScoreLength);
         SizeScoreBox(s.score, monday ? 3 : kScoreLength);
@@ -255,7 +268,7 @@ void FCorrect::FillWindow() {
 
 void FCorrect::DisplayGames() {
     const qreal dpr = devicePixelRatioF();
-    for (int row = 1; row <= kDefaultGameRows; ++row) {
+    for (int row = 1; row <= m_gameRows; ++row) {
         const CCorrectionForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)
@@ -292,7 +305,8 @@ void FCorrect::ShowGameRow(int row, bool visible) {
 
 void FCorrect::EnableEditing() {
     const bool edit = !m_form.IsReadOnly();
-    for (RowControls& r : m_rows) {
+    for (int row = 1; row <= m_gameRows; ++row) {
+        RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         r.away.score->setEnabled(edit);
         r.home.score->setEnabled(edit);
         r.tie->setEnabled(edit);
@@ -319,7 +333,7 @@ void FCorrect::refreshRow(int row) {
         r.arrow->setPixmap(Images::Picture(pic, r.arrow->size(), devicePixelRatioF()));
         SetAccessible(r.arrow, Images::Describe(pic));
     }
-    if (row == kDefaultGameRows)
+    if (row == m_gameRows)
         refreshTotal();
 }
 
@@ -331,7 +345,7 @@ int FCorrect::focusedScoreRow() const {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return 0;
-    for (int row = 1; row <= kDefaultGameRows; ++row) {
+    for (int row = 1; row <= m_gameRows; ++row) {
         const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         if (focus == r.away.score || focus == r.home.score)
             return row;
@@ -344,7 +358,7 @@ bool FCorrect::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_busy) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int row = 1; row <= kDefaultGameRows; ++row) {
+            for (int row = 1; row <= m_gameRows; ++row) {
                 const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
                 if (watched == r.away.score || watched == r.home.score) {
                     m_form.LeaveScore(row);
@@ -362,7 +376,7 @@ void FCorrect::cmdOK_Click() {
     m_busy = true;
     const bool corrected = m_form.Ok(row);
     m_busy = false;
-    for (int r = 1; r <= kDefaultGameRows; ++r)
+    for (int r = 1; r <= m_gameRows; ++r)
         if (m_form.row(r).Visible)
             refreshRow(r);
     refreshTotal();
@@ -379,7 +393,7 @@ void FCorrect::focusRefused() {
         return;
     }
     const int row = m_form.focusRow();
-    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > kDefaultGameRows)
+    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > m_gameRows)
         return;
     // The box of the row whose score is out of range: the away box unless only the home one is.
     const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
@@ -394,7 +408,7 @@ void FCorrect::reject() {
     m_busy = true;
     const bool close = m_form.QueryClose(row);
     m_busy = false;
-    for (int r = 1; r <= kDefaultGameRows; ++r)
+    for (int r = 1; r <= m_gameRows; ++r)
         if (m_form.row(r).Visible)
             refreshRow(r);
     if (close)
