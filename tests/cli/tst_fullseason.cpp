@@ -420,6 +420,98 @@ class TestFullSeason : public QObject {
                                   .toDouble(),
                               prizes[k]));
     }
+
+    // A pool made the way every existing pool was (the 1996 season) stores no season shape, and
+    // plays on with 15-cell sheets after the change: four preseason weeks, row 15 the last game.
+    void oldPoolPlaysOn() {
+        m_pool = m_dir.filePath(QStringLiteral("old"));
+        Run r = gav({QStringLiteral("init")}, false);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Boss")},
+                false);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("player"), QStringLiteral("add"), QStringLiteral("--first"),
+                 QStringLiteral("Two")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const int two = r.out.trimmed().toInt();
+        QCOMPARE(
+            m_pools
+                .Scalar(m_pool, QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name IN "
+                                               "('GameRows', 'PreseasonWeeks') OR Name LIKE "
+                                               "'Division%' OR Name LIKE 'Conference%'"))
+                .toInt(),
+            0);
+        QCOMPARE(
+            m_pools.Scalar(m_pool, QStringLiteral("SELECT length(CRatings) FROM Rules")).toInt(),
+            15);
+
+        const QJsonObject week = show(QStringLiteral("week"), 5);
+        QCOMPARE(week.value(QStringLiteral("WeekName")).toString(), QStringLiteral("Week 1"));
+        QCOMPARE(show(QStringLiteral("week"), 4).value(QStringLiteral("WeekName")).toString(),
+                 QStringLiteral("Preseason 4"));
+        const QJsonArray games = week.value(QStringLiteral("Games")).toArray();
+        QCOMPARE(games.last().toObject().value(QStringLiteral("GameId")).toInt(), 15);
+        QStringList picks, otherPicks;
+        QFile results(file(QStringLiteral("old-results.csv")));
+        QVERIFY(results.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        results.write("GameId,AwayScore,HomeScore,Mark\n");
+        for (const QJsonValue& v : games) {
+            const QJsonObject g = v.toObject();
+            const int id = g.value(QStringLiteral("GameId")).toInt();
+            // The home side wins every game; the manager picks it, the other player the away side.
+            picks << QStringLiteral("%1:%2").arg(id).arg(
+                g.value(QStringLiteral("HomeAbbrev")).toString());
+            otherPicks << QStringLiteral("%1:%2").arg(id).arg(
+                g.value(QStringLiteral("AwayAbbrev")).toString());
+            results.write(QStringLiteral("%1,10,20,home\n").arg(id).toUtf8());
+        }
+        results.close();
+        for (const auto& [player, text] : {std::pair{1, picks}, std::pair{two, otherPicks}}) {
+            r = gav({QStringLiteral("sheet"), QStringLiteral("save"), QStringLiteral("--week"),
+                     QStringLiteral("5"), QStringLiteral("--player"), QString::number(player),
+                     QStringLiteral("--picks"), text.join(u','), QStringLiteral("--tiebreaker"),
+                     QStringLiteral("30")});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
+        r = gav({QStringLiteral("week"), QStringLiteral("lock"), QStringLiteral("5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("week"), QStringLiteral("correct"), QStringLiteral("5"),
+                 QStringLiteral("--results"), results.fileName(), QStringLiteral("--total"),
+                 QStringLiteral("30"), QStringLiteral("--yes")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject done = show(QStringLiteral("week"), 5);
+        QCOMPARE(done.value(QStringLiteral("WeekStatus")).toInt(), 4);
+        const QJsonObject boss = byPlayer(done.value(QStringLiteral("Sheets")).toArray(), 1);
+        QCOMPARE(boss.value(QStringLiteral("Picks")).toArray().size(), 15);
+        QCOMPARE(boss.value(QStringLiteral("CorrectCount")).toInt(), int(games.size()));
+        QCOMPARE(boss.value(QStringLiteral("Rank")).toInt(), 1);
+        QCOMPARE(byPlayer(done.value(QStringLiteral("Sheets")).toArray(), two)
+                     .value(QStringLiteral("WrongCount"))
+                     .toInt(),
+                 int(games.size()));
+        QCOMPARE(
+            m_pools
+                .Scalar(m_pool, QStringLiteral("SELECT COUNT(*) FROM Sheet WHERE "
+                                               "length(Picks) <> 15 OR length(CRatings) <> 15"))
+                .toInt(),
+            0);
+        QCOMPARE(
+            m_pools
+                .Scalar(m_pool, QStringLiteral(
+                                    "SELECT length(Picks) FROM CorrectionSheet WHERE WeekId = 5"))
+                .toInt(),
+            15);
+        // The standings of the first regular week leave the preseason out.
+        const QJsonObject standings = show(QStringLiteral("standings"), 5);
+        QCOMPARE(standings.value(QStringLiteral("Divisions")).toArray().size(), 6);
+        for (const QJsonValue& v : standings.value(QStringLiteral("Teams")).toArray()) {
+            const QJsonObject t = v.toObject();
+            QVERIFY(t.value(QStringLiteral("Win")).toInt() +
+                        t.value(QStringLiteral("Loss")).toInt() <=
+                    1);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFullSeason)
