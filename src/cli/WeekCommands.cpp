@@ -91,7 +91,8 @@ int SheetSave(CliSession& s, const QStringList& args) {
         return UsageError(QStringLiteral("sheet save needs --player PLAYER_ID"));
     if (!parser.isSet(QStringLiteral("picks")))
         return UsageError(QStringLiteral("sheet save needs --picks"));
-    const int rows = s.pool.Shape.GameRows;
+    // The pool is not open yet: any row a pool may have; the week's own rows are checked below.
+    const int rows = kMaxGameRows;
     const auto picks =
         GameValues(parser.value(QStringLiteral("picks")), QStringLiteral("picks"), rows);
     const auto ratings =
@@ -118,6 +119,13 @@ int SheetSave(CliSession& s, const QStringList& args) {
         return status;
     // The sheet as the pick sheet window collects it: a frame per picked team, the rating and
     // tie-breaker boxes, the Touched Base box.
+    for (const auto* values : {&*picks, &*ratings})
+        for (const auto& entry : *values)
+            if (entry.first > week->GameRows())
+                return UsageError(QStringLiteral("%1 has game rows 1 to %2, not %3")
+                                      .arg(week->WeekName())
+                                      .arg(week->GameRows())
+                                      .arg(entry.first));
     CSheet entered(week->GameRows());
     for (const auto& [game, team] : *picks) {
         const qint16 teamId = TeamIdOf(s.pool, team);
