@@ -185,6 +185,8 @@ FSheet::FSheet(Pool& pool, QWidget* parent)
 void FSheet::FitToScreen() {
     m_content->layout()->activate();
     const int menu = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    // The sheet is never squeezed: a window smaller than it scrolls.
+    m_content->setMinimumSize(m_content->sizeHint());
     const QSize wanted = m_content->sizeHint() + QSize(0, menu);
     const QScreen* screen = QGuiApplication::primaryScreen();
     QSize room = screen ? screen->availableGeometry().size() : wanted;
