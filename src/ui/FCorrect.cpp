@@ -55,6 +55,7 @@ void SizeScoreBox(QLineEdit* box, int digits) {
 FCorrect::FCorrect(Pool& pool, QWidget* parent)
     : QDialog(parent, kDialogFlags),
       m_form(pool),
+      m_pool(pool),
       m_gameRows(std::clamp(pool.Shape.GameRows, kMinGameRows, kMaxGameRows)) {
     setObjectName(QStringLiteral("FCorrect"));
     setWindowTitle(QStringLiteral("Correction Sheet"));
@@ -281,10 +282,11 @@ void FCorrect::DisplayGames() {
             const QString& name = away ? g.AwayName : g.HomeName;
             s.city->setText(city);
             s.name->setText(name);
-            s.helmet->setPixmap(Images::Helmet(away ? g.AwayId : g.HomeId,
-                                               away ? Images::Side::Away : Images::Side::Home,
-                                               s.helmet->size(), dpr));
             const QString team = city + QLatin1Char(' ') + name;
+            const auto club = m_pool.TeamList.ItemById(away ? g.AwayId : g.HomeId);
+            s.helmet->setPixmap(Images::TeamHelmet(team, club ? club->TeamAbbrev() : QString(),
+                                                   away ? Images::Side::Away : Images::Side::Home,
+                                                   s.helmet->size(), dpr));
             SetAccessible(s.frame,
                           team + (away ? QStringLiteral(", away") : QStringLiteral(", home")));
             SetAccessible(s.helmet, team + QStringLiteral(" helmet"));

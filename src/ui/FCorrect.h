@@ -63,6 +63,7 @@ class FCorrect : public QDialog {
     void focusRefused();
 
     CCorrectionForm m_form;
+    Pool& m_pool;
     int m_gameRows;  // the pool's game rows: the rows the window has
     std::array<RowControls, kMaxGameRows> m_rows{};
     QLineEdit* m_txtTieBreakerPoints;

@@ -75,11 +75,12 @@ QFont Small(QFont f) {
     return f;
 }
 
-// The column between the frames: the spread, its arrow and the kick-off over them.
+// The column between the frames: the kick-off (the day over the time), the spread and its
+// arrow.
 int SpreadColumnWidth(const QFont& font) {
     return std::max(
         Twips(kSpreadWidth),
-        QFontMetrics(Small(font)).horizontalAdvance(QStringLiteral("Wed 12:30 PM")) + Twips(60));
+        QFontMetrics(Small(font)).horizontalAdvance(QStringLiteral("12:30 PM")) + Twips(60));
 }
 
 }  // namespace
@@ -248,22 +249,28 @@ QWidget* FSheet::BuildRow(int row) {
     spreadColumn->setSpacing(Twips(30));
     w.spread = Retained(NewLabel(box, Indexed("lblSpread", row)));
     w.spread->setAlignment(Qt::AlignCenter);
-    w.spread->setMinimumWidth(SpreadColumnWidth(font()));
     QPalette black = w.spread->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     w.spread->setPalette(black);
     w.arrow = Retained(NewLabel(box, Indexed("imgArrow", row)));
     w.arrow->setFixedSize(TwipsSize(kArrowWidth, kArrowHeight));
     w.arrow->hide();
-    // The kick-off over the spread, small, so the row keeps its height.
+    // The kick-off over the spread in two small lines, the arrow beside the spread: the row
+    // keeps the height of its frames.
     w.kickoff = Retained(NewLabel(box, Indexed("lblKickoff", row)));
     w.kickoff->setAlignment(Qt::AlignCenter);
     w.kickoff->setFont(Small(w.kickoff->font()));
     w.kickoff->setMinimumWidth(SpreadColumnWidth(font()));
-    spreadColumn->addWidget(w.kickoff);
+    w.kickoff->setMinimumHeight(2 * QFontMetrics(w.kickoff->font()).lineSpacing());
+    auto* spreadLine = new QHBoxLayout;
+    spreadLine->setSpacing(Twips(30));
+    spreadLine->addStretch();
+    spreadLine->addWidget(w.spread);
+    spreadLine->addWidget(w.arrow, 0, Qt::AlignVCenter);
+    spreadLine->addStretch();
     spreadColumn->addStretch();
-    spreadColumn->addWidget(w.spread);
-    spreadColumn->addWidget(w.arrow, 0, Qt::AlignHCenter);
+    spreadColumn->addWidget(w.kickoff);
+    spreadColumn->addLayout(spreadLine);
     spreadColumn->addStretch();
 
     grid->addWidget(w.away);
@@ -627,7 +634,10 @@ void FSheet::Repaint() {
             frame->setVisible(r.Visible);
             if (shownTeam != team.TeamId) {
                 shownTeam = team.TeamId;
-                frame->Helmet()->setPixmap(Images::Helmet(team.TeamId, which, helmetSize, dpr));
+                const auto club = m_pool.TeamList.ItemById(team.TeamId);
+                frame->Helmet()->setPixmap(Images::TeamHelmet(
+                    team.City + QLatin1Char(' ') + team.Name, club ? club->TeamAbbrev() : QString(),
+                    which, helmetSize, dpr));
                 SetAccessible(frame->Helmet(),
                               QStringLiteral("%1 %2 helmet").arg(team.City, team.Name));
             }
@@ -649,7 +659,12 @@ void FSheet::Repaint() {
         w.spread->setVisible(r.SpreadVisible);
         w.spread->setText(r.Spread);
         w.kickoff->setVisible(r.Visible);
-        w.kickoff->setText(r.Kickoff);
+        // The day over the time, so the column stays narrow.
+        QString kickoff = r.Kickoff;
+        const qsizetype space = kickoff.indexOf(QLatin1Char(' '));
+        if (space > 0)
+            kickoff[space] = QLatin1Char('\n');
+        w.kickoff->setText(kickoff);
         SetAccessible(w.kickoff, QStringLiteral("Kick-off, game %1").arg(i));
         const bool arrow = r.SpreadVisible && r.SpreadArrow != CSheetForm::Arrow::None;
         if (arrow && w.arrowShown != int(r.SpreadArrow)) {

@@ -245,11 +245,11 @@ void TstSeasonWindows::weekThroughTheWindows() {
         Session s(f, kPat);
         FSheet* w = s.open(kWeek1, kPat);
         QCOMPARE(Find<QLabel>(w, QStringLiteral("lblKickoff_1"))->text(),
-                 QStringLiteral("Thu 8:15 PM"));
+                 QStringLiteral("Thu\n8:15 PM"));
         QCOMPARE(Find<QLabel>(w, QStringLiteral("lblKickoff_2"))->text(),
-                 QStringLiteral("Sun 1:00 PM"));
+                 QStringLiteral("Sun\n1:00 PM"));
         QCOMPARE(Find<QLabel>(w, QStringLiteral("lblKickoff_16"))->text(),
-                 QStringLiteral("Mon 8:15 PM"));
+                 QStringLiteral("Mon\n8:15 PM"));
         QCOMPARE(Find<QLabel>(w, QStringLiteral("lblHomeCity_16"))->text(),
                  QStringLiteral("Los Angeles"));
         for (int row = 1; row <= 16; ++row)
