@@ -168,10 +168,8 @@ void TstSeasonWindows::rowsFollowThePool() {
             for (QLabel* l : d->findChildren<QLabel*>())
                 QVERIFY2(!l->isVisible() || l->width() >= l->sizeHint().width(),
                          qPrintable(l->objectName() + QStringLiteral(" is cut: ") + l->text()));
-            if (season == QLatin1String("current"))
-                UiTest::Screenshot(d, window == QLatin1String("spreads")
-                                          ? QStringLiteral("spreads-16-games")
-                                          : QStringLiteral("correctweek-16-games"));
+            if (season == QLatin1String("current") && window == QLatin1String("spreads"))
+                UiTest::Screenshot(d, QStringLiteral("spreads-16-games"));
             d->reject();
         });
         if (window == QLatin1String("spreads")) {
@@ -293,7 +291,7 @@ void TstSeasonWindows::weekThroughTheWindows() {
             UiTest::Leave(Find(d, QStringLiteral("txtHomeScore_16")));
             QCOMPARE(Find<QLineEdit>(d, QStringLiteral("txtTieBreakerPoints"))->text(),
                      QStringLiteral("45"));
-            UiTest::Screenshot(d, QStringLiteral("correctweek-16-games-results"));
+            UiTest::Screenshot(d, QStringLiteral("correctweek-16-games"));
             Click(Find<QPushButton>(d, QStringLiteral("cmdOK")));
         });
         const CorrectResult r = ShowCorrect(nullptr, s.pool, week);
@@ -362,7 +360,7 @@ void TstSeasonWindows::weekThroughTheWindows() {
                 lastPf = pf;
             }
         }
-        UiTest::Screenshot(&standings, QStringLiteral("standings-today"));
+        UiTest::Screenshot(&standings, QStringLiteral("standings-16-games"));
     }
     VERIFY_PROMPTS(p);
 }
