@@ -329,7 +329,8 @@ QWidget* FSheet::BuildBottomBand() {
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
     m_cmdSave->setAutoDefault(false);
     connect(m_cmdSave, &QPushButton::clicked, this, &FSheet::RunSave);
-    m_imgTotalCorrect = Retained(NewLabel(band, QStringLiteral("imgCorrect_16")));
+    // The check mark array goes on past the game rows: imgCorrect(G + 1) marks the total.
+    m_imgTotalCorrect = Retained(NewLabel(band, Indexed("imgCorrect", m_gameRows + 1)));
     m_imgTotalCorrect->setFixedSize(TwipsSize(kCheckSize, kCheckSize));
     m_imgTotalCorrect->setPixmap(Images::Picture(
         Images::Pic::CheckMark, TwipsSize(kCheckSize, kCheckSize), devicePixelRatioF()));

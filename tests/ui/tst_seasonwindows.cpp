@@ -273,8 +273,8 @@ void TstSeasonWindows::weekThroughTheWindows() {
     for (int row = 1; row <= 16; ++row)
         QCOMPARE(picks.at(row - 1).unicode(), ushort(homeOf(row)));
 
-    // Mary locks the week and enters the results: the home team wins the even rows, the away
-    // team the odd ones; the Monday night game ends 24 to 21.
+    // Mary locks the week and enters the results: the home team wins rows 1 to 8, the away team
+    // rows 9 to 16; the Monday night game ends 24 to 21 for the away team.
     {
         Session s(f, kMary);
         CWeek& week = s.week(kWeek1);
@@ -284,10 +284,10 @@ void TstSeasonWindows::weekThroughTheWindows() {
         OnModal([](QDialog* d) {
             for (int row = 1; row <= 16; ++row)
                 Click(Find(d, QStringLiteral("img%1Frame_%2")
-                                  .arg(row % 2 ? QStringLiteral("Away") : QStringLiteral("Home"))
+                                  .arg(row > 8 ? QStringLiteral("Away") : QStringLiteral("Home"))
                                   .arg(row)));
-            UiTest::Type(Find(d, QStringLiteral("txtAwayScore_16")), QStringLiteral("21"));
-            UiTest::Type(Find(d, QStringLiteral("txtHomeScore_16")), QStringLiteral("24"));
+            UiTest::Type(Find(d, QStringLiteral("txtAwayScore_16")), QStringLiteral("24"));
+            UiTest::Type(Find(d, QStringLiteral("txtHomeScore_16")), QStringLiteral("21"));
             UiTest::Leave(Find(d, QStringLiteral("txtHomeScore_16")));
             QCOMPARE(Find<QLineEdit>(d, QStringLiteral("txtTieBreakerPoints"))->text(),
                      QStringLiteral("45"));
@@ -300,15 +300,18 @@ void TstSeasonWindows::weekThroughTheWindows() {
         QCOMPARE(week.WeekStatus(), WeekStatusCode::Finished);
     }
 
-    // Pat's sheet as Mary sees it now: the 8 home winners right, ratings 2 + 4 + ... + 16.
+    // Pat's sheet as Mary sees it now: the 8 home winners right, ratings 1 + 2 + ... + 8.
     {
         Session s(f, kMary);
         FSheet* w = s.open(kWeek1, kPat);
         QCOMPARE(Find<QLabel>(w, QStringLiteral("lblNumberCorrect"))->text(), QStringLiteral("8"));
         QCOMPARE(Find<QLabel>(w, QStringLiteral("lblConfidencePoints_1"))->text(),
-                 QStringLiteral("72"));
+                 QStringLiteral("36"));
         for (int row = 1; row <= 16; ++row)
-            QCOMPARE(Find(w, QStringLiteral("imgCorrect_%1").arg(row))->isVisible(), row % 2 == 0);
+            QCOMPARE(Find(w, QStringLiteral("imgCorrect_%1").arg(row))->isVisible(), row <= 8);
+        // The mark before the number correct continues the array.
+        QVERIFY(Find(w, QStringLiteral("imgCorrect_17"))->isVisible());
+        QCOMPARE(w->findChildren<QWidget*>(QStringLiteral("imgCorrect_16")).size(), 1);
         UiTest::Screenshot(w, QStringLiteral("fsheet-16-games-corrected"));
 
         // The standings of the week: a frame per conference, its four divisions, each division
@@ -333,8 +336,8 @@ void TstSeasonWindows::weekThroughTheWindows() {
                        QLatin1Char(' ') +
                        Find<QLabel>(w, QStringLiteral("lbl%1Name_%2").arg(side).arg(row))->text();
             };
-            won[team("Away")] = row % 2;
-            won[team("Home")] = 1 - row % 2;
+            won[team("Away")] = row > 8 ? 1 : 0;
+            won[team("Home")] = row > 8 ? 0 : 1;
         }
         const auto text = [&standings](const char* name, int k) {
             return Find<QLabel>(&standings, QStringLiteral("%1_%2").arg(name).arg(k))->text();
