@@ -26,6 +26,7 @@
 #include "ui/FSheet.h"
 #include "ui/FStandings.h"
 #include "ui/WindowEntries.h"
+#include "ui/frmCRating.h"
 
 using UiTest::Click;
 using UiTest::Find;
@@ -118,6 +119,8 @@ class TstSeasonWindows : public QObject {
     void init() { Rng().Seed(2026); }
     void rowsFollowThePool_data();
     void rowsFollowThePool();
+    void ratingPointsFollowThePool_data();
+    void ratingPointsFollowThePool();
     void sheetScrollsWhenTheScreenIsSmall();
     void byeWeekHidesRows();
     void weekThroughTheWindows();
@@ -179,6 +182,35 @@ void TstSeasonWindows::rowsFollowThePool() {
             QVERIFY(!ShowCorrect(nullptr, s.pool, s.week(weekId)).corrected);
         }
     }
+    VERIFY_PROMPTS(p);
+}
+
+void TstSeasonWindows::ratingPointsFollowThePool_data() {
+    QTest::addColumn<QString>("season");
+    QTest::addColumn<int>("ratings");
+    QTest::newRow("1996") << "1996" << 15;
+    QTest::newRow("today") << "current" << 16;
+}
+
+// A box of points for every rating 1 to G (boxes txtCRPoints(0) to (G - 1)), 8 to the left.
+void TstSeasonWindows::ratingPointsFollowThePool() {
+    QFETCH(QString, season);
+    QFETCH(int, ratings);
+    PoolFixture f;
+    FillSeason(f, season);
+    ScriptedPrompts p;
+    Session s(f, kMary);
+    frmCRating w(s.pool);
+    w.show();
+    const auto box = [&w](int i) {
+        return w.findChild<QLineEdit*>(QStringLiteral("txtCRPoints_%1").arg(i));
+    };
+    for (int i = 0; i < ratings; ++i)
+        QVERIFY(box(i));
+    QVERIFY(!box(ratings));
+    QCOMPARE(At(&w, box(7)).x(), At(&w, box(0)).x());
+    QVERIFY(At(&w, box(8)).x() > At(&w, box(0)).x());
+    QCOMPARE(At(&w, box(ratings - 1)).x(), At(&w, box(8)).x());
     VERIFY_PROMPTS(p);
 }
 
