@@ -19,7 +19,7 @@
 #include "ShellEntries.h"
 #include "UiHelpers.h"
 #include "WindowEntries.h"
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"
