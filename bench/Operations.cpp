@@ -17,7 +17,7 @@
 
 #include "Bench.h"
 #include "Server.h"
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
 #include "admin/SheetForm.h"
 #include "app/WeekData.h"

@@ -21,7 +21,6 @@ CRecordset nonPlayers(CDatabase& db, qint16 iWeekId, bool bQuikPik) {
     CRecordset rs =
         db.OpenRecordset(QStringLiteral("NonPlayerGet"), dbOpenSnapshot,
                          {weekParam(iWeekId), Param::B(QStringLiteral("pQuikPik"), bQuikPik)});
-    db.Idle();
     return rs;
 }
 
@@ -89,7 +88,6 @@ bool CLockWeek::LockEnabled() const {
 double CLockWeek::YearPotBefore(Pool& pool, qint16 iWeekId) {
     CDatabase& db = pool.Database;
     CRecordset rs = db.OpenRecordset(QStringLiteral("WeekListGet"));
-    db.Idle();
     double pot = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
         // Rows come in ascending WeekId: the last earlier week that was locked wins.
@@ -198,6 +196,5 @@ bool CLockWeek::lock() {
         StoreOdds(week.m_GameList, db, w);
 
     trans.Commit();
-    db.Idle();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "RatingPointsForm.h"
 
-#include "Spreads.h"
+#include "SpreadsForm.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "base/GavError.h"
@@ -147,7 +147,6 @@ bool CRatingPointsForm::SaveRatingPoints() {
         }
         trans.Commit();
         rs.Close();
-        db.Idle();
         m_Changed = false;
         return true;
     } catch (const GavError& e) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "Spreads.h"
+#include "SpreadsForm.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/WeekData.h"

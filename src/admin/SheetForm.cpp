@@ -414,10 +414,6 @@ void CSheetForm::Pick(int row, Side side) {
     m_Changed = true;
 }
 
-int CSheetForm::RatingValue(int row) const {
-    return row >= 1 && row <= Rows() ? m_Rows.at(row - 1).Rating.toInt() : 0;
-}
-
 void CSheetForm::AssignNextRating(int row) {
     Row& r = rowAt(row);
     if (!r.Rating.isEmpty())

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "CliSession.h"
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 #include "admin/UnlockWeek.h"
 #include "app/SheetSave.h"
 #include "base/ControlChars.h"

@@ -14,7 +14,6 @@ const QString kRulesGet = QStringLiteral("RulesGet");
 bool CRules::Fetch(CDatabase& db) {
     try {
         CRecordset rs = db.OpenRecordset(kRulesGet, dbOpenSnapshot);
-        db.Idle();
         m_ConRating = rs.Bool(QStringLiteral("ConRating"));
         m_WeekPoolPoints = rs.Double(QStringLiteral("WeekPoolPoints"));
         m_YearPoolPoints = rs.Double(QStringLiteral("YearPoolPoints"));
@@ -80,7 +79,6 @@ bool CRules::Save(CDatabase& db) {
         rs.SetValue(QStringLiteral("CRatings"), m_CRatings);
         rs.Update();
         trans.Commit();
-        db.Idle();
         return true;
     } catch (const GavError& e) {
         ShowError(e);

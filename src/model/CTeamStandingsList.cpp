@@ -15,7 +15,6 @@ bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
             db.OpenRecordset(QStringLiteral("TeamStandingsSumListGet"), dbOpenSnapshot,
                              {Param::I16(QStringLiteral("pWeekId1"), first),
                               Param::I16(QStringLiteral("pWeekId2"), iWeekId)});
-        db.Idle();
         for (; !sums.Eof(); sums.MoveNext()) {
             auto record = std::make_shared<CTeamStandings>();
             record->FetchSumMembers(sums);
@@ -25,7 +24,6 @@ bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
 
         CRecordset week = db.OpenRecordset(QStringLiteral("TeamStandingsListGet"), dbOpenSnapshot,
                                            {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        db.Idle();
         for (; !week.Eof(); week.MoveNext()) {
             Ptr record = Item(QString::number(week.Int16(1)));
             if (!record)
@@ -62,7 +60,6 @@ bool CTeamStandingsList::Save(CDatabase& db, qint16 iWeekId) {
             rs.Update();
         }
         trans.Commit();
-        db.Idle();
         rs.Close();
         return true;
     } catch (const GavError&) {

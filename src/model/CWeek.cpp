@@ -71,7 +71,6 @@ bool CWeek::FetchWeekStatus(CDatabase& db) {
     try {
         CRecordset rs = db.OpenRecordset(QStringLiteral("WeekStatusGet"), dbOpenSnapshot,
                                          {weekParam(m_WeekId)});
-        db.Idle();
         if (!rs.Eof())
             m_WeekStatus = rs.Int16(0);
         return true;
@@ -87,7 +86,6 @@ qint16 CWeek::FetchSheetCount(CDatabase& db) {
     try {
         CRecordset rs = db.OpenRecordset(QStringLiteral("SheetCountGet"), dbOpenSnapshot,
                                          {weekParam(m_WeekId)});
-        db.Idle();
         if (rs.Eof())
             return 0;
         const qint16 count = rs.Int16(0);
@@ -125,7 +123,6 @@ bool CWeek::Save(CDatabase& db) {
         rs.SetValue(QStringLiteral("YearPoolPoints"), m_YearPoolPoints);
         rs.Update();
         trans.Commit();
-        db.Idle();
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -55,7 +55,6 @@ void CYearSheetList::FetchByPlayer(CDatabase& db, qint16 iWeekId, const CPlayerL
             db.OpenRecordset(QStringLiteral("YearSheetListByPlayerGet"), dbOpenSnapshot,
                              {Param::I16(QStringLiteral("pWeekId"), iWeekId),
                               Param::I16(QStringLiteral("pPlayerId"), player->PlayerId())});
-        db.Idle();
         auto sheet = std::make_shared<CYearSheet>();
         sheet->PlayerId(player->PlayerId());
         if (!rs.Eof())

@@ -88,8 +88,6 @@ class PgConnection {
     int ServerPid() const;
     pg_conn* Handle() const { return m_conn; }
 
-    // How long a statement waits for a row another connection holds before it fails with 3186.
-    void SetLockTimeout(int ms);
     // When on (the default), a statement that fails inside a transaction is undone alone and the
     // transaction goes on as it was before it, as on the file engine: a save that met a locked row
     // can be tried again without starting over. Costs a savepoint per statement in a
@@ -122,7 +120,8 @@ class PgConnection {
     int TransactionDepth() const { return m_depth; }
 
     // A pool text holds any code from 0 up (a pick or a rating may be code 0), PostgreSQL text
-    // no U+0000: on the server U+0000 is kept as U+FFFF, a noncharacter no pool text holds. These
+    // no U+0000: on the server U+0000 is kept as U+FFFF (as pools have always kept it), and a
+    // real U+FFFF or U+FFFE as U+FFFE followed by it, so every text reads back exactly. These
     // give a text its server form (UTF-8) and back; every text parameter and result goes
     // through them.
     static QByteArray ServerText(const QString& text);

@@ -499,11 +499,14 @@ void InstallDefaultRules(CDatabase& db, int iGameRows) {
     t.Commit();
 }
 
-void CreatePool(const QString& path, const Season& season) {
+void CreatePool(const QString& path, const Season& season,
+                const std::function<void(CDatabase&)>& fill) {
     CDatabase db;
     db.Create(path);
     InstallSeason(db, season);
     InstallDefaultRules(db, season.shape.GameRows);
+    if (fill)
+        fill(db);
     db.Close();
 }
 

@@ -118,7 +118,7 @@ ParsedTeams ParseTeams(const QString& csv, const QString& file) {
     ParsedTeams parsed;
     std::vector<SeasonTeam>& teams = parsed.teams;
     QHash<int, int> idLine;          // TeamId -> line
-    QHash<QString, int> abbrevLine;  // TeamAbbrev -> line
+    QHash<QString, int> abbrevLine;  // TeamAbbrev, trimmed and case-folded -> line
     QStringList conferences;         // in the order they first appear
     QHash<int, int> divisionTeams;   // DivisionId -> teams so far
     for (const CsvRow& row : ReadRows(csv, named ? kTeamsNamedHeader : kTeamsHeader, file)) {
@@ -135,13 +135,17 @@ ParsedTeams ParseTeams(const QString& csv, const QString& file) {
         t.TeamName = TeamText(f[2], QStringLiteral("TeamName"), kTeamNameLength, file, row.line);
         t.TeamAbbrev =
             TeamText(f[3], QStringLiteral("TeamAbbrev"), kTeamAbbrevLength, file, row.line);
-        if (t.TeamAbbrev.isEmpty()) {
+        if (t.TeamAbbrev.trimmed().isEmpty()) {
             Fail(file, row.line, QStringLiteral("TeamAbbrev is empty"));
         }
-        if (abbrevLine.contains(t.TeamAbbrev)) {
+        // Picks name a team by its abbreviation in any letter case, so two abbreviations that
+        // differ only in case (or in blanks around them) would name the same team.
+        const QString abbrevKey = t.TeamAbbrev.trimmed().toCaseFolded();
+        if (abbrevLine.contains(abbrevKey)) {
             Fail(file, row.line,
-                 QStringLiteral("TeamAbbrev \"%1\" is already used on line %2")
-                     .arg(t.TeamAbbrev, QString::number(abbrevLine[t.TeamAbbrev])));
+                 QStringLiteral("TeamAbbrev \"%1\" is already used on line %2 (letter case "
+                                "and blanks do not tell abbreviations apart)")
+                     .arg(t.TeamAbbrev, QString::number(abbrevLine[abbrevKey])));
         }
         if (named) {
             const QString conference =
@@ -188,7 +192,7 @@ ParsedTeams ParseTeams(const QString& csv, const QString& file) {
                      .arg(kMaxDivisionTeams));
         }
         idLine.insert(t.TeamId, row.line);
-        abbrevLine.insert(t.TeamAbbrev, row.line);
+        abbrevLine.insert(abbrevKey, row.line);
         teams.push_back(std::move(t));
         if (static_cast<int>(teams.size()) > kMaxTeams) {
             Fail(file, row.line,

@@ -1,7 +1,5 @@
 #include "FCorrect.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -53,10 +51,7 @@ void SizeScoreBox(QLineEdit* box, int digits) {
 }  // namespace
 
 FCorrect::FCorrect(Pool& pool, QWidget* parent)
-    : QDialog(parent, kDialogFlags),
-      m_form(pool),
-      m_pool(pool),
-      m_gameRows(std::clamp(pool.Shape.GameRows, kMinGameRows, kMaxGameRows)) {
+    : QDialog(parent, kDialogFlags), m_form(pool), m_pool(pool), m_rowCount(pool.Shape.GameRows) {
     setObjectName(QStringLiteral("FCorrect"));
     setWindowTitle(QStringLiteral("Correction Sheet"));
 
@@ -80,14 +75,15 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent)
             base + 2, Qt::AlignRight | Qt::AlignBottom);
     }
 
-    const int leftRows = m_gameRows / 2;
-    for (int row = 1; row <= m_gameRows; ++row) {
+    // 15 rows: 1 to 7 on the left, 8 to 14 on the right, the last game below them; 16 rows: 8
+    // and 8, the last game at the foot of the right column.
+    const int left = m_rowCount / 2;
+    const bool odd = m_rowCount % 2 != 0;
+    for (int row = 1; row <= m_rowCount; ++row) {
         buildRow(row);
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
-        // Rows 1 to G/2 on the left, the others on the right, the tie-breaker game G at the
-        // bottom of the right column: 7 and 8 rows for 15 games, 8 and 8 for 16.
-        const int gridRow = row <= leftRows ? row : (row < m_gameRows ? row - leftRows : 8);
-        const int base = row <= leftRows ? 0 : 4;
+        const int gridRow = row <= left ? row : (row < m_rowCount || !odd ? row - left : left + 1);
+        const int base = row <= left ? 0 : 4;
         grid->addWidget(r.away.frame, gridRow, base);
         grid->addWidget(r.middle, gridRow, base + 1);
         grid->addWidget(r.home.frame, gridRow, base + 2);
@@ -106,11 +102,11 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent)
     bottomLeft->addSpacing(Twips(120));
     bottomLeft->addLayout(note);
     bottomLeft->addStretch(1);
-    grid->addLayout(bottomLeft, leftRows + 1, 0, 2, 3);
+    grid->addLayout(bottomLeft, left + 1, 0, 2, 3);
 
     // Bottom right, under the tie-breaker game (in a 15-row pool the Monday night game): its
     // total.
-    const QString totalText = m_gameRows == kDefaultGameRows
+    const QString totalText = m_rowCount == kDefaultGameRows
                                   ? QStringLiteral("Monday night total score")
                                   : QStringLiteral("Last game total score");
     auto* total = new QHBoxLayout;
@@ -122,7 +118,7 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent)
     SizeScoreBox(m_txtTieBreakerPoints, kScoreLength);
     SetAccessible(m_txtTieBreakerPoints, totalText);
     total->addWidget(m_txtTieBreakerPoints);
-    grid->addLayout(total, 9, 4, 1, 3);
+    grid->addLayout(total, odd ? left + 2 : left + 1, 4, 1, 3);
     WireNumberBox(m_txtTieBreakerPoints, {KeyMode::WholeNumber,
                                           [this](int& key, int cursor) {
                                               return ValidKey(key, KeyMode::WholeNumber,
@@ -131,7 +127,7 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent)
                                           },
                                           [this](const QString& text) {
                                               m_form.SetTotal(text);
-                                              refreshTotal();
+                                              RepaintTotal();
                                           }});
 
     // Tab goes through each row from left to right, then to the total and the buttons.
@@ -141,13 +137,13 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent)
             setTabOrder(previous, w);
         previous = w;
     };
-    for (int row = 1; row <= m_gameRows; ++row)
-        for (const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
-             QWidget * w :
-             {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
-              static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
-              static_cast<QWidget*>(r.home.frame)})
-            chain(w);
+    for (const RowControls& r : m_rows)
+        if (r.away.frame)
+            for (QWidget* w :
+                 {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
+                  static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
+                  static_cast<QWidget*>(r.home.frame)})
+                chain(w);
     chain(m_txtTieBreakerPoints);
     chain(m_cmdOK);
     chain(m_cmdCancel);
@@ -170,7 +166,7 @@ void FCorrect::buildRow(int row) {
         s.name = NewLabel(s.frame, QStringLiteral("lbl%1Name_%2").arg(kind).arg(row));
         s.score = new QLineEdit(s.frame);
         s.score->setObjectName(QStringLiteral("txt%1Score_%2").arg(kind).arg(row));
-        const bool monday = row == m_gameRows;
+        const bool monday = row == m_rowCount;
         if (!monday)
             s.score->setMaxLength(kScoreLength);
         SizeScoreBox(s.score, monday ? 3 : kScoreLength);
@@ -181,7 +177,7 @@ void FCorrect::buildRow(int row) {
                                 },
                                 [this, row, side](const QString& text) {
                                     m_form.SetScore(row, side, text);
-                                    refreshRow(row);
+                                    RepaintRow(row);
                                 }});
 
         // Away: helmet on the left, the labels and the score box on its right; home mirrored.
@@ -211,7 +207,7 @@ void FCorrect::buildRow(int row) {
 
         connect(s.frame, &TeamFrame::clicked, this, [this, row, side] {
             m_form.ClickTeam(row, side);
-            refreshRow(row);
+            RepaintRow(row);
         });
     }
 
@@ -236,7 +232,7 @@ void FCorrect::buildRow(int row) {
     middle->addStretch(1);
     connect(r.tie, &QCheckBox::clicked, this, [this, row](bool checked) {
         m_form.SetTie(row, checked);
-        refreshRow(row);
+        RepaintRow(row);
     });
 
     // A hidden row keeps its place, so the Monday night game stays at the bottom.
@@ -269,7 +265,7 @@ void FCorrect::FillWindow() {
 
 void FCorrect::DisplayGames() {
     const qreal dpr = devicePixelRatioF();
-    for (int row = 1; row <= m_gameRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         const CCorrectionForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)
@@ -293,9 +289,9 @@ void FCorrect::DisplayGames() {
             SetAccessible(s.score, team + QStringLiteral(" score"));
         }
         SetAccessible(r.tie, QStringLiteral("Tie: %1 at %2").arg(g.AwayName, g.HomeName));
-        refreshRow(row);
+        RepaintRow(row);
     }
-    refreshTotal();
+    RepaintTotal();
 }
 
 void FCorrect::ShowGameRow(int row, bool visible) {
@@ -307,8 +303,9 @@ void FCorrect::ShowGameRow(int row, bool visible) {
 
 void FCorrect::EnableEditing() {
     const bool edit = !m_form.IsReadOnly();
-    for (int row = 1; row <= m_gameRows; ++row) {
-        RowControls& r = m_rows[static_cast<size_t>(row - 1)];
+    for (RowControls& r : m_rows) {
+        if (!r.away.score)
+            continue;
         r.away.score->setEnabled(edit);
         r.home.score->setEnabled(edit);
         r.tie->setEnabled(edit);
@@ -317,7 +314,7 @@ void FCorrect::EnableEditing() {
     m_txtTieBreakerPoints->setEnabled(edit);
 }
 
-void FCorrect::refreshRow(int row) {
+void FCorrect::RepaintRow(int row) {
     const CCorrectionForm::Row& g = m_form.row(row);
     RowControls& r = m_rows[static_cast<size_t>(row - 1)];
     r.away.frame->setChecked(g.AwayMarked);
@@ -335,11 +332,11 @@ void FCorrect::refreshRow(int row) {
         r.arrow->setPixmap(Images::Picture(pic, r.arrow->size(), devicePixelRatioF()));
         SetAccessible(r.arrow, Images::Describe(pic));
     }
-    if (row == m_gameRows)
-        refreshTotal();
+    if (row == m_rowCount)
+        RepaintTotal();
 }
 
-void FCorrect::refreshTotal() {
+void FCorrect::RepaintTotal() {
     ShowText(m_txtTieBreakerPoints, m_form.Total());
 }
 
@@ -347,7 +344,7 @@ int FCorrect::focusedScoreRow() const {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return 0;
-    for (int row = 1; row <= m_gameRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         if (focus == r.away.score || focus == r.home.score)
             return row;
@@ -360,11 +357,11 @@ bool FCorrect::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_busy) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int row = 1; row <= m_gameRows; ++row) {
+            for (int row = 1; row <= m_rowCount; ++row) {
                 const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
                 if (watched == r.away.score || watched == r.home.score) {
                     m_form.LeaveScore(row);
-                    refreshRow(row);
+                    RepaintRow(row);
                     break;
                 }
             }
@@ -378,10 +375,10 @@ void FCorrect::cmdOK_Click() {
     m_busy = true;
     const bool corrected = m_form.Ok(row);
     m_busy = false;
-    for (int r = 1; r <= m_gameRows; ++r)
+    for (int r = 1; r <= m_rowCount; ++r)
         if (m_form.row(r).Visible)
-            refreshRow(r);
-    refreshTotal();
+            RepaintRow(r);
+    RepaintTotal();
     if (corrected) {
         accept();
         return;
@@ -395,7 +392,7 @@ void FCorrect::focusRefused() {
         return;
     }
     const int row = m_form.focusRow();
-    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > m_gameRows)
+    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > m_rowCount)
         return;
     // The box of the row whose score is out of range: the away box unless only the home one is.
     const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
@@ -410,9 +407,9 @@ void FCorrect::reject() {
     m_busy = true;
     const bool close = m_form.QueryClose(row);
     m_busy = false;
-    for (int r = 1; r <= m_gameRows; ++r)
+    for (int r = 1; r <= m_rowCount; ++r)
         if (m_form.row(r).Visible)
-            refreshRow(r);
+            RepaintRow(r);
     if (close)
         QDialog::reject();
     else

@@ -1,7 +1,5 @@
 #include "FSpreads.h"
 
-#include <algorithm>
-
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,12 +28,13 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {})
 }
 
 // Rows 1 to 7 on the left, 8 to 15 on the right.
+constexpr int kLeftRowsOf15 = 7;  // 15 rows: 7 on the left, 8 on the right; 16 rows: 8 and 8
+
 }  // namespace
 
 FSpreads::FSpreads(Pool& pool, QWidget* parent)
-    : QDialog(parent, kDialogFlags),
-      m_form(pool),
-      m_gameRows(std::clamp(pool.Shape.GameRows, kMinGameRows, kMaxGameRows)) {
+    : QDialog(parent, kDialogFlags), m_form(pool), m_rowCount(pool.Shape.GameRows) {
+    const int leftRows = m_rowCount == kDefaultGameRows ? kLeftRowsOf15 : m_rowCount / 2;
     setObjectName(QStringLiteral("FSpreads"));
     setWindowTitle(QStringLiteral("Enter Spreads"));
 
@@ -61,9 +60,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent)
         columns->addLayout(grids[c]);
     }
 
-    // Rows 1 to G/2 on the left, the others on the right: 7 and 8 for 15 games, 8 and 8 for 16.
-    const int leftRows = m_gameRows / 2;
-    for (int row = 1; row <= m_gameRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         r.awayCity = NewLabel(this, QStringLiteral("lblAwayCity_%1").arg(row));
         r.awayName = NewLabel(this, QStringLiteral("lblAwayName_%1").arg(row));
@@ -114,7 +111,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent)
                               },
                               [this, row](const QString& text) {
                                   m_form.SetText(row, text);
-                                  showSpread(row);
+                                  RepaintSpread(row);
                               }});
     }
 
@@ -156,7 +153,7 @@ bool FSpreads::FormLoad(CWeek& week) {
 }
 
 void FSpreads::DisplayGames() {
-    for (int row = 1; row <= m_gameRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         const CSpreadsForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)
@@ -169,7 +166,7 @@ void FSpreads::DisplayGames() {
         ShowText(r.box, g.Spread);
         SetAccessible(r.box, QStringLiteral("Spread: %1 %2 at %3 %4")
                                  .arg(g.AwayCity, g.AwayName, g.HomeCity, g.HomeName));
-        showSpread(row);
+        RepaintSpread(row);
     }
 }
 
@@ -182,7 +179,7 @@ void FSpreads::ShowGameRow(int row, bool visible) {
         w->setVisible(visible);
 }
 
-void FSpreads::showSpread(int row) {
+void FSpreads::RepaintSpread(int row) {
     RowControls& r = m_rows[static_cast<size_t>(row - 1)];
     const QString& text = m_form.row(row).Spread;
     // Nothing until the box holds a number ("-" alone is not one yet).

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 
 class CWeek;
 class Pool;
@@ -41,11 +41,11 @@ class FSpreads : public QDialog {
     };
     void DisplayGames();
     void ShowGameRow(int row, bool visible);
-    void showSpread(int row);
+    void RepaintSpread(int row);
     void cmdOk_Click();
 
     CSpreadsForm m_form;
-    int m_gameRows;  // the pool's game rows: the rows the window has
+    int m_rowCount;  // the pool's game rows; the rest of m_rows stays unbuilt
     std::array<RowControls, kMaxGameRows> m_rows{};
     QPushButton* m_cmdOk;
     QPushButton* m_cmdCancel;

@@ -19,7 +19,7 @@
 #include "ShellEntries.h"
 #include "UiHelpers.h"
 #include "WindowEntries.h"
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"
@@ -102,7 +102,7 @@ bool CreatePoolIfWanted(const QString& folder, const QString& path) {
         return false;
     }
     try {
-        Schema::CreatePool(path, BundledSeason());
+        Schema::CreatePool(path, BundledSeason(), &MasterPassword::Install);
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -5,9 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -132,32 +129,27 @@ class TestGavctl : public QObject {
     }
     static Contents FileContents(const QString& path) {
         Contents tables;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contents"));
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                for (const QString& table : PgSchema::Tables()) {
-                    if (table == QLatin1String("QueryDef"))
-                        continue;
-                    const QStringList columns = PgSchema::Columns(table);
-                    QSqlQuery q(db);
-                    QStringList& rows = tables[table];
-                    if (!q.exec(QStringLiteral("select %1 from %2")
-                                    .arg(columns.join(QStringLiteral(", ")), table)))
-                        rows << q.lastError().text();
-                    while (q.next()) {
-                        QStringList cells;
-                        for (int i = 0; i < columns.size(); ++i)
-                            cells << Cell(q.value(i));
-                        rows << cells.join(QLatin1Char('|'));
-                    }
-                    rows.sort();
+        SqliteFile db(path, SqliteFile::Mode::ReadOnly);
+        if (db.IsOpen()) {
+            for (const QString& table : PgSchema::Tables()) {
+                if (table == QLatin1String("QueryDef"))
+                    continue;
+                const QStringList columns = PgSchema::Columns(table);
+                QStringList& rows = tables[table];
+                QList<QVariantList> found;
+                if (!db.Exec(QStringLiteral("select %1 from %2")
+                                 .arg(columns.join(QStringLiteral(", ")), table),
+                             {}, &found))
+                    rows << db.Error();
+                for (const QVariantList& row : std::as_const(found)) {
+                    QStringList cells;
+                    for (int i = 0; i < columns.size(); ++i)
+                        cells << Cell(row.value(i));
+                    rows << cells.join(QLatin1Char('|'));
                 }
+                rows.sort();
             }
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("contents"));
         return tables;
     }
     static Contents ServerContents(const QString& conninfo) {
@@ -197,18 +189,10 @@ class TestGavctl : public QObject {
     }
     // Runs statements on a pool file behind the program's back.
     static void fileExec(const QString& path, const QStringList& statements) {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("craft"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            for (const QString& sql : statements) {
-                QSqlQuery q(db);
-                QVERIFY2(q.exec(sql),
-                         qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("craft"));
+        SqliteFile db(path);
+        QVERIFY2(db.IsOpen(), qPrintable(db.Error()));
+        for (const QString& sql : statements)
+            QVERIFY2(db.Exec(sql), qPrintable(sql + QStringLiteral(": ") + db.Error()));
     }
 
     // gavctl with its global options given (no --pool or --server added) as `who`.
@@ -1354,6 +1338,46 @@ class TestGavctl : public QObject {
         QCOMPARE(digest(), sound);
     }
 
+    // A pool whose master password hash was removed behind the program's back: WOMBAT does not
+    // come back, check says so, and a manager's own password still works to set a new one.
+    void masterPasswordHashRemoved() {
+        makePool();
+        Run r = gav({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString remove =
+            QStringLiteral("DELETE FROM PoolSetting WHERE Name = 'MasterPasswordHash'");
+        if (CliPools::ServerMode())
+            serverExec(m_pool, remove);
+        else
+            fileExec(poolFile(), {remove});
+        const QStringList show{QStringLiteral("show"), QStringLiteral("winners")};
+        QProcessEnvironment env = baseEnvironment();
+        env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("wombat"));
+        r = launch(m_pools.Options(m_pool) +
+                       QStringList{QStringLiteral("--as"), QStringLiteral("1")} + show,
+                   env);
+        QCOMPARE(r.code, 2);
+        QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name = "
+                                      "'MasterPasswordHash'"))
+                    .toInt() == 0);
+        r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.out.contains("The master password of this pool is missing"), r.out.constData());
+
+        QCOMPARE(gav(show, QStringLiteral("ann")).code, 0);
+        env = baseEnvironment();
+        env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("annpw"));
+        env.insert(QStringLiteral("GAV_NEW_PASSWORD"), QStringLiteral("koala"));
+        r = launch(
+            m_pools.Options(m_pool) + QStringList{QStringLiteral("--as"), QStringLiteral("1"),
+                                                  QStringLiteral("master-password")},
+            env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QByteArray("ok"));
+    }
+
     // A file that is no database: check fails, repair refuses to touch it.
     void checkADamagedFile() {
         if (CliPools::ServerMode())
@@ -1394,8 +1418,16 @@ class TestGavctl : public QObject {
         const QString file = m_dir->filePath(QStringLiteral("file"));
         r = gavWith({QStringLiteral("--pool"), file}, {QStringLiteral("init")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        const Contents made = ServerContents(m_pools.ConnInfo(m_pool));
-        QCOMPARE(made, FileContents(CliPools::FileOf(file)));
+        Contents made = ServerContents(m_pools.ConnInfo(m_pool));
+        Contents madeFile = FileContents(CliPools::FileOf(file));
+        // Each holds the default master password's hash, with a salt of its own.
+        for (Contents* c : {&made, &madeFile}) {
+            const QStringList settings = c->take(QStringLiteral("PoolSetting"));
+            QCOMPARE(settings.size(), 1);
+            QVERIFY2(settings[0].startsWith(QStringLiteral("MasterPasswordHash|$argon2id$")),
+                     qPrintable(settings[0]));
+        }
+        QCOMPARE(made, madeFile);
         QCOMPARE(made.value(QStringLiteral("Team")).size(), 30);
         QCOMPARE(made.value(QStringLiteral("Week")).size(), 21);
         QCOMPARE(made.value(QStringLiteral("Rules")).size(), 1);

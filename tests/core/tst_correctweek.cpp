@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "model/Pool.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
 #include "admin/SheetForm.h"
 #include "base/Random.h"

@@ -4,16 +4,16 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
+#include "app/Login.h"
+#include "model/Password.h"
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
+#include "support/SqliteFile.h"
 
 namespace {
 
@@ -21,21 +21,24 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-QSqlQuery run(QSqlDatabase& connection, const QString& sql, const QVariantList& values) {
-    QSqlQuery q(connection);
-    if (!q.prepare(sql))
-        fail(sql + QStringLiteral(": ") + q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail(sql + QStringLiteral(": ") + q.lastError().text());
-    return q;
+QList<QVariantList> run(sqlite3* connection, const QString& sql, const QVariantList& values) {
+    SqliteFile file(connection);
+    QList<QVariantList> rows;
+    if (!file.Exec(sql, values, &rows))
+        fail(sql + QStringLiteral(": ") + file.Error());
+    return rows;
 }
 
 QString quoted(QString v) {
     v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     v.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// The default master password's hash, as a new pool stores it: made once per process.
+const QString& DefaultMasterHash() {
+    static const QString hash = HashPassword(MasterPassword::kDefault);
+    return hash;
 }
 
 // The server the fixtures of this process put their pools on, and the template every pool
@@ -118,6 +121,7 @@ class TestServer {
         admin(QStringLiteral("CREATE DATABASE %1").arg(m_template));
         CDatabase pool;
         pool.CreateServer(ConnInfo(m_template));
+        pool.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
         pool.Close();
     }
 
@@ -268,6 +272,7 @@ PoolFixture::PoolFixture() {
     m_folder = m_dir.path();
     if (!ServerEngine()) {
         m_db.Create(path());
+        m_db.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
         return;
     }
     TestServer& server = TestServer::Get();
@@ -318,7 +323,7 @@ void PoolFixture::exec(const QString& sql, const QVariantList& values) {
     }
     // Tests may change the schema as an outside hand would (dropping a table, say).
     CDatabase::SchemaWrites outsideHand(m_db);
-    run(m_db.Connection(), sql, values);
+    run(m_db.Handle(), sql, values);
 }
 
 QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
@@ -328,8 +333,8 @@ QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
         PQclear(r);
         return v;
     }
-    QSqlQuery q = run(m_db.Connection(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    const QList<QVariantList> found = run(m_db.Handle(), sql, values);
+    return found.isEmpty() || found.first().isEmpty() ? QVariant() : found.first().first();
 }
 
 QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& values) {
@@ -345,14 +350,7 @@ QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& va
         PQclear(r);
         return out;
     }
-    QSqlQuery q = run(m_db.Connection(), sql, values);
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < q.record().count(); ++c)
-            row << (q.isNull(c) ? QVariant() : q.value(c));
-        out << row;
-    }
-    return out;
+    return run(m_db.Handle(), sql, values);
 }
 
 void PoolFixture::refuseWrites(const QString& kind, const QString& table,

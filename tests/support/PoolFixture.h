@@ -12,7 +12,8 @@
 #include "model/Pool.h"
 #include "store/CDatabase.h"
 
-// A new, empty pool kept open in db(), plus helpers that put rows into it with plain SQL, behind
+// A new, empty pool (its only row the default master password's hash, as every new pool has it)
+// kept open in db(), plus helpers that put rows into it with plain SQL, behind
 // the back of the model classes under test. A failing statement throws std::runtime_error with
 // the SQL error.
 //
@@ -41,7 +42,7 @@ class PoolFixture {
     const QString& folder() const { return m_folder; }
     // The pool file (folder()/GAV.MDB); on a server no file is there.
     QString path() const;
-    // Where the pool is, as CDatabase::Location() gives it: the file's path or the conninfo.
+    // Where the pool is: the file's path or the conninfo.
     QString location() const { return server() ? m_conninfo : path(); }
     CDatabase& db() { return m_db; }
 

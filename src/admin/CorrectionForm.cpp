@@ -1,4 +1,4 @@
-#include "CorrectWeek.h"
+#include "CorrectionForm.h"
 
 #include "app/Login.h"
 #include "app/WeekData.h"
@@ -366,7 +366,6 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
         return false;
 
     trans.Commit();
-    db.Idle();
     if (yearOver)
         m_YearOver = true;
     return true;

@@ -1,4 +1,4 @@
-#include "Spreads.h"
+#include "SpreadsForm.h"
 
 #include <QRegularExpression>
 
