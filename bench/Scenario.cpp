@@ -34,8 +34,8 @@ const T& pick(const T (&items)[n], std::mt19937& gen) {
 }
 
 QString codes(const std::vector<int>& cells) {
-    QString s(kGameRows, QChar(kEmptyMarker));
-    for (size_t g = 1; g < cells.size() && g <= kGameRows; ++g)
+    QString s(kDefaultGameRows, QChar(kEmptyMarker));
+    for (size_t g = 1; g < cells.size() && g <= kDefaultGameRows; ++g)
         s[static_cast<qsizetype>(g - 1)] = QChar(cells[g]);
     return s;
 }
@@ -61,16 +61,16 @@ struct Correction {
 
 Correction correctionOf(int weekId) {
     const WeekResult r = ResultOf(weekId);
-    std::vector<int> cells(kGameRows + 1, kEmptyMarker);
+    std::vector<int> cells(kDefaultGameRows + 1, kEmptyMarker);
     for (const Game& g : Games()[static_cast<size_t>(weekId)])
         cells[static_cast<size_t>(g.gameId)] = winner(g, r.awayScore[static_cast<size_t>(g.gameId)],
                                                       r.homeScore[static_cast<size_t>(g.gameId)]);
-    return {codes(cells), r.awayScore[kMondayGameId] + r.homeScore[kMondayGameId]};
+    return {codes(cells), r.awayScore[kDefaultGameRows] + r.homeScore[kDefaultGameRows]};
 }
 
 void score(SheetRow& s, const Correction& c) {
     s.correct = s.wrong = s.ratingPoints = 0;
-    for (int g = 1; g <= kGameRows; ++g) {
+    for (int g = 1; g <= kDefaultGameRows; ++g) {
         const int result = code(c.picks, g);
         const int picked = code(s.picks, g);
         if (result == kEmptyMarker || result == kTieMarker || picked == kEmptyMarker)
@@ -167,8 +167,8 @@ WeekResult ResultOf(int weekId) {
     std::mt19937 gen(static_cast<unsigned>(7000 + weekId));
     std::uniform_int_distribution<int> points(0, 42);
     WeekResult r;
-    r.awayScore.assign(kGameRows + 1, 0);
-    r.homeScore.assign(kGameRows + 1, 0);
+    r.awayScore.assign(kDefaultGameRows + 1, 0);
+    r.homeScore.assign(kDefaultGameRows + 1, 0);
     for (const Game& g : Games()[static_cast<size_t>(weekId)]) {
         r.awayScore[static_cast<size_t>(g.gameId)] = points(gen);
         r.homeScore[static_cast<size_t>(g.gameId)] = points(gen);
@@ -178,7 +178,8 @@ WeekResult ResultOf(int weekId) {
 
 SheetRow RandomSheet(int playerId, int weekId, std::mt19937& gen) {
     const std::vector<Game>& games = Games()[static_cast<size_t>(weekId)];
-    std::vector<int> picks(kGameRows + 1, kEmptyMarker), ratings(kGameRows + 1, kEmptyMarker);
+    std::vector<int> picks(kDefaultGameRows + 1, kEmptyMarker),
+        ratings(kDefaultGameRows + 1, kEmptyMarker);
     std::vector<int> values(games.size());
     std::iota(values.begin(), values.end(), 1);
     std::shuffle(values.begin(), values.end(), gen);
@@ -209,7 +210,7 @@ void Build(const QString& path, int players, State state) {
     // rating points and then the Monday night difference.
     {
         QString points;
-        for (int r = 1; r <= kGameRows; ++r)
+        for (int r = 1; r <= kDefaultGameRows; ++r)
             points += QChar(r);
         sqlite3_stmt* st = db.prepare(
             "UPDATE Rules SET ConRating = -1, ConRatingRequired = 15, Spread = -1, CRatings = ?, "
@@ -302,7 +303,7 @@ void Build(const QString& path, int players, State state) {
             y.weekId = w;
         for (SheetRow& s : sheets) {
             YearSheetRow& y = year[static_cast<size_t>(s.playerId - 1)];
-            if (w >= kFirstRegularWeekId) {  // no preseason in the yearly pool
+            if (w >= (kDefaultPreseasonWeeks + 1)) {  // no preseason in the yearly pool
                 ++y.weeksPlayed;
                 y.tieBreakerDiff += s.tieBreakerDiff;
                 y.ratingPoints += s.ratingPoints;
@@ -315,7 +316,7 @@ void Build(const QString& path, int players, State state) {
             }
             insertSheet(h, sheetSt, s);
         }
-        if (w >= kFirstRegularWeekId)
+        if (w >= (kDefaultPreseasonWeeks + 1))
             rankBy(year, [](const YearSheetRow& y) {
                 return std::make_pair(-y.ratingPoints,
                                       y.weeksPlayed ? double(y.tieBreakerDiff) / y.weeksPlayed : 0);

@@ -46,8 +46,12 @@ CTeamStandingsList::Ptr standingOf(CTeamStandingsList& list, qint16 iTeamId) {
 
 CCorrectionForm::CCorrectionForm(Pool& pool) : m_pool(pool) {}
 
+int CCorrectionForm::Rows() const {
+    return m_Week ? m_Week->GameRows() : kDefaultGameRows;
+}
+
 CCorrectionForm::Row* CCorrectionForm::rowAt(int iRow) {
-    if (iRow < 1 || iRow > kRows)
+    if (iRow < 1 || iRow > Rows())
         return nullptr;
     return &m_rows[static_cast<size_t>(iRow - 1)];
 }
@@ -171,7 +175,7 @@ void CCorrectionForm::SetScore(int iRow, Side side, const QString& text) {
     Row* r = rowAt(iRow);
     if (!r || IsReadOnly())
         return;
-    const QString value = digitsOnly(text, iRow == kMondayGameId ? 0 : kScoreLength);
+    const QString value = digitsOnly(text, iRow == Rows() ? 0 : kScoreLength);
     QString& box = side == Side::Away ? r->AwayScore : r->HomeScore;
     if (box == value)
         return;
@@ -185,7 +189,7 @@ void CCorrectionForm::LeaveScore(int iRow) {
         return;
     const double a = BoxNumber(r->AwayScore);
     double h = BoxNumber(r->HomeScore);
-    if (iRow == kMondayGameId)
+    if (iRow == Rows())
         m_Total = QString::number(a + h, 'g', 15);
     if (m_pool.Rules.Spread())
         h += BoxNumber(r->ArrowTag);
@@ -211,7 +215,7 @@ void CCorrectionForm::CollectResults(int focusedScoreRow) {
     if (focusedScoreRow != 0)
         LeaveScore(focusedScoreRow);
     CSheet& cs = m_Week->m_CorrectionSheet;
-    cs.picks(Picks::Blank());
+    cs.picks(m_Week->BlankPicks());
     CTeamStandingsList& standings = m_Week->m_TeamStandingsList;
     const bool spreads = m_pool.Rules.Spread();
     for (const CGameList::Ptr& game : m_Week->m_GameList) {
@@ -300,7 +304,8 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
             m_Focus = Focus::Total;
             return false;
         }
-    } else if (results + 1 == games && Picks::Code(cs.picks(), kMondayGameId) == kEmptyMarker) {
+    } else if (results + 1 == games &&
+               Picks::Code(cs.picks(), m_Week->LastGameId()) == kEmptyMarker) {
         mondayOnly = true;
     } else if (prompts().Message(
                    QStringLiteral("All games have not been selected.  Do you wish to continue?"),

@@ -17,7 +17,8 @@ class Pool;
 // command line sets the results the same way and calls Ok().
 class CCorrectionForm {
   public:
-    static constexpr int kRows = kGameRows;
+    // Room for the most game rows a pool has; Rows() of them are in use.
+    static constexpr int kMaxRows = kMaxGameRows;
     enum class Side { Away, Home };
     // The box that should take the cursor after a refused correction.
     enum class Focus { None, Total, Score };
@@ -48,21 +49,24 @@ class CCorrectionForm {
     bool IsReadOnly() const;
 
     const Row& row(int iRow) const { return m_rows.at(static_cast<size_t>(iRow - 1)); }
+    // The loaded week's game rows (15 before a week is loaded); row Rows() is the tie-breaker
+    // game, whose score boxes take any length and whose scores set the total.
+    int Rows() const;
     const QString& Total() const { return m_Total; }
 
     // A click on the away (home) frame, helmet, city or name of a row: toggles that side's mark.
     void ClickTeam(int iRow, Side side);
     // The "Tie" box changed; checking it removes both marks.
     void SetTie(int iRow, bool checked);
-    // A score box's text (digits only; at most 2 characters except in row 15).
+    // A score box's text (digits only; at most 2 characters except in the last row).
     void SetScore(int iRow, Side side, const QString& text);
-    // Leaving a score box: with both scores filled, row 15 sets the total, and the scores (the
-    // home score plus the spread when the rules use spreads) mark the winner or the tie.
+    // Leaving a score box: with both scores filled, the last row sets the total, and the scores
+    // (the home score plus the spread when the rules use spreads) mark the winner or the tie.
     void LeaveScore(int iRow);
     // The Monday night total box (digits only, at most 2 characters).
     void SetTotal(const QString& text);
 
-    // The highest score a box may hold (the score boxes take two digits; row 15's take more,
+    // The highest score a box may hold (the score boxes take two digits; the last row's take more,
     // which are refused) and the highest Monday night total (two such scores). Both stay clear
     // of 255, which marks a total never entered.
     static constexpr int kMaxScore = 99;
@@ -107,7 +111,7 @@ class CCorrectionForm {
 
     Pool& m_pool;
     CWeek* m_Week = nullptr;
-    std::array<Row, kRows> m_rows{};
+    std::array<Row, kMaxRows> m_rows{};
     QString m_Total;
     bool m_Changed = false;
     bool m_Saved = false;

@@ -178,7 +178,7 @@ bool CLockWeek::lock() {
 
     // A full sheet for every quick-pick player without one.
     for (; !quikPix.Eof(); quikPix.MoveNext()) {
-        auto sheet = std::make_shared<CSheet>();
+        auto sheet = std::make_shared<CSheet>(week.GameRows());
         sheet->PlayerId(quikPix.Int32(0));
         prompts().WaitUpdate(1, quickPickMessage(text(quikPix, QStringLiteral("FirstName")),
                                                  text(quikPix, QStringLiteral("LastName"))));

@@ -18,8 +18,12 @@ int points(const QString& box) {
 
 CRatingPointsForm::CRatingPointsForm(Pool& pool) : m_pool(pool) {}
 
+int CRatingPointsForm::Ratings() const {
+    return m_pool.Shape.GameRows;
+}
+
 void CRatingPointsForm::Load() {
-    for (int r = 1; r <= kRatings; ++r) {
+    for (int r = 1; r <= Ratings(); ++r) {
         const QString value = m_pool.Rules.CRatingsRatingGet(r);
         // An empty cell of the rules' ratings text is a rating without points.
         m_boxes[static_cast<size_t>(r - 1)] =
@@ -31,7 +35,7 @@ void CRatingPointsForm::Load() {
 }
 
 bool CRatingPointsForm::AcceptKey(int iRating, int& keyAscii, int cursorPos) {
-    if (!m_Enabled || iRating < 1 || iRating > kRatings) {
+    if (!m_Enabled || iRating < 1 || iRating > Ratings()) {
         keyAscii = 0;
         return false;
     }
@@ -42,7 +46,7 @@ bool CRatingPointsForm::AcceptKey(int iRating, int& keyAscii, int cursorPos) {
 }
 
 void CRatingPointsForm::SetText(int iRating, const QString& t) {
-    if (!m_Enabled || iRating < 1 || iRating > kRatings)
+    if (!m_Enabled || iRating < 1 || iRating > Ratings())
         return;
     QString value;
     for (const QChar c : t)
@@ -58,7 +62,7 @@ void CRatingPointsForm::SetText(int iRating, const QString& t) {
 
 bool CRatingPointsForm::ValidRatingPoints() {
     int last = 0;
-    for (int r = 1; r <= kRatings; ++r) {
+    for (int r = 1; r <= Ratings(); ++r) {
         if (text(r).isEmpty())
             continue;
         if (r != last + 1) {
@@ -69,7 +73,7 @@ bool CRatingPointsForm::ValidRatingPoints() {
         last = r;
     }
     // The rules keep a rating's points in one character code, 0 to 254.
-    for (int r = 1; r <= kRatings; ++r) {
+    for (int r = 1; r <= Ratings(); ++r) {
         if (!text(r).isEmpty() && points(text(r)) >= kEmptyMarker) {
             prompts().Message(QStringLiteral("Points must be from 0 to %1.").arg(kEmptyMarker - 1));
             m_Focus = r;
@@ -94,7 +98,7 @@ bool CRatingPointsForm::Ok() {
     if (!ValidRatingPoints())
         return false;
     CRules& rules = m_pool.Rules;
-    for (int r = 1; r <= kRatings; ++r)
+    for (int r = 1; r <= Ratings(); ++r)
         if (!text(r).isEmpty())
             rules.CRatingsRatingSet(r, points(text(r)));
     rules.ConRatingRequired(static_cast<qint16>(filledCount()));
@@ -131,7 +135,7 @@ bool CRatingPointsForm::SaveRatingPoints() {
         db.Execute(QStringLiteral("Delete From RatingPoints"));
         rules.ConRatingRequired(0);
         CRecordset rs = db.OpenRecordset(QStringLiteral("RatingPointsGet"), dbOpenDynaset);
-        for (int r = 1; r <= kRatings; ++r) {
+        for (int r = 1; r <= Ratings(); ++r) {
             if (text(r).isEmpty())
                 continue;
             rs.AddNew();

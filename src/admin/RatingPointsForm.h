@@ -7,16 +7,20 @@
 
 class Pool;
 
-// The confidence rating points window without its widgets: one box per rating 1 to 15 with the
+// The confidence rating points window without its widgets: one box per rating 1 to G with the
 // points it earns. Only a manager may change them; for anybody else every control but Cancel is
 // disabled. OK puts the points into the rules in memory (the rules window stores them); closing
 // with Yes also rewrites the stored rating points at once.
 class CRatingPointsForm {
   public:
-    static constexpr int kRatings = kGameRows;
+    // Room for the most game rows a pool has; Ratings() of them are in use.
+    static constexpr int kMaxRatings = kMaxGameRows;
     static constexpr int kMaxLength = 3;
 
     explicit CRatingPointsForm(Pool& pool);
+
+    // The ratings 1 to G of the pool's G game rows.
+    int Ratings() const;
 
     // Fills the boxes from the rules' points; a rating without points shows an empty box.
     void Load();
@@ -54,7 +58,7 @@ class CRatingPointsForm {
     int filledCount() const;
 
     Pool& m_pool;
-    std::array<QString, kRatings> m_boxes{};
+    std::array<QString, kMaxRatings> m_boxes{};
     bool m_Enabled = true;
     bool m_Changed = false;
     int m_Focus = 0;

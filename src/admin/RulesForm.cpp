@@ -20,9 +20,12 @@ namespace {
 const QString kNeedsRatingPoints =
     QStringLiteral("Confidence ratings need rating points. Enter the points of each rating used.");
 
-// The minimum weeks cannot exceed the weeks the yearly pool counts.
-constexpr qint16 kMinWeeksRegular = kWeekCount - kPreseasonWeeks;
+// The minimum weeks cannot exceed the weeks the yearly pool counts: every week with the
+// preseason, the regular weeks without it.
 constexpr qint16 kMinWeeksWithPreseason = kWeekCount;
+qint16 minWeeksRegular(const SeasonShape& shape) {
+    return static_cast<qint16>(kWeekCount - shape.PreseasonWeeks);
+}
 
 // A box's number; nothing for an empty box or one that does not hold a number.
 std::optional<double> number(const QString& text) {
@@ -341,7 +344,8 @@ void CRulesForm::normaliseRankBy(int kept) {
 
 void CRulesForm::minWeeksLostFocus() {
     QString& t = box(Box::MinWeeksRequired);
-    const qint16 limit = m_pool.Rules.Preseason() ? kMinWeeksWithPreseason : kMinWeeksRegular;
+    const qint16 limit =
+        m_pool.Rules.Preseason() ? kMinWeeksWithPreseason : minWeeksRegular(m_pool.Shape);
     if (!t.isEmpty() && boxInt(t) >= limit)
         t = QString::number(limit);
 }
@@ -351,10 +355,11 @@ void CRulesForm::PreseasonLostFocus() {
     if (t.isEmpty())
         t = QStringLiteral("0");
     const bool preseason = state(Check::Preseason) == CheckState::Checked;
-    if (preseason && boxInt(t) == kMinWeeksRegular)
+    const qint16 regular = minWeeksRegular(m_pool.Shape);
+    if (preseason && boxInt(t) == regular)
         t = QString::number(kMinWeeksWithPreseason);
     else if (!preseason && boxInt(t) >= kMinWeeksWithPreseason)
-        t = QString::number(kMinWeeksRegular);
+        t = QString::number(regular);
 }
 
 void CRulesForm::Click(Check check) {

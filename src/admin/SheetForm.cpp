@@ -1,5 +1,6 @@
 #include "SheetForm.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <algorithm>
 
@@ -55,6 +56,10 @@ void Trapped(F&& f) {
 }  // namespace
 
 CSheetForm::CSheetForm(Pool& pool) : m_pool(pool) {}
+
+int CSheetForm::Rows() const {
+    return m_Week ? m_Week->GameRows() : kDefaultGameRows;
+}
 
 CSheetForm::~CSheetForm() = default;
 
@@ -150,7 +155,7 @@ void CSheetForm::LoadPlayerSheet() {
     const qint32 id = m_Player->PlayerId();
     auto sheet = m_Week->m_SheetList.ItemById(id);
     if (!sheet) {
-        sheet = std::make_shared<CSheet>();
+        sheet = std::make_shared<CSheet>(m_Week->GameRows());
         sheet->PlayerId(id);
         if (sheet->Fetch(m_pool.Database, m_Week->WeekId()))
             m_Week->m_SheetList.Add(sheet);
@@ -163,16 +168,16 @@ void CSheetForm::LoadPlayerSheet() {
 void CSheetForm::DisplayWeek() {
     if (!m_Week)
         return;
-    std::array<bool, kGameRows> hasGame{};
+    std::array<bool, kMaxGameRows> hasGame{};
     for (const auto& game : m_Week->m_GameList) {
         const int row = game->GameId();
-        if (row < 1 || row > kGameRows)
+        if (row < 1 || row > Rows())
             continue;
         hasGame[row - 1] = true;
         ShowGameRow(row, true);
         DisplayGame(*game);
     }
-    for (int row = 1; row <= kGameRows; ++row)
+    for (int row = 1; row <= Rows(); ++row)
         if (!hasGame[row - 1])
             ShowGameRow(row, false);
     if (m_pool.Rules.DisplayPercentage()) {
@@ -217,6 +222,7 @@ void CSheetForm::DisplayGame(const CGame& game) {
     };
     fill(r.Away, game.AwayId());
     fill(r.Home, game.HomeId());
+    r.Kickoff = KickoffText(game.GameDay());
     if (m_pool.Rules.Spread()) {
         ApplySpread(game.GameId(), game.Spread());
     } else {
@@ -231,6 +237,13 @@ QString CSheetForm::SpreadText(double spread) {
     if (spread == 0)
         return QStringLiteral("E");
     return QString::number(spread > 0 ? spread : -spread);
+}
+
+QString CSheetForm::KickoffText(const QString& sGameDay) {
+    const QDateTime at = QDateTime::fromString(sGameDay, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!at.isValid())
+        return sGameDay.trimmed();
+    return QLocale::c().toString(at, QStringLiteral("ddd h:mm AP"));
 }
 
 CSheetForm::Arrow CSheetForm::SpreadArrowOf(double spread) {
@@ -249,13 +262,13 @@ void CSheetForm::DisplaySpreads() {
     if (!m_Week)
         return;
     for (const auto& game : m_Week->m_GameList)
-        if (game->GameId() >= 1 && game->GameId() <= kGameRows)
+        if (game->GameId() >= 1 && game->GameId() <= Rows())
             ApplySpread(game->GameId(), game->Spread());
 }
 
 void CSheetForm::DisplayPercentages() {
     for (const auto& game : m_Week->m_GameList) {
-        if (game->GameId() < 1 || game->GameId() > kGameRows)
+        if (game->GameId() < 1 || game->GameId() > Rows())
             continue;
         Row& r = rowAt(game->GameId());
         r.Away.Percent = QString::number(game->AwayOdds()) + QLatin1Char('%');
@@ -293,7 +306,7 @@ void CSheetForm::DisplaySheet(const CSheet& sheet) {
         return;
     for (const auto& game : m_Week->m_GameList) {
         const qint16 g = game->GameId();
-        if (g < 1 || g > kGameRows)
+        if (g < 1 || g > Rows())
             continue;
         DisplayPick(g, sheet.PicksTeamIdGet(g));
         if (m_pool.Rules.ConRating()) {
@@ -346,7 +359,7 @@ void CSheetForm::DisplayCorrect(const CSheet& sheet) {
     const QString& results = m_Week->m_CorrectionSheet.picks();
     for (const auto& game : m_Week->m_GameList) {
         const qint16 g = game->GameId();
-        if (g < 1 || g > kGameRows)
+        if (g < 1 || g > Rows())
             continue;
         const int p = Picks::Code(sheet.picks(), g);
         const int w = Picks::Code(results, g);
@@ -386,7 +399,7 @@ void CSheetForm::DisplayHeaders() {
 // --- picking and ratings
 
 void CSheetForm::Pick(int row, Side side) {
-    if (row < 1 || row > kGameRows || side == Side::None || SheetReadOnly())
+    if (row < 1 || row > Rows() || side == Side::None || SheetReadOnly())
         return;
     Row& r = rowAt(row);
     if (!r.Visible)
@@ -424,7 +437,7 @@ bool CSheetForm::TieBreakerKey(int& keyAscii, const QString& boxText, int cursor
 }
 
 void CSheetForm::SetRating(int row, const QString& text) {
-    if (row < 1 || row > kGameRows)
+    if (row < 1 || row > Rows())
         return;
     const QString digits = DigitsOnly(text);
     if (rowAt(row).Rating != digits)
@@ -446,7 +459,7 @@ void CSheetForm::RatingFocusIn(int row) {
 void CSheetForm::RatingLostFocus(int row) {
     if (row == m_FocusRow)
         m_FocusRow = 0;
-    if (row < 1 || row > kGameRows || !m_Week)
+    if (row < 1 || row > Rows() || !m_Week)
         return;
     Row& r = rowAt(row);
     if (r.Rating.isEmpty())
@@ -459,7 +472,7 @@ void CSheetForm::RatingLostFocus(int row) {
     const int q = m_Week->ConRatingRequired();
     // The box is compared with the others by its text, written plainly ("03" is 3).
     r.Rating = QString::number(v > q ? q : v);
-    for (int j = 1; j <= kGameRows; ++j)
+    for (int j = 1; j <= Rows(); ++j)
         if (j != row && rowAt(j).Rating == r.Rating) {
             BumpRating(j);
             break;
@@ -474,7 +487,7 @@ void CSheetForm::BumpRating(int j) {
         return;
     }
     r.Rating = QString::number(v + 1);
-    for (int k = 1; k <= kGameRows; ++k)
+    for (int k = 1; k <= Rows(); ++k)
         if (k != j && rowAt(k).Rating == r.Rating) {
             BumpRating(k);
             break;
@@ -491,12 +504,13 @@ void CSheetForm::ClickTouchedBase(bool checked) {
 // --- commands
 
 void CSheetForm::CollectSheet(CSheet& sheet) const {
-    sheet.picks(Picks::Blank());
-    sheet.CRatings(Picks::Blank());
+    const QString blank = m_Week ? m_Week->BlankPicks() : Picks::Blank();
+    sheet.picks(blank);
+    sheet.CRatings(blank);
     if (m_Week)
         for (const auto& game : m_Week->m_GameList) {
             const qint16 g = game->GameId();
-            if (g < 1 || g > kGameRows)
+            if (g < 1 || g > Rows())
                 continue;
             const Row& r = m_Rows.at(g - 1);
             const qint16 pick = r.Picked == Side::Away   ? r.Away.TeamId
@@ -522,7 +536,7 @@ bool CSheetForm::SaveSheet() {
         // A rating still being typed is checked before it is saved.
         if (m_FocusRow != 0)
             RatingLostFocus(m_FocusRow);
-        CSheet sheet;
+        CSheet sheet(m_Week->GameRows());
         CollectSheet(sheet);
         m_LastSave = ::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet);
         switch (m_LastSave) {
@@ -552,7 +566,7 @@ void CSheetForm::ErasePicks() {
     if (!m_Week || m_ReadOnly)
         return;
     Trapped([&] {
-        DisplaySheet(CSheet());
+        DisplaySheet(CSheet(m_Week->GameRows()));
         m_Changed = true;
     });
 }
@@ -561,7 +575,7 @@ void CSheetForm::QuickPicks() {
     if (!m_Week || !m_Player || m_ReadOnly)
         return;
     Trapped([&] {
-        CSheet sheet;
+        CSheet sheet(m_Week->GameRows());
         sheet.PlayerId(m_Player->PlayerId());
         MakeQuickPicks(sheet, *m_Week, m_pool.Rules);
         DisplaySheet(sheet);
@@ -609,7 +623,7 @@ void CSheetForm::Refresh() {
         if (const auto sheet = week.m_SheetList.ItemById(p))
             DisplaySheet(*sheet);
         else
-            DisplaySheet(CSheet());
+            DisplaySheet(CSheet(m_Week->GameRows()));
     });
     prompts().WaitClose();
 }
@@ -722,7 +736,7 @@ void CSheetForm::AfterRules(bool changeHeaders) {
         return;
     DisplayHeaders();
     for (const auto& game : m_Week->m_GameList) {
-        if (game->GameId() < 1 || game->GameId() > kGameRows)
+        if (game->GameId() < 1 || game->GameId() > Rows())
             continue;
         Row& r = rowAt(game->GameId());
         r.RatingVisible = m_pool.Rules.ConRating();

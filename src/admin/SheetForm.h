@@ -14,7 +14,7 @@ class CSheet;
 class CWeek;
 class Pool;
 
-// The pick sheet without its widgets: one week's games in rows 1 to 15 (a game always sits in the
+// The pick sheet without its widgets: one week's games in rows 1 to G (a game always sits in the
 // row of its GameId), one player's picks, ratings, Monday night guess and Touched Base, the week's
 // status, sheet count, pot and picked percentages, who may change what, and every command of the
 // window's menus that is not another window. The window shows what this holds, forwards each
@@ -38,7 +38,8 @@ class CSheetForm {
         Team Away, Home;
         Side Picked = Side::None;  // the frame with the single border
         bool SpreadVisible = false;
-        QString Spread;  // "3.5", "E" or empty
+        QString Spread;   // "3.5", "E" or empty
+        QString Kickoff;  // the game's kick-off day and time, "Sun 1:00 PM"
         Arrow SpreadArrow = Arrow::None;
         bool RatingVisible = false;
         QString Rating;  // the rating box's text
@@ -62,6 +63,8 @@ class CSheetForm {
 
     // --- what the window shows
     const Row& row(int i) const { return m_Rows.at(i - 1); }
+    // The shown week's game rows (15 before a week is shown); row Rows() is the tie-breaker game.
+    int Rows() const;
     const ComboEntries& WeekEntries() const { return m_WeekEntries; }
     const ComboEntries& PlayerEntries() const { return m_PlayerEntries; }
     qint16 ShownWeekId() const { return m_ShownWeekId; }
@@ -169,6 +172,9 @@ class CSheetForm {
     static Arrow SpreadArrowOf(double spread);
     // "#,###,##0.00": 1234.5 as "1,234.50".
     static QString FormatPot(double value);
+    // A game's kick-off as the sheet shows it: "YYYY-MM-DD HH:MM" as the weekday and the time
+    // ("Thu 8:15 PM"); a text in another form as it is.
+    static QString KickoffText(const QString& sGameDay);
 
   private:
     Row& rowAt(int i) { return m_Rows.at(i - 1); }
@@ -192,7 +198,7 @@ class CSheetForm {
     qint16 m_ShownWeekId = 0;
     qint32 m_ShownPlayerId = 0;
 
-    std::array<Row, kGameRows> m_Rows{};
+    std::array<Row, kMaxGameRows> m_Rows{};
     ComboEntries m_WeekEntries, m_PlayerEntries;
     QString m_TieBreaker;
     Check m_TouchedBase = Check::Unchecked;

@@ -77,6 +77,10 @@ bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId) {
 
 CSpreadsForm::CSpreadsForm(Pool& pool) : m_pool(pool) {}
 
+int CSpreadsForm::Rows() const {
+    return m_Week ? m_Week->GameRows() : kDefaultGameRows;
+}
+
 bool CSpreadsForm::Load(CWeek& week) {
     m_Week = &week;
     m_rows = {};
@@ -85,7 +89,7 @@ bool CSpreadsForm::Load(CWeek& week) {
     if (!EnsureWeekGames(m_pool, week))
         return false;
     for (const CGameList::Ptr& game : week.m_GameList) {
-        if (game->GameId() < 1 || game->GameId() > kRows)
+        if (game->GameId() < 1 || game->GameId() > Rows())
             continue;
         Row& r = m_rows[static_cast<size_t>(game->GameId() - 1)];
         r.Visible = true;
@@ -105,7 +109,7 @@ bool CSpreadsForm::Load(CWeek& week) {
 }
 
 void CSpreadsForm::SetText(int iRow, const QString& text) {
-    if (iRow < 1 || iRow > kRows)
+    if (iRow < 1 || iRow > Rows())
         return;
     Row& r = m_rows[static_cast<size_t>(iRow - 1)];
     if (r.Spread == text)
@@ -115,7 +119,7 @@ void CSpreadsForm::SetText(int iRow, const QString& text) {
 }
 
 bool CSpreadsForm::AcceptKey(int iRow, int& keyAscii, int cursorPos) {
-    if (iRow < 1 || iRow > kRows)
+    if (iRow < 1 || iRow > Rows())
         return false;
     if (!ValidKey(keyAscii, KeyMode::SignedDecimal, row(iRow).Spread, cursorPos))
         return false;
@@ -125,7 +129,7 @@ bool CSpreadsForm::AcceptKey(int iRow, int& keyAscii, int cursorPos) {
 
 SpreadBoxes CSpreadsForm::boxes() const {
     SpreadBoxes b;
-    for (int i = 1; i <= kRows; ++i)
+    for (int i = 1; i <= Rows(); ++i)
         if (row(i).Visible)
             b.insert(static_cast<qint16>(i), row(i).Spread);
     return b;

@@ -55,7 +55,7 @@ void CollectSpreads(CGameList& games, const SpreadBoxes& boxes);
 
 // Writes every game's Spread into the week's stored game rows ("GameListGet", for update), in one
 // transaction: the row of game g takes the list's game at position g, the Monday night game's
-// row (15) the last game. An error is rolled back and shown; the result is false.
+// row (G) the last game. An error is rolled back and shown; the result is false.
 bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId);
 
 // The spreads window without its widgets: one box per game row, the save and the closing
@@ -63,7 +63,8 @@ bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId);
 // and calls Ok().
 class CSpreadsForm {
   public:
-    static constexpr int kRows = kGameRows;
+    // Room for the most game rows a pool has; the loaded week's GameRows of them are in use.
+    static constexpr int kMaxRows = kMaxGameRows;
     struct Row {
         bool Visible = false;
         qint16 AwayId = 0;
@@ -79,6 +80,8 @@ class CSpreadsForm {
     bool Load(CWeek& week);
 
     const Row& row(int iRow) const { return m_rows.at(static_cast<size_t>(iRow - 1)); }
+    // The loaded week's game rows (15 before a week is loaded).
+    int Rows() const;
     // The text of a box as typed; sets the changed flag.
     void SetText(int iRow, const QString& text);
     // The key filter of a spread box (signed decimal); an accepted key sets the changed flag.
@@ -102,7 +105,7 @@ class CSpreadsForm {
 
     Pool& m_pool;
     CWeek* m_Week = nullptr;
-    std::array<Row, kRows> m_rows{};
+    std::array<Row, kMaxRows> m_rows{};
     bool m_Changed = false;
     bool m_Saved = false;
 };

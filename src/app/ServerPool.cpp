@@ -86,7 +86,7 @@ void CreateServerPool(const QString& conninfo, const Season& season) {
     // The tables, the season and the rules land together.
     db.CreateServer(conninfo, BusyTimeoutSetting(), [&](CDatabase& pool) {
         Schema::InstallSeason(pool, season);
-        Schema::InstallDefaultRules(pool);
+        Schema::InstallDefaultRules(pool, season.shape.GameRows);
         MasterPassword::Install(pool);
     });
     db.Close();

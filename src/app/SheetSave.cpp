@@ -39,7 +39,14 @@ bool MayChangeSheet(const Pool& pool, const CWeek& week, qint32 iPlayerId) {
 
 QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& entered) {
     const CGameList& games = week.m_GameList;
-    for (int g = 1; g <= Picks::kLength; ++g) {
+    const int rows = week.GameRows();
+    if (entered.picks().size() != rows || entered.CRatings().size() != rows)
+        return QStringLiteral("A sheet of %1 has %2 game rows, not %3.")
+            .arg(week.WeekName())
+            .arg(rows)
+            .arg(entered.picks().size() != rows ? entered.picks().size()
+                                                : entered.CRatings().size());
+    for (int g = 1; g <= rows; ++g) {
         const int pick = Picks::Code(entered.picks(), g);
         const auto game = games.ItemById(g);
         if (pick != kEmptyMarker) {
@@ -52,7 +59,7 @@ QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& enter
     if (pool.Rules.ConRating()) {
         const int q = week.ConRatingRequired();
         QSet<int> used;
-        for (int g = 1; g <= Picks::kLength; ++g) {
+        for (int g = 1; g <= rows; ++g) {
             const int rating = Picks::Code(entered.CRatings(), g);
             if (rating == kEmptyMarker)
                 continue;
@@ -95,7 +102,7 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     if (!EnsureWeekGames(pool, week))
         return SheetSaveResult::Failed;
 
-    auto sheet = std::make_shared<CSheet>();
+    auto sheet = std::make_shared<CSheet>(week.GameRows());
     sheet->picks(entered.picks());
     if (rules.ConRating())
         sheet->CRatings(entered.CRatings());

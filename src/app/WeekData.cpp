@@ -38,8 +38,7 @@ void WeekListRestore::Restore() {
         // Fresh lists: a finished week's loaded lists would otherwise never be read again.
         week->m_SheetList = CSheetList();
         week->m_YearSheetList = CYearSheetList();
-        week->m_CorrectionSheet = CSheet();
-        week->m_CorrectionSheet.CorrectSheet(true);
+        week->Shape(week->Shape());  // an empty correction sheet and sheet list of its length
         try {
             if (week->WeekStatus() > WeekStatusCode::Locked)
                 week->m_CorrectionSheet.Fetch(m_pool.Database, week->WeekId());

@@ -12,7 +12,7 @@
 #endif
 
 const QString& BlankPicks() {
-    static const QString blank(kGameRows, QChar(kEmptyMarker));
+    static const QString blank(kDefaultGameRows, QChar(kEmptyMarker));
     return blank;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The blank picks or ratings text: 15 characters of code 255.
+// The blank picks or ratings text of a 15-row pool: 15 characters of code 255.
 const QString& BlankPicks();
 
 // "Open", "Locked", "Correcting", "Finished", "Unlocked" for the week status codes 1 to 5; empty

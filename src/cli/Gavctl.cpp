@@ -10,7 +10,7 @@
 QString UsageText() {
     return QStringLiteral(
         "usage: gavctl [--pool DIR | --server CONNINFO] [--as PLAYER_ID] [--yes] COMMAND ...\n"
-        "  init [--teams TEAMS.csv --games GAMES.csv]\n"
+        "  init [--season 1996|current | --teams TEAMS.csv --games GAMES.csv]\n"
         "  player add --first F [--last L] [--phone P] [--email E] [--quikpik] [--manager]\n"
         "  player modify ID [--first F] [--last L] [--phone P] [--email E] [--password]\n"
         "                [--quikpik|--no-quikpik] [--manager|--no-manager]\n"

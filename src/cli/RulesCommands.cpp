@@ -21,7 +21,7 @@ using CheckState = CRulesForm::CheckState;
 
 QJsonObject RulesJson(const CRules& r) {
     QJsonArray ratings;
-    for (int k = 1; k <= Picks::kLength; ++k)
+    for (int k = 1; k <= r.CRatings().size(); ++k)
         ratings.append(Picks::Code(r.CRatings(), k));
     return {{QStringLiteral("TotalPoints"), r.TotalPoints()},
             {QStringLiteral("WeekPoolPoints"), r.WeekPoolPoints()},
@@ -128,9 +128,9 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
         if (name == QLatin1String("CRatings")) {
             static const QRegularExpression points(QStringLiteral("^\\d{1,3}$"));
             const QStringList p = value.split(u',');
-            if (p.size() > Picks::kLength)
+            if (p.size() > kMaxGameRows)
                 return UsageError(
-                    QStringLiteral("CRatings takes at most %1 points").arg(Picks::kLength));
+                    QStringLiteral("CRatings takes at most %1 points").arg(kMaxGameRows));
             for (const QString& v : p)
                 if (!points.match(v).hasMatch() || v.toInt() >= kEmptyMarker)
                     return UsageError(
@@ -153,6 +153,10 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
 
     if (!s.OpenAndLogin())
         return Exit::Refused;
+    // The pool has a rating per game row.
+    if (ratingPoints && ratingPoints->size() > s.pool.Shape.GameRows)
+        return UsageError(
+            QStringLiteral("CRatings takes at most %1 points").arg(s.pool.Shape.GameRows));
     CRulesForm form(s.pool);
     form.Load();
     if (!form.OkEnabled()) {
@@ -198,7 +202,7 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
             return Fail(QStringLiteral("CRatings can only be set while ConRating is on."));
         CRatingPointsForm points(s.pool);
         points.Load();
-        for (int r = 1; r <= CRatingPointsForm::kRatings; ++r)
+        for (int r = 1; r <= points.Ratings(); ++r)
             points.SetText(r, ratingPoints->value(r - 1));
         if (!points.Ok())
             return Exit::Refused;

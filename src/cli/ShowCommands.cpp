@@ -21,7 +21,7 @@ namespace {
 
 QJsonArray Codes(const QString& s) {
     QJsonArray a;
-    for (int g = 1; g <= Picks::kLength; ++g)
+    for (int g = 1; g <= s.size(); ++g)
         a.append(Picks::Code(s, g));
     return a;
 }
@@ -89,7 +89,7 @@ QJsonObject ShowWeek(Pool& pool, CWeek& week) {
     o.insert(QStringLiteral("Games"), gameArray);
 
     if (week.WeekStatus() > WeekStatusCode::Locked) {
-        CSheet results;
+        CSheet results(week.GameRows());
         results.CorrectSheet(true);
         if (results.Fetch(db, w))
             o.insert(QStringLiteral("CorrectionSheet"),
@@ -100,6 +100,7 @@ QJsonObject ShowWeek(Pool& pool, CWeek& week) {
         o.insert(QStringLiteral("CorrectionSheet"), QJsonValue::Null);
 
     CSheetList sheets;
+    sheets.Rows(week.GameRows());
     sheets.Fetch(db, w, week.WeekStatus());
     std::vector<CSheetList::Ptr> shown;
     for (const auto& sheet : sheets)
@@ -182,6 +183,7 @@ QJsonObject ShowYearRank(Pool& pool, CWeek& week) {
 // The NFL standings as of the week, in the order conference, division.
 QJsonObject ShowStandings(Pool& pool, CWeek& week) {
     CTeamStandingsList list;
+    list.PreseasonWeeks(week.Shape().PreseasonWeeks);
     list.Fetch(pool.Database, week.WeekId());
     QJsonArray teams;
     for (const auto& r : list) {
@@ -208,6 +210,21 @@ QJsonObject ShowStandings(Pool& pool, CWeek& week) {
     QJsonObject o{{QStringLiteral("WeekId"), week.WeekId()},
                   {QStringLiteral("WeekName"), week.WeekName()}};
     o.insert(QStringLiteral("Teams"), teams);
+    // The standings as they are read: each division's teams by record.
+    QJsonArray divisions;
+    for (const DivisionStandings& d : StandingsByDivision(list, pool.TeamList, pool.Divisions)) {
+        QJsonArray order;
+        for (const auto& r : d.teams) {
+            const auto team = pool.TeamList.ItemById(r->TeamId());
+            order.append(team ? team->TeamAbbrev() : QString::number(r->TeamId()));
+        }
+        divisions.append(QJsonObject{{QStringLiteral("DivisionId"), d.division.DivisionId},
+                                     {QStringLiteral("ConferenceId"), d.division.ConferenceId},
+                                     {QStringLiteral("Conference"), d.division.Conference},
+                                     {QStringLiteral("Division"), d.division.Division},
+                                     {QStringLiteral("Teams"), order}});
+    }
+    o.insert(QStringLiteral("Divisions"), divisions);
     return o;
 }
 

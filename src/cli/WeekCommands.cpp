@@ -20,19 +20,20 @@
 
 namespace {
 
-// "G:V,G:V,...": a value per game; every game at most once. Empty text: no entries.
-std::optional<std::map<int, QString>> GameValues(const QString& text, const QString& option) {
+// "G:V,G:V,...": a value per game of 1 to iRows; every game at most once. Empty text: no entries.
+std::optional<std::map<int, QString>> GameValues(const QString& text, const QString& option,
+                                                 int iRows) {
     std::map<int, QString> values;
     if (text.trimmed().isEmpty())
         return values;
     for (const QString& item : text.split(u',')) {
         const qsizetype colon = item.indexOf(u':');
-        const auto game = WholeNumber(item.left(colon).trimmed(), 1, kGameRows);
+        const auto game = WholeNumber(item.left(colon).trimmed(), 1, iRows);
         const QString value = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
         if (colon < 0 || !game || value.isEmpty()) {
             UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to %2, not \"%3\"")
                            .arg(option)
-                           .arg(kGameRows)
+                           .arg(iRows)
                            .arg(ShortValue(item)));
             return std::nullopt;
         }
@@ -90,9 +91,12 @@ int SheetSave(CliSession& s, const QStringList& args) {
         return UsageError(QStringLiteral("sheet save needs --player PLAYER_ID"));
     if (!parser.isSet(QStringLiteral("picks")))
         return UsageError(QStringLiteral("sheet save needs --picks"));
-    const auto picks = GameValues(parser.value(QStringLiteral("picks")), QStringLiteral("picks"));
+    // The pool is not open yet: any row a pool may have; the week's own rows are checked below.
+    const int rows = kMaxGameRows;
+    const auto picks =
+        GameValues(parser.value(QStringLiteral("picks")), QStringLiteral("picks"), rows);
     const auto ratings =
-        GameValues(parser.value(QStringLiteral("ratings")), QStringLiteral("ratings"));
+        GameValues(parser.value(QStringLiteral("ratings")), QStringLiteral("ratings"), rows);
     if (!picks || !ratings)
         return Exit::Usage;
     std::optional<int> tieBreaker;
@@ -103,10 +107,9 @@ int SheetSave(CliSession& s, const QStringList& args) {
     }
     std::map<int, int> ratingValues;
     for (const auto& [game, value] : *ratings) {
-        const auto r = WholeNumber(value, 1, Picks::kLength);
+        const auto r = WholeNumber(value, 1, rows);
         if (!r)
-            return UsageError(
-                QStringLiteral("--ratings takes ratings from 1 to %1").arg(Picks::kLength));
+            return UsageError(QStringLiteral("--ratings takes ratings from 1 to %1").arg(rows));
         ratingValues[game] = *r;
     }
 
@@ -116,7 +119,14 @@ int SheetSave(CliSession& s, const QStringList& args) {
         return status;
     // The sheet as the pick sheet window collects it: a frame per picked team, the rating and
     // tie-breaker boxes, the Touched Base box.
-    CSheet entered;
+    for (const auto* values : {&*picks, &*ratings})
+        for (const auto& entry : *values)
+            if (entry.first > week->GameRows())
+                return UsageError(QStringLiteral("%1 has game rows 1 to %2, not %3")
+                                      .arg(week->WeekName())
+                                      .arg(week->GameRows())
+                                      .arg(entry.first));
+    CSheet entered(week->GameRows());
     for (const auto& [game, team] : *picks) {
         const qint16 teamId = TeamIdOf(s.pool, team);
         if (teamId == 0)
@@ -157,7 +167,7 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
     QSet<int> seen;
     std::vector<std::pair<int, QString>> boxes;
     for (const Csv::Row& row : CsvFile(path, QStringLiteral("GameId,Spread"))) {
-        const auto game = WholeNumber(row.fields[0], 1, kGameRows);
+        const auto game = WholeNumber(row.fields[0], 1, week->GameRows());
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
                       QStringLiteral("%1 has no game %2")
@@ -233,7 +243,7 @@ int WeekCorrect(CliSession& s, const QStringList& args) {
     QSet<int> seen;
     std::vector<Result> results;
     for (const Csv::Row& row : CsvFile(path, QStringLiteral("GameId,AwayScore,HomeScore,Mark"))) {
-        const auto game = WholeNumber(row.fields[0], 1, kGameRows);
+        const auto game = WholeNumber(row.fields[0], 1, week->GameRows());
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
                       QStringLiteral("%1 has no game %2")

@@ -54,7 +54,7 @@ class PickCounts {
                       {Param::I16(QStringLiteral("pWeekId"), iWeekId)},
                       [this](const CRecordset& rs) {
                           const QString picks = rs.Text(kPicksColumn);
-                          const int n = std::min(static_cast<int>(picks.size()), Picks::kLength);
+                          const int n = std::min(static_cast<int>(picks.size()), kMaxGameRows);
                           for (int g = 1; g <= n; ++g) {
                               const int code = picks.at(g - 1).unicode();
                               if (code <= Picks::kMaxCode)
@@ -64,13 +64,13 @@ class PickCounts {
     }
     // The sheets that picked iTeamId in game iGameId.
     qint32 operator()(int iGameId, int iTeamId) const {
-        if (iGameId < 1 || iGameId > Picks::kLength || iTeamId < 0 || iTeamId > Picks::kMaxCode)
+        if (iGameId < 1 || iGameId > kMaxGameRows || iTeamId < 0 || iTeamId > Picks::kMaxCode)
             return 0;
         return m_picked[static_cast<size_t>(iGameId)][static_cast<size_t>(iTeamId)];
     }
 
   private:
-    std::array<std::array<qint32, Picks::kMaxCode + 1>, Picks::kLength + 1> m_picked{};
+    std::array<std::array<qint32, Picks::kMaxCode + 1>, kMaxGameRows + 1> m_picked{};
 };
 
 void appendChances(CSheet& sheet, const QString& text) {
@@ -80,7 +80,7 @@ void appendChances(CSheet& sheet, const QString& text) {
 // Corrects and ranks the week's sheets as if iWinner won the Monday night game and gives the
 // sheets that would then be winners.
 void winnersIf(CWeek& week, const CRules& rules, qint16 iWinner, CSheetList& winners) {
-    week.m_CorrectionSheet.PicksTeamIdSet(kMondayGameId, iWinner);
+    week.m_CorrectionSheet.PicksTeamIdSet(week.LastGameId(), iWinner);
     Correct(week.m_SheetList, week.m_CorrectionSheet, rules, week.WeekId());
     Rank(week.m_SheetList, rules);
     RankOnesGet(week.m_SheetList, winners);
@@ -212,7 +212,7 @@ bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams) {
     CSheet& correction = week.m_CorrectionSheet;
     bool decided = false;
     try {
-        const CGameList::Ptr monday = week.m_GameList.ItemById(kMondayGameId);
+        const CGameList::Ptr monday = week.m_GameList.ItemById(week.LastGameId());
         if (!monday)
             throw GavError(Err::SubscriptRange);
         const CTeamList::Ptr away = teams.ItemById(monday->AwayId());
@@ -244,6 +244,6 @@ bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams) {
         ShowError(e);
         decided = false;
     }
-    correction.PicksTeamIdSet(kMondayGameId, kEmptyMarker);
+    correction.PicksTeamIdSet(week.LastGameId(), kEmptyMarker);
     return decided;
 }

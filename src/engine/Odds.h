@@ -20,7 +20,7 @@ void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId);
 void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId);
 
 // Writes every game's AwayOdds and HomeOdds into the week's stored game rows, in one transaction:
-// the row of game g takes the list's game at position g, the Monday night game's row (15) the
+// the row of game g takes the list's game at position g, the last game's row (G) the
 // last game. An error is rolled back and shown; the result is false.
 bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId);
 
@@ -37,9 +37,9 @@ void ChancesAre(CSheetList& list, const QString& sChancesAre);
 // wins on the tie-breaker. Sorts the list by the guess.
 void AddTieBreakerRanges(CSheetList& list, const CRules& rules);
 
-// While only the Monday night game of the week is open (its correction sheet cell 15 is empty):
+// While only the Monday night game of the week is open (its correction sheet cell G is empty):
 // corrects and ranks the week's sheets once for either Monday night winner and sets each sheet's
 // ChancesAre to the outcomes that make it a winner, with tie-breaker ranges where several would
-// tie. True when the same single sheet wins either way. The correction sheet's cell 15 is empty
+// tie. True when the same single sheet wins either way. The correction sheet's cell G is empty
 // again afterwards. An error is shown and gives false.
 bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams);

@@ -43,7 +43,7 @@ qint16 RandomTieBreaker() {
 qint16 RandomRating(const QString& ratings, qint16 g, qint16 q) {
     int v = draw(q) + 1;
     int moves = 0;
-    for (int i = 1; i <= Picks::kLength; ++i) {
+    for (int i = 1; i <= ratings.size(); ++i) {
         if (i == g || Picks::Code(ratings, i) != v)
             continue;
         if (q < 1)
@@ -67,15 +67,15 @@ void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules) {
             sheet.PicksTeamIdSet(game->GameId(), RandomTeam(*game));
         }
         if (n >= 1)
-            sheet.PicksTeamIdSet(kMondayGameId, RandomTeam(*games.Item(n)));
+            sheet.PicksTeamIdSet(week.LastGameId(), RandomTeam(*games.Item(n)));
         sheet.TieBreakerPoints(RandomTieBreaker());
         if (rules.ConRating()) {
-            sheet.CRatings(Picks::Blank());
+            sheet.CRatings(week.BlankPicks());
             const qint16 q = week.ConRatingRequired();
             for (qint16 g = 1; g <= q - 1; ++g)
                 sheet.CRatingsRatingSet(g, RandomRating(sheet.CRatings(), g, q));
-            sheet.CRatingsRatingSet(kMondayGameId,
-                                    RandomRating(sheet.CRatings(), kMondayGameId, q));
+            const qint16 last = week.LastGameId();
+            sheet.CRatingsRatingSet(last, RandomRating(sheet.CRatings(), last, q));
         }
     } catch (const GavError& e) {
         ShowError(e);
@@ -90,7 +90,7 @@ void CompleteRatings(CSheet& sheet, const CGameList& games, qint16 q) {
     };
     for (qint16 cell = 1; cell <= q - 1; ++cell)
         take(cell);
-    take(kMondayGameId);
+    take(static_cast<qint16>(sheet.Rows()));  // the tie-breaker game, row G
     for (const CGameList::Ptr& game : games)
         take(game->GameId());
     for (const qint16 cell : order) {

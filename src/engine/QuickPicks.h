@@ -23,13 +23,13 @@ qint16 RandomRating(const QString& ratings, qint16 g, qint16 q);
 
 // Fills sheet at random for week: a team for every game, the Monday night guess and, when the
 // rules use confidence ratings, the week's ConRatingRequired ratings (cells 1 to q-1, then the
-// Monday night game's cell 15). Nothing is saved. An error is shown.
+// last game's cell G). Nothing is saved. An error is shown.
 void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules);
 
 // Completes a saved sheet's confidence ratings for the lock: while the sheet holds fewer than q
 // ratings, the next unrated game gets a rating of 1 to q that the sheet lacks, drawn by
 // RandomRating. The unrated games are taken in the order the quick ratings use (the games 1 to
-// q-1, then the Monday night game 15), then the week's other games in game order. A rating the
+// q-1, then the last game G), then the week's other games in game order. A rating the
 // player gave is never changed, so a sheet that already rated a game the quick ratings leave
 // out still ends with q different ratings. Raises nothing: a lacking rating always exists while
 // fewer than q are held.

@@ -30,7 +30,8 @@ void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qin
         sheet.WrongCount(0);
         sheet.RatingPoints(0);
         const bool conRating = rules.ConRating();
-        for (int g = 1; g <= Picks::kLength; ++g) {
+        // Every game row of the week's results; a sheet of another length is an error.
+        for (int g = 1; g <= SheetCorrect.Rows(); ++g) {
             const int result = Picks::Code(SheetCorrect.picks(), g);
             if (result == kEmptyMarker)
                 continue;

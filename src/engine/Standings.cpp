@@ -1,8 +1,12 @@
 #include "Standings.h"
 
 #include "base/GavError.h"
+#include "model/CTeamList.h"
 #include "model/CTeamStandings.h"
 #include "model/CTeamStandingsList.h"
+
+#include <algorithm>
+#include <map>
 
 void NFLRecordSet(CTeamStandings& record, qint16 iW, qint16 iL, qint16 iT) {
     record.GameW(iW);
@@ -56,4 +60,36 @@ bool UpdateStandings(CTeamStandingsList& list, CDatabase& db, qint16 iWeekId) {
     if (!list.Save(db, iWeekId))
         return false;
     return list.Fetch(db, iWeekId);
+}
+
+double WinningPercentage(const CTeamStandings& record) {
+    const int games = record.Win() + record.Loss() + record.Tie();
+    return games == 0 ? 0.0 : (record.Win() + record.Tie() / 2.0) / games;
+}
+
+std::vector<DivisionStandings> StandingsByDivision(const CTeamStandingsList& list,
+                                                   const CTeamList& teams,
+                                                   const std::vector<SeasonDivision>& divisions) {
+    std::vector<DivisionStandings> out;
+    std::map<int, size_t> at;  // DivisionId -> position in out
+    for (const SeasonDivision& d : divisions) {
+        at.emplace(d.DivisionId, out.size());
+        out.push_back({d, {}});
+    }
+    for (const auto& record : list) {
+        const auto team = teams.ItemById(record->TeamId());
+        const auto it = team ? at.find(team->DivisionId()) : at.end();
+        if (it != at.end())
+            out[it->second].teams.push_back(record);
+    }
+    for (DivisionStandings& d : out)
+        std::stable_sort(d.teams.begin(), d.teams.end(), [](const auto& a, const auto& b) {
+            const double pa = WinningPercentage(*a), pb = WinningPercentage(*b);
+            if (pa != pb)
+                return pa > pb;
+            if (a->PointsFor() != b->PointsFor())
+                return a->PointsFor() > b->PointsFor();
+            return a->TeamId() < b->TeamId();
+        });
+    return out;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <vector>
+
+#include "base/PoolConstants.h"
 
 class CDatabase;
+class CTeamList;
 class CTeamStandings;
 class CTeamStandingsList;
 
@@ -25,3 +30,18 @@ void GameStandingsSet(CTeamStandings& Away, CTeamStandings& Home, GameMark mark,
 // season totals include the week. False when the save or the reading failed; after a failed save
 // the list keeps the values entered.
 bool UpdateStandings(CTeamStandingsList& list, CDatabase& db, qint16 iWeekId);
+
+// A team's winning percentage as standings give it: a tie counts half a win; 0 before any game.
+double WinningPercentage(const CTeamStandings& record);
+
+// One division of the standings: its teams as standings list them, by winning percentage, then
+// points for (both highest first), then TeamId.
+struct DivisionStandings {
+    SeasonDivision division;
+    std::vector<std::shared_ptr<CTeamStandings>> teams;
+};
+// The records of the list by the pool's divisions, in the divisions' order. A team whose
+// division is not one of them is left out.
+std::vector<DivisionStandings> StandingsByDivision(const CTeamStandingsList& list,
+                                                   const CTeamList& teams,
+                                                   const std::vector<SeasonDivision>& divisions);

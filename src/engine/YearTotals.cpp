@@ -313,11 +313,11 @@ void RankOnesGet(const CYearSheetList& list, CYearSheetList& InRunningYearSheetL
 }
 
 void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeekId,
-                const CRules& rules) {
+                const CRules& rules, const SeasonShape& shape) {
     const CSheetList::Ptr week = WeekSheetList.ItemById(sheet.PlayerId());
     if (!week)
         return;
-    if (iWeekId >= rules.YearlyPoolFirstWeekId()) {
+    if (iWeekId >= rules.YearlyPoolFirstWeekId(shape)) {
         sheet.WeeksPlayed(static_cast<qint16>(sheet.WeeksPlayed() + 1));
         // A week without a known Monday night total has no difference: the sum and the average
         // (over the weeks whose total was known) stay as they are.
@@ -345,12 +345,12 @@ void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeek
 }
 
 void CalcTotals(CYearSheetList& list, CSheetList& WeekSheetList, qint16 iWeekId, double dWeekPot,
-                const CRules& rules) {
+                const CRules& rules, const SeasonShape& shape) {
     try {
         if (list.count() == 0)
             return;
         for (const CYearSheetList::Ptr& sheet : list)
-            CalcTotals(*sheet, WeekSheetList, iWeekId, rules);
+            CalcTotals(*sheet, WeekSheetList, iWeekId, rules, shape);
         CSheetList winners;
         RankOnesGet(WeekSheetList, winners);
         if (winners.count() == 0)
@@ -428,8 +428,8 @@ bool CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
                 sheets = &read;
             }
             std::shared_ptr<CYearSheetList> list = carry.Sheets();
-            CalcTotals(*list, *sheets, i, week->WeekPot(), rules);
-            if (i >= rules.YearlyPoolFirstWeekId()) {
+            CalcTotals(*list, *sheets, i, week->WeekPot(), rules, week->Shape());
+            if (i >= rules.YearlyPoolFirstWeekId(week->Shape())) {
                 Rank(*list, rules);
                 if (i == lastWeekId && week->WeekStatus() == 4 &&
                     !finishYear(*list, rules, week->YearPot(), winners, db, paid))

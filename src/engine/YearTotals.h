@@ -47,13 +47,13 @@ void RankOnesGet(const CYearSheetList& list, CYearSheetList& InRunningYearSheetL
 // the weeks that had one (DiffWeeks). A week before the yearly pool clears every total but
 // the Account.
 void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeekId,
-                const CRules& rules);
+                const CRules& rules, const SeasonShape& shape = {});
 
 // CalcTotals for every year sheet; then the week's pot dWeekPot is split evenly among the week's
 // rank-1 sheets (WeekSheetList must be in ranked order), each share added to the winner's Account
 // and his sheet marked "Winner". An error is shown and ends the crediting of the week.
 void CalcTotals(CYearSheetList& list, CSheetList& WeekSheetList, qint16 iWeekId, double dWeekPot,
-                const CRules& rules);
+                const CRules& rules, const SeasonShape& shape = {});
 
 // The prize each year sheet at places 1, 2 and 3 gets from the yearly pot dPot, given the numbers
 // of year sheets at those ranks and the rules' percentages; 0 where a place gets nothing.

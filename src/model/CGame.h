@@ -6,7 +6,8 @@
 
 class CRecordset;
 
-// One game of a week. GameId 15 is always the Monday night game, the week's last.
+// One game of a week. GameId G, the pool's last game row, is always the week's last game and
+// its tie-breaker (in 1996 the Monday night game).
 class CGame {
   public:
     qint16 GameId() const { return m_GameId; }

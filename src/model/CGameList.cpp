@@ -24,9 +24,11 @@ void CGameList::WriteBack(CDatabase& db, qint16 iWeekId, const RowWriter& write)
     CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
                                      {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
     CTransaction trans(db);
+    // The week's tie-breaker game, its highest GameId (row G), is the list's last entry.
+    const Ptr last = count() > 0 ? Item(count()) : Ptr();
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint16 gameId = rs.Int16(QStringLiteral("GameId"));
-        const Ptr game = gameId == kMondayGameId ? Item(count()) : Item(int{gameId});
+        const Ptr game = last && gameId == last->GameId() ? last : Item(int{gameId});
         if (!game)
             throw GavError(Err::SubscriptRange);
         rs.Edit();

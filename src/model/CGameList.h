@@ -19,9 +19,9 @@ class CGameList : public CCollection<CGame> {
     bool Fetch(CDatabase& db, qint16 iWeekId);
 
     // Writes values of the games back to the week's stored rows ("GameListGet" for update), in
-    // one transaction: the row of game g takes the g-th game of the list, the Monday night game
-    // (15) the last one; write sets the row's columns from the game. A stored row without its
-    // game is error 9. Errors are raised (GavError).
+    // one transaction: the row of game g takes the g-th game of the list, the week's last game
+    // (row G, the tie-breaker) the last one; write sets the row's columns from the game. A
+    // stored row without its game is error 9. Errors are raised (GavError).
     using RowWriter = std::function<void(CRecordset& row, const CGame& game)>;
     void WriteBack(CDatabase& db, qint16 iWeekId, const RowWriter& write) const;
 };

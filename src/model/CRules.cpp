@@ -132,7 +132,7 @@ void CRules::CRatingsRatingSet(int index, int iRating) {
 }
 
 int CRules::RatingPoints(int iRating) const {
-    if (iRating < 1 || iRating > Picks::kLength || m_CRatings.size() < iRating)
+    if (iRating < 1 || m_CRatings.size() < iRating)
         return 0;
     const int points = Picks::Code(m_CRatings, iRating);
     return points == kEmptyMarker ? 0 : points;
@@ -141,7 +141,7 @@ int CRules::RatingPoints(int iRating) const {
 bool CRules::HasRatingPoints() const {
     if (m_ConRatingRequired < 1)
         return false;
-    for (int r = 1; r <= m_ConRatingRequired && r <= Picks::kLength; ++r)
+    for (int r = 1; r <= m_ConRatingRequired && r <= m_CRatings.size(); ++r)
         if (m_CRatings.size() < r || Picks::Code(m_CRatings, r) == kEmptyMarker)
             return false;
     return true;
@@ -149,7 +149,7 @@ bool CRules::HasRatingPoints() const {
 
 int CRules::MaxRatingPoints() const {
     int most = 0;
-    for (int r = 1; r <= Picks::kLength; ++r)
+    for (int r = 1; r <= m_CRatings.size(); ++r)
         most = std::max(most, RatingPoints(r));
     return most;
 }

@@ -72,8 +72,11 @@ class CRules {
     // An error is shown, the old row stays, and the result is false.
     bool Save(CDatabase& db);
 
-    // The first week that counts for the yearly pool: 1 with the preseason, else 5.
-    qint16 YearlyPoolFirstWeekId() const { return m_Preseason ? 1 : kFirstRegularWeekId; }
+    // The first week that counts for the yearly pool: 1 with the preseason, else the first
+    // regular week (P + 1 for a pool of P preseason weeks).
+    qint16 YearlyPoolFirstWeekId(const SeasonShape& shape) const {
+        return m_Preseason ? 1 : shape.FirstRegularWeekId();
+    }
 
     // The order number of criterion index (1 to 4); another index is shown as an error (0).
     qint16 RankByGet(int index) const;
@@ -83,7 +86,7 @@ class CRules {
     // the highest order number held; without any, it is left as it came.
     void YearRankBysGet(QList<qint16>& iYearRankBy) const;
 
-    // The points of rating index (1 to 15) as decimal text ("255" for an unset cell); a bad
+    // The points of rating index (1 to G) as decimal text ("255" for an unset cell); a bad
     // index is shown as an error (empty text).
     QString CRatingsRatingGet(int index) const;
     // Sets the points of rating index to iRating (0 to 255); a bad index or code is shown as
@@ -91,7 +94,7 @@ class CRules {
     void CRatingsRatingSet(int index, int iRating);
 
     // The points a correct game with rating iRating earns: the rating's points, 0 for a rating
-    // whose points were never set (code 255) or outside 1 to 15.
+    // whose points were never set (code 255) or outside 1 to G.
     int RatingPoints(int iRating) const;
     // The pool has points for the ratings it uses: ConRatingRequired is above 0 and each of the
     // ratings 1 to ConRatingRequired has its points set.

@@ -52,6 +52,8 @@ void setCode(QString& s, qint16 iGameId, qint16 iCode) {
 
 CSheet::CSheet() : m_picks(Picks::Blank()), m_CRatings(Picks::Blank()) {}
 
+CSheet::CSheet(int iRows) : m_picks(Picks::Blank(iRows)), m_CRatings(Picks::Blank(iRows)) {}
+
 int CSheet::RetryPauseStepUs() {
     return g_retryPauseStepUs;
 }
@@ -78,14 +80,15 @@ bool CSheet::Fetch(CDatabase& db, qint16 iWeekId) {
 
 void CSheet::FetchMembers(const CRecordset& rs) {
     if (m_CorrectSheet) {
-        m_picks = Picks::Checked(rs.Text(1), QStringLiteral("Picks"));
+        m_picks = Picks::Checked(rs.Text(1), QStringLiteral("Picks"), Rows());
         if (!rs.IsNull(2))
             m_TieBreakerPoints = rs.Int16(2);
         return;
     }
     m_PlayerId = rs.Int32(0);
-    m_picks = Picks::Checked(rs.Text(2), QStringLiteral("Picks"));
-    m_CRatings = Picks::Checked(rs.Text(3), QStringLiteral("CRatings"));
+    const int rows = Rows();
+    m_picks = Picks::Checked(rs.Text(2), QStringLiteral("Picks"), rows);
+    m_CRatings = Picks::Checked(rs.Text(3), QStringLiteral("CRatings"), rows);
     if (!rs.IsNull(4))
         m_TouchedBase = rs.Bool(4);
     if (!rs.IsNull(5))
@@ -141,7 +144,7 @@ bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite) {
                     step = Change;
                     break;
                 case Change:
-                    if (!rs.Eof() && m_picks == Picks::Blank()) {
+                    if (!rs.Eof() && Picks::Count(m_picks) == 0) {
                         // A sheet emptied of all picks is removed.
                         rs.Delete();
                         step = Commit;

@@ -12,7 +12,10 @@ class CRecordset;
 // which holds the results: the winning TeamId per game, 254 for a tie, 255 for no result.
 class CSheet {
   public:
+    // A sheet of iRows game rows (15 when not given): its picks and ratings are that long.
     CSheet();
+    explicit CSheet(int iRows);
+    int Rows() const { return static_cast<int>(m_picks.size()); }
 
     qint32 PlayerId() const { return m_PlayerId; }
     void PlayerId(qint32 v) { m_PlayerId = v; }
@@ -48,7 +51,7 @@ class CSheet {
     // it was. Errors (GavError) are passed on.
     bool Fetch(CDatabase& db, qint16 iWeekId);
     // Fills the sheet from the current row of a sheet query by position; Null result columns keep
-    // their values. A picks or ratings text that is not 15 valid codes raises GavError 13.
+    // their values. A picks or ratings text that is not Rows() valid codes raises GavError 13.
     void FetchMembers(const CRecordset& rs);
 
     // Stores the sheet for week iWeekId; a stored sheet whose picks are blank is deleted instead.
@@ -69,10 +72,10 @@ class CSheet {
     qint16 PicksCount() const;
     qint16 CRatingsCount() const;
     // The decimal code of picks character iGameId ("255" for no pick, "254" for a tie). A
-    // position outside 1 to 15 is shown as an error and gives the empty text.
+    // position outside 1 to Rows() is shown as an error and gives the empty text.
     QString PicksTeamIdGet(qint16 iGameId) const;
-    // Sets picks character iGameId to code iTeamId. A position outside 1 to 15 or a code outside
-    // 0 to 255 is shown as an error and changes nothing.
+    // Sets picks character iGameId to code iTeamId. A position outside 1 to Rows() or a code
+    // outside 0 to 255 is shown as an error and changes nothing.
     void PicksTeamIdSet(qint16 iGameId, qint16 iTeamId);
     QString CRatingsRatingGet(qint16 iGameId) const;
     void CRatingsRatingSet(qint16 iGameId, qint16 iRating);

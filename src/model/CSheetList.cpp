@@ -6,8 +6,9 @@
 #include "store/CDatabase.h"
 
 bool CSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
+    const int rows = m_rows;
     return FetchWeekRows<CSheet>(*this, m_loaded, db, QStringLiteral("SheetListGet"), iWeekId,
-                                 iWeekStatus);
+                                 iWeekStatus, [rows] { return std::make_shared<CSheet>(rows); });
 }
 
 bool CSheetList::Save(CDatabase& db, qint16 iWeekId) {
@@ -30,7 +31,7 @@ bool CSheetList::Save(CDatabase& db, qint16 iWeekId) {
         std::vector<Params> deletes;
         size_t at = 0;
         for (const Ptr& sheet : *this) {
-            if (sheet->picks() == Picks::Blank()) {
+            if (Picks::Count(sheet->picks()) == 0) {
                 blanks.push_back(at);
                 deletes.push_back(
                     {week, Param::I32(QStringLiteral("pPlayerId"), sheet->PlayerId())});

@@ -24,6 +24,12 @@ class CSheetList : public CCollection<CSheet> {
     // True once the list holds a finished week's sheets.
     bool Loaded() const { return m_loaded; }
 
+    // The game rows of the week's sheets (15 unless the week says otherwise): a stored sheet
+    // whose picks or ratings have another length is a damaged row.
+    int Rows() const { return m_rows; }
+    void Rows(int v) { m_rows = v; }
+
   private:
     bool m_loaded = false;
+    int m_rows = kDefaultGameRows;
 };

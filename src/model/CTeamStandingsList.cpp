@@ -7,8 +7,10 @@
 bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
     try {
         RemoveAll();
-        // Preseason weeks total from week 1; regular weeks from week 5, leaving the preseason out.
-        const qint16 first = iWeekId < kFirstRegularWeekId ? 1 : kFirstRegularWeekId;
+        // Preseason weeks total from week 1; regular weeks from the first regular week, leaving
+        // the preseason out.
+        const qint16 regular = static_cast<qint16>(m_preseasonWeeks + 1);
+        const qint16 first = iWeekId < regular ? 1 : regular;
         CRecordset sums =
             db.OpenRecordset(QStringLiteral("TeamStandingsSumListGet"), dbOpenSnapshot,
                              {Param::I16(QStringLiteral("pWeekId1"), first),

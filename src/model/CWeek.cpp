@@ -1,6 +1,7 @@
 #include "CWeek.h"
 
 #include "CRules.h"
+#include "Picks.h"
 #include "base/GavError.h"
 #include "base/PoolConstants.h"
 #include "store/CDatabase.h"
@@ -15,12 +16,24 @@ CWeek::CWeek() {
     m_CorrectionSheet.CorrectSheet(true);
 }
 
-QString CWeek::NameFor(qint16 iWeekType, qint16 iWeekId) {
+void CWeek::Shape(const SeasonShape& v) {
+    m_Shape = v;
+    m_CorrectionSheet = CSheet(v.GameRows);
+    m_CorrectionSheet.CorrectSheet(true);
+    m_SheetList.Rows(v.GameRows);
+    m_TeamStandingsList.PreseasonWeeks(v.PreseasonWeeks);
+}
+
+QString CWeek::BlankPicks() const {
+    return Picks::Blank(m_Shape.GameRows);
+}
+
+QString CWeek::NameFor(qint16 iWeekType, qint16 iWeekId, qint16 iPreseasonWeeks) {
     switch (iWeekType) {
         case WeekTypeCode::Preseason:
             return QStringLiteral("Preseason ") + QString::number(iWeekId);
         case WeekTypeCode::Regular:
-            return QStringLiteral("Week ") + QString::number(iWeekId - kPreseasonWeeks);
+            return QStringLiteral("Week ") + QString::number(iWeekId - iPreseasonWeeks);
         case WeekTypeCode::Playoffs:
             return QStringLiteral("Playoffs");
         default:
@@ -41,7 +54,7 @@ bool CWeek::FetchMembers(const CRecordset& rs, const CRules& rules, CDatabase& d
             m_WeekPoolPoints = rs.Double(5);
         if (!rs.IsNull(6))
             m_YearPoolPoints = rs.Double(6);
-        m_WeekName = NameFor(m_WeekType, m_WeekId);
+        m_WeekName = NameFor(m_WeekType, m_WeekId, m_Shape.PreseasonWeeks);
         // A week not locked yet has no pot stored: show the pot so far.
         if (m_WeekPot == 0)
             CalcWeekPot(db, rules.WeekPoolPoints());
@@ -129,7 +142,7 @@ bool CWeek::Locked(bool playerIsManager) const {
 }
 
 QString CWeek::WeekAbbrev() const {
-    if (m_WeekId > kPreseasonWeeks)
-        return QStringLiteral("%1").arg(m_WeekId - kPreseasonWeeks, 2, 10, QLatin1Char('0'));
+    if (m_WeekId > m_Shape.PreseasonWeeks)
+        return QStringLiteral("%1").arg(m_WeekId - m_Shape.PreseasonWeeks, 2, 10, QLatin1Char('0'));
     return QStringLiteral("P") + QString::number(m_WeekId);
 }

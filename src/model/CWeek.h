@@ -7,6 +7,7 @@
 #include "CSheetList.h"
 #include "CTeamStandingsList.h"
 #include "CYearSheetList.h"
+#include "base/PoolConstants.h"
 
 class CDatabase;
 class CRecordset;
@@ -61,9 +62,21 @@ class CWeek {
     qint16 ConRatingRequired() const { return m_ConRatingRequired; }
     void ConRatingRequired(qint16 v) { m_ConRatingRequired = v; }
 
+    // The pool's season shape, which the week list hands to every week it reads: the week's game
+    // rows (its sheets' picks and ratings texts are that long, and row GameRows is the
+    // tie-breaker game) and the preseason weeks its name and abbreviation count from. Setting it
+    // empties the correction sheet to the new length.
+    const SeasonShape& Shape() const { return m_Shape; }
+    void Shape(const SeasonShape& v);
+    int GameRows() const { return m_Shape.GameRows; }
+    qint16 LastGameId() const { return m_Shape.LastGameId(); }
+    // A picks or ratings text of the week's length with every cell empty.
+    QString BlankPicks() const;
+
     // The display name of a week: "Preseason n", "Week n" (n = id - 4), "Playoffs", or empty
     // for an unknown type.
-    static QString NameFor(qint16 iWeekType, qint16 iWeekId);
+    static QString NameFor(qint16 iWeekType, qint16 iWeekId,
+                           qint16 iPreseasonWeeks = kDefaultPreseasonWeeks);
 
     // Fills the week from the current "WeekListGet" row. A week without a stored pot gets the
     // pot so far from the rules' weekly contribution; a week past Locked reads its correction
@@ -93,6 +106,7 @@ class CWeek {
     QString WeekAbbrev() const;
 
   private:
+    SeasonShape m_Shape;
     qint16 m_WeekId = 0;
     qint16 m_WeekType = 0;
     qint16 m_WeekStatus = 0;

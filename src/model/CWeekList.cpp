@@ -3,10 +3,11 @@
 #include "base/GavError.h"
 #include "store/CDatabase.h"
 
-void CWeekList::Fetch(CDatabase& db, const CRules& rules) {
+void CWeekList::Fetch(CDatabase& db, const CRules& rules, const SeasonShape& shape) {
     CRecordset rs = db.OpenRecordset(QStringLiteral("WeekListGet"), dbOpenSnapshot);
     for (; !rs.Eof(); rs.MoveNext()) {
         auto week = std::make_shared<CWeek>();
+        week->Shape(shape);
         week->FetchMembers(rs, rules, db);
         Add(week);
     }

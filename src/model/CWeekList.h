@@ -16,8 +16,8 @@ class CWeekList : public CCollection<CWeek> {
 
     // Adds one week per "WeekListGet" row to what the list already holds. Reading a week
     // computes its pot so far from the rules, so they must be loaded first. Engine errors are
-    // passed on to the caller.
-    void Fetch(CDatabase& db, const CRules& rules);
+    // passed on to the caller. Every week gets the pool's season shape.
+    void Fetch(CDatabase& db, const CRules& rules, const SeasonShape& shape = {});
 
     // The entries of a week drop-down list: weeks 1 to 21 in id order, each its WeekName with
     // its WeekId as item data. A week missing from the list is shown as an error and ends the

@@ -8,17 +8,21 @@ namespace Picks {
 namespace {
 
 void checkPosition(const QString& s, int iGameId) {
-    if (iGameId < 1 || iGameId > kLength || iGameId > s.size())
+    if (iGameId < 1 || iGameId > s.size())
         throw GavError(Err::SubscriptRange,
                        QStringLiteral("Subscript out of range: game %1 is not 1 to %2.")
                            .arg(iGameId)
-                           .arg(kLength));
+                           .arg(s.size()));
 }
 
 }  // namespace
 
 const QString& Blank() {
     return BlankPicks();
+}
+
+QString Blank(int iRows) {
+    return iRows == kDefaultGameRows ? BlankPicks() : QString(iRows, QChar(kEmptyMarker));
 }
 
 int Code(const QString& s, int iGameId) {
@@ -44,8 +48,8 @@ int Count(const QString& s) {
     return n;
 }
 
-bool IsValid(const QString& s) {
-    if (s.size() != kLength)
+bool IsValid(const QString& s, int iRows) {
+    if (s.size() != iRows)
         return false;
     for (QChar c : s)
         if (c.unicode() > kMaxCode)
@@ -53,13 +57,13 @@ bool IsValid(const QString& s) {
     return true;
 }
 
-const QString& Checked(const QString& s, const QString& what) {
-    if (s.size() != kLength)
+const QString& Checked(const QString& s, const QString& what, int iRows) {
+    if (s.size() != iRows)
         throw GavError(Err::TypeMismatch,
                        QStringLiteral("The stored %1 text has %2 characters; %3 are needed.")
                            .arg(what)
                            .arg(s.size())
-                           .arg(kLength));
+                           .arg(iRows));
     for (int i = 0; i < s.size(); ++i)
         if (s.at(i).unicode() > kMaxCode)
             throw GavError(Err::TypeMismatch,
@@ -73,7 +77,11 @@ const QString& Checked(const QString& s, const QString& what) {
 }
 
 QString FromCodes(std::initializer_list<int> codes) {
-    QString s = Blank();
+    return FromCodes(kDefaultGameRows, codes);
+}
+
+QString FromCodes(int iRows, std::initializer_list<int> codes) {
+    QString s = Blank(iRows);
     int g = 1;
     for (int c : codes)
         SetCode(s, g++, c);

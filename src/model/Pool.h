@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "CPlayer.h"
 #include "CPlayerList.h"
@@ -9,6 +10,7 @@
 #include "CTeamList.h"
 #include "CWeekList.h"
 #include "CYearWinnerList.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
 // Everything one run of the program works on: the open pool database and the records loaded
@@ -23,6 +25,12 @@ class Pool {
     std::shared_ptr<CPlayer> Player;  // the player who logged in; null until then
     CYearWinnerList YearWinnerList;
     QString Folder;  // the folder that holds the pool file
+    // The pool's game rows and preseason weeks, read by Load before the weeks (every week gets
+    // them); a pool file that does not store them is 1996-shaped: 15 rows, 4 preseason weeks.
+    SeasonShape Shape;
+    // The season's divisions in DivisionId order, each with its conference, read by Load after
+    // the teams: the names a pool stores, else the 1996 names of DivisionIds 1 to 6.
+    std::vector<SeasonDivision> Divisions;
 
     // The pool file of a folder: folder + "/GAV.MDB".
     static QString PoolFilePath(const QString& folder);
@@ -31,8 +39,12 @@ class Pool {
     // missing 53) and remembers the folder.
     void Open(const QString& folder);
 
-    // Loads the players, the rules, the weeks and the teams, in that order, from the open
-    // database; call it once, on empty lists. An error while the players or the rules load is
-    // shown and loading goes on; one while the weeks or the teams load is shown and gives false.
+    // Loads the players, the rules, the season's shape, the weeks and the teams, in that order,
+    // from the open database; call it once, on empty lists. An error while the players or the
+    // rules load is shown and loading goes on; one while the shape, the weeks or the teams load
+    // is shown and gives false.
     bool Load();
+
+  private:
+    std::vector<SeasonDivision> LoadDivisions();
 };

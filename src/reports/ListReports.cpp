@@ -43,7 +43,7 @@ struct PicksLayout {
 PicksLayout PicksLayoutOf(const CRules& rules) {
     PicksLayout l;
     l.cell = PicksCellWidth(rules);
-    const int extra = (l.cell - 5) * kGameRows;
+    const int extra = (l.cell - 5) * kDefaultGameRows;
     l.mon += extra;
     l.rank += extra;
     l.dashes += extra;

@@ -35,7 +35,7 @@ std::shared_ptr<const CSheet> LoadSheet(const ReportInputs& in, ReportKind kind,
         return week.m_SheetList.ItemById(lPlayerId);
     }
     if (kind == ReportKind::CorrectionSheet) {
-        auto sheet = std::make_shared<CSheet>();
+        auto sheet = std::make_shared<CSheet>(week.GameRows());
         sheet->CorrectSheet(true);
         sheet->Fetch(in.db, week.WeekId());
         return sheet;

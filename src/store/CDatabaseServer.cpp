@@ -7,6 +7,7 @@
 #include "CDatabase.h"
 #include "PgConnection.h"
 #include "PgSchema.h"
+#include "Season.h"
 #include "base/GavError.h"
 #include "base/PoolConstants.h"
 
@@ -268,11 +269,13 @@ QString CDatabase::serverConsistency() {
     QStringList problems;
     for (const QString& part : PgSchema::ForeignParts(*m_pg))
         problems << QStringLiteral("%1: not the program's own").arg(part);
+    // Every stored picks text and game row follows the pool's own game rows.
+    const qint16 rows = ReadSeasonShape(*this).LastGameId();
     for (const Check& check : kChecks) {
         const QString sql = QString::fromLatin1(check.sql);
         Params params;
         if (sql.contains(QLatin1String(":pLength")))
-            params.push_back(Param::I16(QStringLiteral("pLength"), kGameRows));
+            params.push_back(Param::I16(QStringLiteral("pLength"), rows));
         const qint64 count = m_pg->Query(sql, params).Value(0).toLongLong();
         if (count > 0)
             problems << QStringLiteral("%1 %2").arg(count).arg(QLatin1String(check.problem));

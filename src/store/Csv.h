@@ -10,7 +10,7 @@
 namespace Csv {
 
 // The limits of every CSV file the pool reads (its files are a few kilobytes: a season has at
-// most 21 x 15 games): the file's size, its lines, a line's and a field's length.
+// most 21 x 16 games): the file's size, its lines, a line's and a field's length.
 constexpr qsizetype kMaxFileSize = 1024 * 1024;
 constexpr qsizetype kMaxLines = 10000;
 constexpr qsizetype kMaxLineLength = 1000;

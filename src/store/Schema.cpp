@@ -463,10 +463,11 @@ void InstallSeason(CDatabase& db, const Season& season) {
                     Param::I16(QStringLiteral("pDiv"), team.DivisionId),
                     Param::I16(QStringLiteral("pConf"), team.ConferenceId)});
     for (int week = 1; week <= kWeekCount; ++week)
-        db.Execute(QStringLiteral(
-                       "INSERT INTO Week (WeekId, WeekType, WeekStatus) VALUES (:pId, :pType, 1)"),
-                   {Param::I16(QStringLiteral("pId"), week),
-                    Param::I16(QStringLiteral("pType"), week <= kPreseasonWeeks ? 1 : 2)});
+        db.Execute(
+            QStringLiteral(
+                "INSERT INTO Week (WeekId, WeekType, WeekStatus) VALUES (:pId, :pType, 1)"),
+            {Param::I16(QStringLiteral("pId"), week),
+             Param::I16(QStringLiteral("pType"), week <= season.shape.PreseasonWeeks ? 1 : 2)});
     for (const SeasonGame& game : season.games)
         db.Execute(QStringLiteral("INSERT INTO Game (WeekId, GameId, GameDay, HomeId, AwayId) "
                                   "VALUES (:pWeek, :pGame, :pDay, :pHome, :pAway)"),
@@ -475,13 +476,15 @@ void InstallSeason(CDatabase& db, const Season& season) {
                     Param::T(QStringLiteral("pDay"), game.GameDay),
                     Param::I16(QStringLiteral("pHome"), game.HomeId),
                     Param::I16(QStringLiteral("pAway"), game.AwayId)});
+    WriteSeasonShape(db, season.shape);
+    WriteSeasonNames(db, season.divisions);
     t.Commit();
 }
 
-void InstallDefaultRules(CDatabase& db) {
+void InstallDefaultRules(CDatabase& db, int iGameRows) {
     // $5 a week, $4 to the weekly pot and $1 to the yearly pot; winners only, the Monday night
     // total breaks ties; yearly ranking by total correct, then the Monday night difference.
-    const QString blank(kGameRows, QChar(kEmptyMarker));
+    const QString blank(iGameRows, QChar(kEmptyMarker));
     CTransaction t(db);
     db.Execute(
         QStringLiteral(
@@ -501,7 +504,7 @@ void CreatePool(const QString& path, const Season& season,
     CDatabase db;
     db.Create(path);
     InstallSeason(db, season);
-    InstallDefaultRules(db);
+    InstallDefaultRules(db, season.shape.GameRows);
     if (fill)
         fill(db);
     db.Close();

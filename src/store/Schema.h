@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/PoolConstants.h"
+
 class CDatabase;
 struct Season;
 struct sqlite3;
@@ -54,9 +56,10 @@ QStringList ForeignQueries(sqlite3* db);
 // existing file.
 void CreatePool(const QString& path, const Season& season,
                 const std::function<void(CDatabase&)>& fill = {});
-// Adds the season's teams, its 21 weeks and its games to an open, empty pool.
+// Adds the season's teams, its 21 weeks (the first P of them the preseason), its games and its
+// shape to an open, empty pool.
 void InstallSeason(CDatabase& db, const Season& season);
-// Writes the Rules row of a new pool.
-void InstallDefaultRules(CDatabase& db);
+// Writes the Rules row of a new pool; its rating points text has a cell per game row.
+void InstallDefaultRules(CDatabase& db, int iGameRows = kDefaultGameRows);
 
 }  // namespace Schema

@@ -17,6 +17,7 @@
 #include "UiHelpers.h"
 #include "base/PoolConstants.h"
 #include "model/CWeek.h"
+#include "model/Pool.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ void SizeScoreBox(QLineEdit* box, int digits) {
 
 }  // namespace
 
-FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags), m_form(pool) {
+FCorrect::FCorrect(Pool& pool, QWidget* parent)
+    : QDialog(parent, kDialogFlags), m_form(pool), m_pool(pool), m_rowCount(pool.Shape.GameRows) {
     setObjectName(QStringLiteral("FCorrect"));
     setWindowTitle(QStringLiteral("Correction Sheet"));
 
@@ -73,12 +75,15 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
             base + 2, Qt::AlignRight | Qt::AlignBottom);
     }
 
-    for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+    // 15 rows: 1 to 7 on the left, 8 to 14 on the right, the last game below them; 16 rows: 8
+    // and 8, the last game at the foot of the right column.
+    const int left = m_rowCount / 2;
+    const bool odd = m_rowCount % 2 != 0;
+    for (int row = 1; row <= m_rowCount; ++row) {
         buildRow(row);
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
-        // Rows 1 to 7 on the left, 8 to 14 on the right, the Monday night game below them.
-        const int gridRow = row <= 7 ? row : (row <= 14 ? row - 7 : 8);
-        const int base = row <= 7 ? 0 : 4;
+        const int gridRow = row <= left ? row : (row < m_rowCount || !odd ? row - left : left + 1);
+        const int base = row <= left ? 0 : 4;
         grid->addWidget(r.away.frame, gridRow, base);
         grid->addWidget(r.middle, gridRow, base + 1);
         grid->addWidget(r.home.frame, gridRow, base + 2);
@@ -97,20 +102,23 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
     bottomLeft->addSpacing(Twips(120));
     bottomLeft->addLayout(note);
     bottomLeft->addStretch(1);
-    grid->addLayout(bottomLeft, 8, 0, 2, 3);
+    grid->addLayout(bottomLeft, left + 1, 0, 2, 3);
 
-    // Bottom right, under the Monday night game: its total.
+    // Bottom right, under the tie-breaker game (in a 15-row pool the Monday night game): its
+    // total.
+    const QString totalText = m_rowCount == kDefaultGameRows
+                                  ? QStringLiteral("Monday night total score")
+                                  : QStringLiteral("Last game total score");
     auto* total = new QHBoxLayout;
     total->addStretch(1);
-    total->addWidget(
-        NewLabel(this, QStringLiteral("Label2_2"), QStringLiteral("Monday night total score")));
+    total->addWidget(NewLabel(this, QStringLiteral("Label2_2"), totalText));
     m_txtTieBreakerPoints = new QLineEdit(this);
     m_txtTieBreakerPoints->setObjectName(QStringLiteral("txtTieBreakerPoints"));
     // The form keeps a typed total to two digits; the Monday night scores may add up to more.
     SizeScoreBox(m_txtTieBreakerPoints, kScoreLength);
-    SetAccessible(m_txtTieBreakerPoints, QStringLiteral("Monday night total score"));
+    SetAccessible(m_txtTieBreakerPoints, totalText);
     total->addWidget(m_txtTieBreakerPoints);
-    grid->addLayout(total, 9, 4, 1, 3);
+    grid->addLayout(total, odd ? left + 2 : left + 1, 4, 1, 3);
     WireNumberBox(m_txtTieBreakerPoints, {KeyMode::WholeNumber,
                                           [this](int& key, int cursor) {
                                               return ValidKey(key, KeyMode::WholeNumber,
@@ -130,10 +138,12 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
         previous = w;
     };
     for (const RowControls& r : m_rows)
-        for (QWidget* w : {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
-                           static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
-                           static_cast<QWidget*>(r.home.frame)})
-            chain(w);
+        if (r.away.frame)
+            for (QWidget* w :
+                 {static_cast<QWidget*>(r.away.frame), static_cast<QWidget*>(r.away.score),
+                  static_cast<QWidget*>(r.tie), static_cast<QWidget*>(r.home.score),
+                  static_cast<QWidget*>(r.home.frame)})
+                chain(w);
     chain(m_txtTieBreakerPoints);
     chain(m_cmdOK);
     chain(m_cmdCancel);
@@ -156,7 +166,7 @@ void FCorrect::buildRow(int row) {
         s.name = NewLabel(s.frame, QStringLiteral("lbl%1Name_%2").arg(kind).arg(row));
         s.score = new QLineEdit(s.frame);
         s.score->setObjectName(QStringLiteral("txt%1Score_%2").arg(kind).arg(row));
-        const bool monday = row == kMondayGameId;
+        const bool monday = row == m_rowCount;
         if (!monday)
             s.score->setMaxLength(kScoreLength);
         SizeScoreBox(s.score, monday ? 3 : kScoreLength);
@@ -255,7 +265,7 @@ void FCorrect::FillWindow() {
 
 void FCorrect::DisplayGames() {
     const qreal dpr = devicePixelRatioF();
-    for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         const CCorrectionForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)
@@ -268,10 +278,11 @@ void FCorrect::DisplayGames() {
             const QString& name = away ? g.AwayName : g.HomeName;
             s.city->setText(city);
             s.name->setText(name);
-            s.helmet->setPixmap(Images::Helmet(away ? g.AwayId : g.HomeId,
-                                               away ? Images::Side::Away : Images::Side::Home,
-                                               s.helmet->size(), dpr));
             const QString team = city + QLatin1Char(' ') + name;
+            const auto club = m_pool.TeamList.ItemById(away ? g.AwayId : g.HomeId);
+            s.helmet->setPixmap(Images::TeamHelmet(team, club ? club->TeamAbbrev() : QString(),
+                                                   away ? Images::Side::Away : Images::Side::Home,
+                                                   s.helmet->size(), dpr));
             SetAccessible(s.frame,
                           team + (away ? QStringLiteral(", away") : QStringLiteral(", home")));
             SetAccessible(s.helmet, team + QStringLiteral(" helmet"));
@@ -293,6 +304,8 @@ void FCorrect::ShowGameRow(int row, bool visible) {
 void FCorrect::EnableEditing() {
     const bool edit = !m_form.IsReadOnly();
     for (RowControls& r : m_rows) {
+        if (!r.away.score)
+            continue;
         r.away.score->setEnabled(edit);
         r.home.score->setEnabled(edit);
         r.tie->setEnabled(edit);
@@ -319,7 +332,7 @@ void FCorrect::RepaintRow(int row) {
         r.arrow->setPixmap(Images::Picture(pic, r.arrow->size(), devicePixelRatioF()));
         SetAccessible(r.arrow, Images::Describe(pic));
     }
-    if (row == kMondayGameId)
+    if (row == m_rowCount)
         RepaintTotal();
 }
 
@@ -331,7 +344,7 @@ int FCorrect::focusedScoreRow() const {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return 0;
-    for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         if (focus == r.away.score || focus == r.home.score)
             return row;
@@ -344,7 +357,7 @@ bool FCorrect::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_busy) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int row = 1; row <= CCorrectionForm::kRows; ++row) {
+            for (int row = 1; row <= m_rowCount; ++row) {
                 const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
                 if (watched == r.away.score || watched == r.home.score) {
                     m_form.LeaveScore(row);
@@ -362,7 +375,7 @@ void FCorrect::cmdOK_Click() {
     m_busy = true;
     const bool corrected = m_form.Ok(row);
     m_busy = false;
-    for (int r = 1; r <= CCorrectionForm::kRows; ++r)
+    for (int r = 1; r <= m_rowCount; ++r)
         if (m_form.row(r).Visible)
             RepaintRow(r);
     RepaintTotal();
@@ -379,7 +392,7 @@ void FCorrect::focusRefused() {
         return;
     }
     const int row = m_form.focusRow();
-    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > CCorrectionForm::kRows)
+    if (m_form.focus() != CCorrectionForm::Focus::Score || row < 1 || row > m_rowCount)
         return;
     // The box of the row whose score is out of range: the away box unless only the home one is.
     const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
@@ -394,7 +407,7 @@ void FCorrect::reject() {
     m_busy = true;
     const bool close = m_form.QueryClose(row);
     m_busy = false;
-    for (int r = 1; r <= CCorrectionForm::kRows; ++r)
+    for (int r = 1; r <= m_rowCount; ++r)
         if (m_form.row(r).Visible)
             RepaintRow(r);
     if (close)

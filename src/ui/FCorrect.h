@@ -63,7 +63,9 @@ class FCorrect : public QDialog {
     void focusRefused();
 
     CCorrectionForm m_form;
-    std::array<RowControls, CCorrectionForm::kRows> m_rows{};
+    Pool& m_pool;
+    int m_rowCount;  // the pool's game rows; the rest of m_rows stays unbuilt
+    std::array<RowControls, kMaxGameRows> m_rows{};
     QLineEdit* m_txtTieBreakerPoints;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;

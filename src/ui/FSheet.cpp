@@ -1,11 +1,14 @@
 #include "FSheet.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +17,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "ShellEntries.h"
@@ -44,7 +50,6 @@ constexpr int kCheckSize = 240;
 constexpr int kStatusPicture = 360;
 constexpr int kRowGap = 45;      // rows are 765 twips apart with frames of 780: a slight overlap
 constexpr int kColumnGap = 240;  // between the two columns of rows
-constexpr int kLeftRows = 7;     // rows 1..7 on the left, 8..14 and 15 on the right
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {}) {
     auto* label = new QLabel(text, parent);
@@ -68,6 +73,20 @@ QString Indexed(const char* name, int i) {
 QFont Bold(QFont f) {
     f.setBold(true);
     return f;
+}
+
+// The kick-off's font: a little smaller than the window's.
+QFont Small(QFont f) {
+    f.setPointSizeF(f.pointSizeF() * 0.8);
+    return f;
+}
+
+// The column between the frames: the kick-off (the day over the time), the spread and its
+// arrow.
+int SpreadColumnWidth(const QFont& font) {
+    return std::max(
+        Twips(kSpreadWidth),
+        QFontMetrics(Small(font)).horizontalAdvance(QStringLiteral("12:30 PM")) + Twips(60));
 }
 
 }  // namespace
@@ -155,7 +174,10 @@ void PickFrame::paintEvent(QPaintEvent*) {
 // --- FSheet
 
 FSheet::FSheet(Pool& pool, QWidget* parent)
-    : QDialog(parent), m_pool(pool), m_form(std::make_unique<CSheetForm>(pool)) {
+    : QDialog(parent),
+      m_pool(pool),
+      m_form(std::make_unique<CSheetForm>(pool)),
+      m_gameRows(std::clamp(pool.Shape.GameRows, kMinGameRows, kMaxGameRows)) {
     setObjectName(QStringLiteral("FSheet"));
     setWindowTitle(QStringLiteral("GAV 96"));
     setWindowIcon(Images::AppIcon());
@@ -163,8 +185,33 @@ FSheet::FSheet(Pool& pool, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     BuildWidgets();
     BuildMenus();
-    layout()->activate();
-    setFixedSize(sizeHint());
+    m_scroll->setWidget(m_content);
+    FitToScreen();
+}
+
+void FSheet::FitToScreen() {
+    m_content->layout()->activate();
+    const int menu = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    // The sheet is never squeezed: a window smaller than it scrolls.
+    m_content->setMinimumSize(m_content->sizeHint());
+    const QSize wanted = m_content->sizeHint() + QSize(0, menu);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QSize room = screen ? screen->availableGeometry().size() : wanted;
+    // The window's frame and title bar take their share of the screen.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    room -= QSize(2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8, title + 8);
+    QSize size = wanted;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (size.height() > room.height()) {
+        size.setHeight(room.height());
+        size.rwidth() += bar;  // the vertical bar comes beside the sheet, never over it
+    }
+    if (size.width() > room.width()) {
+        size.setWidth(room.width());
+        if (size.height() + bar <= room.height())
+            size.rheight() += bar;
+    }
+    setFixedSize(size);
 }
 
 FSheet::~FSheet() = default;
@@ -208,16 +255,28 @@ QWidget* FSheet::BuildRow(int row) {
     spreadColumn->setSpacing(Twips(30));
     w.spread = Retained(NewLabel(box, Indexed("lblSpread", row)));
     w.spread->setAlignment(Qt::AlignCenter);
-    w.spread->setMinimumWidth(Twips(kSpreadWidth));
     QPalette black = w.spread->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     w.spread->setPalette(black);
     w.arrow = Retained(NewLabel(box, Indexed("imgArrow", row)));
     w.arrow->setFixedSize(TwipsSize(kArrowWidth, kArrowHeight));
     w.arrow->hide();
+    // The kick-off over the spread in two small lines, the arrow beside the spread: the row
+    // keeps the height of its frames.
+    w.kickoff = Retained(NewLabel(box, Indexed("lblKickoff", row)));
+    w.kickoff->setAlignment(Qt::AlignCenter);
+    w.kickoff->setFont(Small(w.kickoff->font()));
+    w.kickoff->setMinimumWidth(SpreadColumnWidth(font()));
+    w.kickoff->setMinimumHeight(2 * QFontMetrics(w.kickoff->font()).lineSpacing());
+    auto* spreadLine = new QHBoxLayout;
+    spreadLine->setSpacing(Twips(30));
+    spreadLine->addStretch();
+    spreadLine->addWidget(w.spread);
+    spreadLine->addWidget(w.arrow, 0, Qt::AlignVCenter);
+    spreadLine->addStretch();
     spreadColumn->addStretch();
-    spreadColumn->addWidget(w.spread);
-    spreadColumn->addWidget(w.arrow, 0, Qt::AlignHCenter);
+    spreadColumn->addWidget(w.kickoff);
+    spreadColumn->addLayout(spreadLine);
     spreadColumn->addStretch();
 
     grid->addWidget(w.away);
@@ -276,7 +335,8 @@ QWidget* FSheet::BuildBottomBand() {
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
     m_cmdSave->setAutoDefault(false);
     connect(m_cmdSave, &QPushButton::clicked, this, &FSheet::RunSave);
-    m_imgTotalCorrect = Retained(NewLabel(band, QStringLiteral("imgCorrect_16")));
+    // The check mark array goes on past the game rows: imgCorrect(G + 1) marks the total.
+    m_imgTotalCorrect = Retained(NewLabel(band, Indexed("imgCorrect", m_gameRows + 1)));
     m_imgTotalCorrect->setFixedSize(TwipsSize(kCheckSize, kCheckSize));
     m_imgTotalCorrect->setPixmap(Images::Picture(
         Images::Pic::CheckMark, TwipsSize(kCheckSize, kCheckSize), devicePixelRatioF()));
@@ -324,12 +384,26 @@ QWidget* FSheet::BuildBottomBand() {
 }
 
 void FSheet::BuildWidgets() {
-    auto* main = new QVBoxLayout(this);
+    // The sheet scrolls when the screen is too small for it (a large scaling); where it fits, the
+    // scroll area has neither frame nor scroll bars and shows it as it is.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrSheet"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // a click on a frame leaves the cursor where it was
+    outer->addWidget(m_scroll);
+    m_content = new QWidget(m_scroll);
+    m_content->setObjectName(QStringLiteral("picSheet"));
+    auto* main = new QVBoxLayout(m_content);
     main->setContentsMargins(Twips(120), Twips(60), Twips(120), Twips(120));
     auto* columns = new QHBoxLayout;
     columns->setSpacing(Twips(kColumnGap));
     main->addLayout(columns);
 
+    const int leftRows = m_gameRows / 2;
+    const int rightRows = 8;  // the right column's last row: the tie-breaker game
     for (int c = 0; c < 2; ++c) {
         auto* column = new QGridLayout;
         column->setVerticalSpacing(Twips(kRowGap) - Twips(60));
@@ -345,7 +419,7 @@ void FSheet::BuildWidgets() {
         for (QLabel* h : {m_ratingHeader[c], m_spreadHeader[c], awayHeader, homeHeader})
             h->setFont(Bold(h->font()));
         m_ratingHeader[c]->setMinimumWidth(Twips(kRatingWidth));
-        m_spreadHeader[c]->setMinimumWidth(Twips(kSpreadWidth));
+        m_spreadHeader[c]->setMinimumWidth(SpreadColumnWidth(font()));
         m_spreadHeader[c]->setAlignment(Qt::AlignCenter);
         awayHeader->setMinimumWidth(Twips(kFrameWidth));
         homeHeader->setMinimumWidth(Twips(kFrameWidth));
@@ -356,38 +430,46 @@ void FSheet::BuildWidgets() {
         headers->addWidget(m_spreadHeader[c]);
         headers->addWidget(homeHeader, 1);
         column->addLayout(headers, 0, 0, 1, 2);
-        for (int k = 1; k <= kLeftRows; ++k) {
-            const int row = c * kLeftRows + k;
+        // Rows 1 to G/2 on the left, the others on the right, the tie-breaker game G at the
+        // bottom of the right column: 7 and 8 rows for 15 games, 8 and 8 for 16.
+        const int first = c == 0 ? 1 : leftRows + 1;
+        const int last = c == 0 ? leftRows : m_gameRows;
+        for (int row = first; row <= last; ++row) {
+            const int at = c == 0 ? row : row == m_gameRows ? rightRows : row - leftRows;
             m_rowBoxes[row - 1] = Retained(BuildRow(row));
-            column->addWidget(m_rowBoxes[row - 1], k, 0, 1, 2);
+            column->addWidget(m_rowBoxes[row - 1], at, 0, 1, 2);
         }
         if (c == 0) {
-            column->addWidget(BuildBottomBand(), kLeftRows + 1, 0, 2, 2);
+            column->addWidget(BuildBottomBand(), leftRows + 1, 0, 2, 2);
         } else {
-            m_rowBoxes[kGameRows - 1] = Retained(BuildRow(kGameRows));
-            column->addWidget(m_rowBoxes[kGameRows - 1], kLeftRows + 1, 0, 1, 2);
             m_txtTieBreaker = new QLineEdit(this);
             m_txtTieBreaker->setObjectName(QStringLiteral("txtTieBreakerPoints"));
             m_txtTieBreaker->setMaxLength(2);
             m_txtTieBreaker->setAlignment(Qt::AlignCenter);
             m_txtTieBreaker->setFixedWidth(Twips(kRatingWidth));
-            m_txtTieBreaker->setToolTip(QStringLiteral("Monday night's total points"));
-            SetAccessible(m_txtTieBreaker, QStringLiteral("Monday night's total points"));
+            // The tie-breaker is the week's last game: in a 15-row pool the Monday night game.
+            const bool monday = m_gameRows == kDefaultGameRows;
+            const QString what = monday ? QStringLiteral("Monday night's total points")
+                                        : QStringLiteral("The last game's total points");
+            m_txtTieBreaker->setToolTip(what);
+            SetAccessible(m_txtTieBreaker, what);
             m_txtTieBreaker->installEventFilter(this);
             connect(m_txtTieBreaker, &QLineEdit::textEdited, this,
                     [this](const QString& text) { m_form->SetTieBreaker(text); });
-            // Under the Monday night game, at the right, with a caption so a player knows what
+            // Under the tie-breaker game, at the right, with a caption so a player knows what
             // the lone box asks for.
             auto* tieBreaker = new QHBoxLayout;
             tieBreaker->addStretch(1);
-            auto* caption = new QLabel(QStringLiteral("Monday night total:"), this);
+            auto* caption = new QLabel(
+                monday ? QStringLiteral("Monday night total:") : QStringLiteral("Last game total:"),
+                this);
             caption->setObjectName(QStringLiteral("lblTieBreaker"));
             caption->setBuddy(m_txtTieBreaker);
             tieBreaker->addWidget(caption);
             tieBreaker->addWidget(m_txtTieBreaker);
-            column->addLayout(tieBreaker, kLeftRows + 2, 0, 1, 2);
+            column->addLayout(tieBreaker, rightRows + 1, 0, 1, 2);
         }
-        column->setRowStretch(kLeftRows + 3, 1);
+        column->setRowStretch(std::max(leftRows + 3, rightRows + 2), 1);
         columns->addLayout(column);
     }
     // Tab goes through the games in order, then the Monday night box and the bottom band.
@@ -397,7 +479,8 @@ void FSheet::BuildWidgets() {
             setTabOrder(previous, next);
         previous = next;
     };
-    for (const RowWidgets& w : m_rows) {
+    for (int row = 1; row <= m_gameRows; ++row) {
+        const RowWidgets& w = m_rows[row - 1];
         chain(w.rating);
         chain(w.away);
         chain(w.home);
@@ -405,7 +488,7 @@ void FSheet::BuildWidgets() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_txtTieBreaker, m_cboPlayer, m_cboWeek,
                                                       m_chkTouchedBase, m_cmdSave})
         chain(w);
-    for (int row = 1; row <= kGameRows; ++row) {
+    for (int row = 1; row <= m_gameRows; ++row) {
         QLineEdit* box = m_rows[row - 1].rating;
         connect(box, &QLineEdit::textEdited, this,
                 [this, row](const QString& text) { m_form->SetRating(row, text); });
@@ -553,7 +636,7 @@ void FSheet::Repaint() {
     const qreal dpr = devicePixelRatioF();
     const QSize helmetSize = TwipsSize(kHelmetWidth, kHelmetHeight);
     const QSize arrowSize = TwipsSize(kArrowWidth, kArrowHeight);
-    for (int i = 1; i <= kGameRows; ++i) {
+    for (int i = 1; i <= m_gameRows; ++i) {
         const CSheetForm::Row& r = f.row(i);
         RowWidgets& w = m_rows[i - 1];
         const auto side = [&](PickFrame* frame, const CSheetForm::Team& team, qint16& shownTeam,
@@ -561,7 +644,10 @@ void FSheet::Repaint() {
             frame->setVisible(r.Visible);
             if (shownTeam != team.TeamId) {
                 shownTeam = team.TeamId;
-                frame->Helmet()->setPixmap(Images::Helmet(team.TeamId, which, helmetSize, dpr));
+                const auto club = m_pool.TeamList.ItemById(team.TeamId);
+                frame->Helmet()->setPixmap(Images::TeamHelmet(
+                    team.City + QLatin1Char(' ') + team.Name, club ? club->TeamAbbrev() : QString(),
+                    which, helmetSize, dpr));
                 SetAccessible(frame->Helmet(),
                               QStringLiteral("%1 %2 helmet").arg(team.City, team.Name));
             }
@@ -589,6 +675,14 @@ void FSheet::Repaint() {
         side(w.home, r.Home, w.homeTeam, Images::Side::Home, r.Picked == CSheetForm::Side::Home);
         w.spread->setVisible(r.SpreadVisible);
         w.spread->setText(r.Spread);
+        w.kickoff->setVisible(r.Visible);
+        // The day over the time, so the column stays narrow.
+        QString kickoff = r.Kickoff;
+        const qsizetype space = kickoff.indexOf(QLatin1Char(' '));
+        if (space > 0)
+            kickoff[space] = QLatin1Char('\n');
+        w.kickoff->setText(kickoff);
+        SetAccessible(w.kickoff, QStringLiteral("Kick-off, game %1").arg(i));
         const bool arrow = r.SpreadVisible && r.SpreadArrow != CSheetForm::Arrow::None;
         if (arrow && w.arrowShown != int(r.SpreadArrow)) {
             w.arrowShown = int(r.SpreadArrow);
@@ -664,7 +758,7 @@ void FSheet::Repaint() {
 // --- events
 
 int FSheet::RatingRow(QObject* box) const {
-    for (int i = 0; i < kGameRows; ++i)
+    for (int i = 0; i < m_gameRows; ++i)
         if (m_rows[i].rating == box)
             return i + 1;
     return 0;

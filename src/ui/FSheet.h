@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class Pool;
 
 // One team's frame of a game row: the helmet with city, name, record and percentage beside it.
@@ -70,6 +71,7 @@ class FSheet : public QDialog {
         PickFrame* home = nullptr;
         QLabel* spread = nullptr;
         QLabel* arrow = nullptr;
+        QLabel* kickoff = nullptr;
         QLineEdit* rating = nullptr;
         QLabel* correct = nullptr;
         qint16 awayTeam = -1, homeTeam = -1;
@@ -77,6 +79,8 @@ class FSheet : public QDialog {
     };
 
     void BuildWidgets();
+    // The window's size: the whole sheet, or as much as the screen holds with scroll bars.
+    void FitToScreen();
     void BuildMenus();
     QWidget* BuildRow(int row);
     QWidget* BuildBottomBand();
@@ -98,8 +102,12 @@ class FSheet : public QDialog {
 
     Pool& m_pool;
     std::unique_ptr<CSheetForm> m_form;
-    std::array<RowWidgets, kGameRows> m_rows{};
-    QWidget* m_rowBoxes[kGameRows] = {};
+    int m_gameRows;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;  // the sheet inside the scroll area  // the pool's game rows: the
+                                   // rows the window has
+    std::array<RowWidgets, kMaxGameRows> m_rows{};
+    QWidget* m_rowBoxes[kMaxGameRows] = {};
     QLabel* m_ratingHeader[2] = {};
     QLabel* m_spreadHeader[2] = {};
     QComboBox* m_cboPlayer = nullptr;

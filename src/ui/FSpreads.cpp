@@ -17,6 +17,7 @@
 #include "UiHelpers.h"
 #include "model/CGame.h"
 #include "model/CWeek.h"
+#include "model/Pool.h"
 
 namespace {
 
@@ -27,11 +28,13 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {})
 }
 
 // Rows 1 to 7 on the left, 8 to 15 on the right.
-constexpr int kLeftRows = 7;
+constexpr int kLeftRowsOf15 = 7;  // 15 rows: 7 on the left, 8 on the right; 16 rows: 8 and 8
 
 }  // namespace
 
-FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags), m_form(pool) {
+FSpreads::FSpreads(Pool& pool, QWidget* parent)
+    : QDialog(parent, kDialogFlags), m_form(pool), m_rowCount(pool.Shape.GameRows) {
+    const int leftRows = m_rowCount == kDefaultGameRows ? kLeftRowsOf15 : m_rowCount / 2;
     setObjectName(QStringLiteral("FSpreads"));
     setWindowTitle(QStringLiteral("Enter Spreads"));
 
@@ -57,7 +60,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
         columns->addLayout(grids[c]);
     }
 
-    for (int row = 1; row <= CSpreadsForm::kRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         RowControls& r = m_rows[static_cast<size_t>(row - 1)];
         r.awayCity = NewLabel(this, QStringLiteral("lblAwayCity_%1").arg(row));
         r.awayName = NewLabel(this, QStringLiteral("lblAwayName_%1").arg(row));
@@ -78,8 +81,8 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
         r.arrow = NewLabel(this, QStringLiteral("imgArrow_%1").arg(row));
         r.arrow->setFixedSize(TwipsSize(180, 165));
 
-        const int c = row <= kLeftRows ? 0 : 1;
-        const int line = 1 + 2 * (row <= kLeftRows ? row - 1 : row - kLeftRows - 1);
+        const int c = row <= leftRows ? 0 : 1;
+        const int line = 1 + 2 * (row <= leftRows ? row - 1 : row - leftRows - 1);
         QGridLayout* g = grids[c];
         g->addWidget(r.awayCity, line, 0);
         g->addWidget(r.awayName, line + 1, 0);
@@ -150,7 +153,7 @@ bool FSpreads::FormLoad(CWeek& week) {
 }
 
 void FSpreads::DisplayGames() {
-    for (int row = 1; row <= CSpreadsForm::kRows; ++row) {
+    for (int row = 1; row <= m_rowCount; ++row) {
         const CSpreadsForm::Row& g = m_form.row(row);
         ShowGameRow(row, g.Visible);
         if (!g.Visible)

@@ -45,7 +45,8 @@ class FSpreads : public QDialog {
     void cmdOk_Click();
 
     CSpreadsForm m_form;
-    std::array<RowControls, CSpreadsForm::kRows> m_rows{};
+    int m_rowCount;  // the pool's game rows; the rest of m_rows stays unbuilt
+    std::array<RowControls, kMaxGameRows> m_rows{};
     QPushButton* m_cmdOk;
     QPushButton* m_cmdCancel;
 };

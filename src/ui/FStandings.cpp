@@ -7,10 +7,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 
 #include "DialogBits.h"
 #include "Twips.h"
 #include "UiHelpers.h"
+#include "engine/Standings.h"
+#include "model/CTeamStandingsList.h"
+#include "model/Pool.h"
 #include "reports/PoolViews.h"
 
 namespace {
@@ -25,22 +29,33 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-FStandings::FStandings(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(pool) {
+FStandings::FStandings(Pool& pool, QWidget* parent)
+    : QDialog(parent), m_pool(pool), m_queryOrder(pool.Shape == SeasonShape{}) {
     setObjectName(QStringLiteral("FStandings"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     GreyBackground(this);
+
+    // The teams of each division, and the conferences in the order their divisions come.
+    std::map<int, int> teamsOf;
+    for (const auto& team : pool.TeamList)
+        ++teamsOf[team->DivisionId()];
+    QList<qint16> conferences;
+    for (const SeasonDivision& d : pool.Divisions)
+        if (!conferences.contains(d.ConferenceId))
+            conferences << d.ConferenceId;
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(120));
     auto* frames = new QHBoxLayout;
     frames->setSpacing(Twips(120));
     main->addLayout(frames);
-    const QStringList conferences{QStringLiteral("AFC"), QStringLiteral("NFC")};
-    const QStringList divisions{QStringLiteral("East"), QStringLiteral("Central"),
-                                QStringLiteral("West")};
-    for (int c = 0; c < 2; ++c) {
-        auto* frame = new QGroupBox(conferences[c], this);
+    for (int c = 0; c < conferences.size(); ++c) {
+        QString title;
+        for (const SeasonDivision& d : pool.Divisions)
+            if (d.ConferenceId == conferences[c])
+                title = d.Conference;
+        auto* frame = new QGroupBox(title, this);
         frame->setObjectName(QStringLiteral("Frame8_%1").arg(c));
         QFont bold = frame->font();
         bold.setBold(true);
@@ -51,16 +66,22 @@ FStandings::FStandings(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(po
         grid->setVerticalSpacing(0);
         grid->setColumnStretch(0, 1);
         int row = 0;
-        for (int d = 0; d < 3; ++d) {
-            if (d > 0)
+        bool first = true;
+        for (const SeasonDivision& d : pool.Divisions) {
+            if (d.ConferenceId != conferences[c])
+                continue;
+            if (!first)
                 grid->setRowMinimumHeight(row++, Twips(90));
-            grid->addWidget(BoldLabel(divisions[d], frame), row++, 0);
+            first = false;
+            grid->addWidget(BoldLabel(d.Division, frame), row++, 0);
             grid->addWidget(BoldLabel(QStringLiteral("W-L-T"), frame), row, 1, Qt::AlignRight);
             grid->addWidget(BoldLabel(QStringLiteral("PF"), frame), row, 2, Qt::AlignRight);
             grid->addWidget(BoldLabel(QStringLiteral("PA"), frame), row, 3, Qt::AlignRight);
             ++row;
-            for (int t = 0; t < 5; ++t, ++row) {
-                const int k = c * 15 + d * 5 + t;
+            const int teams = teamsOf.count(d.DivisionId) ? teamsOf[d.DivisionId] : 0;
+            m_divisions.append({d.DivisionId, static_cast<int>(m_slots.size()), teams});
+            for (int t = 0; t < teams; ++t, ++row) {
+                const int k = static_cast<int>(m_slots.size());
                 const auto cell = [&](const QString& name, int column) {
                     auto* l = new QLabel(frame);
                     l->setObjectName(QStringLiteral("%1_%2").arg(name).arg(k));
@@ -79,7 +100,7 @@ FStandings::FStandings(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(po
                 m_slots.append(slot);
             }
         }
-        frames->addWidget(frame);
+        frames->addWidget(frame, 0, Qt::AlignTop);
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -95,7 +116,31 @@ FStandings::FStandings(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(po
 void FStandings::Fill(qint16 iWeekId, const QString& sWeekName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setWindowTitle(StandingsCaption(sWeekName));
-    const QList<StandingsRow> rows = StandingsRows(m_pool, iWeekId);
+    QList<StandingsRow> rows;
+    if (m_queryOrder) {
+        rows = StandingsRows(m_pool, iWeekId);
+    } else {
+        // Slot by slot in the window's divisions, each division's teams as the standings
+        // order them.
+        CTeamStandingsList list;
+        list.PreseasonWeeks(m_pool.Shape.PreseasonWeeks);
+        list.Fetch(m_pool.Database, iWeekId);
+        const auto divisions = StandingsByDivision(list, m_pool.TeamList, m_pool.Divisions);
+        rows.resize(m_slots.size());
+        for (const Division& shown : m_divisions)
+            for (const DivisionStandings& d : divisions) {
+                if (d.division.DivisionId != shown.divisionId)
+                    continue;
+                for (int t = 0; t < shown.slots && t < static_cast<int>(d.teams.size()); ++t) {
+                    const CTeamStandings& record = *d.teams[static_cast<size_t>(t)];
+                    const auto team = m_pool.TeamList.ItemById(record.TeamId());
+                    rows[shown.firstSlot + t] = {
+                        team ? team->TeamCity() + QLatin1Char(' ') + team->TeamName() : QString(),
+                        NFLRecord(record), QString::number(record.PointsFor()),
+                        QString::number(record.PointsAgainst())};
+                }
+            }
+    }
     for (int k = 0; k < m_slots.size(); ++k) {
         const StandingsRow row = k < rows.size() ? rows[k] : StandingsRow();
         m_slots[k].team->setText(row.team);

@@ -1,11 +1,17 @@
 #include "ui/Images.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QSvgRenderer>
 #include <array>
 #include <mutex>
+
+#include "base/GavError.h"
+#include "store/Season.h"
 
 // The resource lives in a static library; its initialiser has to be named outside any namespace.
 static void InitImageResource() {
@@ -97,6 +103,103 @@ QPixmap Helmet(int teamId, Side side, const QSize& logicalSize, qreal devicePixe
             .arg(side == Side::Away ? QStringLiteral("away") : QStringLiteral("home"))
             .arg(teamId, 2, 10, QLatin1Char('0'));
     return Render(name, logicalSize, devicePixelRatio);
+}
+
+namespace {
+
+// The clubs the helmets were drawn for: the 1996 season's, "City Name" to its TeamId there.
+const QHash<QString, int>& HelmetClubs() {
+    static const QHash<QString, int> clubs = [] {
+        QHash<QString, int> h;
+        try {
+            for (const SeasonTeam& t : BundledSeason(QStringLiteral("1996")).teams)
+                h.insert(t.TeamCity + QLatin1Char(' ') + t.TeamName, t.TeamId);
+        } catch (const GavError&) {
+        }
+        return h;
+    }();
+    return clubs;
+}
+
+// A plain helmet in code: a grey shell facing the other side with a face mask, and the team's
+// abbreviation on it.
+QPixmap PlainHelmet(const QString& abbrev, Side side, const QSize& logicalSize, qreal dpr) {
+    const QSize pixels = (QSizeF(logicalSize) * dpr).toSize();
+    if (pixels.isEmpty())
+        return {};
+    const QString key = QStringLiteral("gav-images/plain/%1/%2/%3x%4/%5")
+                            .arg(abbrev)
+                            .arg(side == Side::Away ? 0 : 1)
+                            .arg(logicalSize.width())
+                            .arg(logicalSize.height())
+                            .arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Drawn facing right in a 120 x 96 box, like the other helmets; home ones mirrored.
+        const qreal scale = qMin(pixels.width() / 120.0, pixels.height() / 96.0);
+        p.translate((pixels.width() - 120 * scale) / 2, (pixels.height() - 96 * scale) / 2);
+        p.scale(scale, scale);
+        if (side == Side::Home) {
+            p.translate(120, 0);
+            p.scale(-1, 1);
+        }
+        QPainterPath shell;
+        shell.moveTo(99, 46);
+        shell.cubicTo(101, 41, 101, 35, 98, 29);
+        shell.cubicTo(92, 15, 76, 6, 56, 6);
+        shell.cubicTo(37, 6, 18, 14, 10, 33);
+        shell.cubicTo(4, 48, 7, 68, 18, 79);
+        shell.cubicTo(27, 81, 37, 78, 48, 81);
+        shell.cubicTo(60, 85, 78, 86, 91, 83);
+        shell.cubicTo(95, 82, 96, 77, 92, 75);
+        shell.lineTo(84, 70);
+        shell.cubicTo(78, 67, 75, 63, 75, 57);
+        shell.cubicTo(75, 52, 78, 48, 84, 47);
+        shell.closeSubpath();
+        p.setPen(QPen(QColor(0x3a, 0x3f, 0x46), 2));
+        p.setBrush(QColor(0x8a, 0x92, 0x9c));
+        p.drawPath(shell);
+        // The face mask.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x3a, 0x3f, 0x46), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(84, 50), QPointF(112, 50));
+        p.drawLine(QPointF(86, 62), QPointF(112, 62));
+        p.drawLine(QPointF(92, 74), QPointF(110, 74));
+        p.drawLine(QPointF(112, 48), QPointF(110, 76));
+        if (side == Side::Home) {  // the letters read the right way round
+            p.translate(120, 0);
+            p.scale(-1, 1);
+        }
+        QFont font;
+        font.setBold(true);
+        font.setPixelSize(abbrev.size() > 2 ? 24 : 28);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        const QRectF letters = side == Side::Away ? QRectF(10, 24, 66, 40) : QRectF(44, 24, 66, 40);
+        p.drawText(letters, Qt::AlignCenter, abbrev);
+    }
+    pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+}  // namespace
+
+QPixmap TeamHelmet(const QString& cityAndName, const QString& abbrev, Side side,
+                   const QSize& logicalSize, qreal devicePixelRatio) {
+    const int club = HelmetClubs().value(cityAndName, 0);
+    if (club > 0)
+        return Helmet(club, side, logicalSize, devicePixelRatio);
+    if (abbrev.isEmpty())
+        return {};
+    return PlainHelmet(abbrev, side, logicalSize, devicePixelRatio);
 }
 
 QPixmap Picture(Pic pic, const QSize& logicalSize, qreal devicePixelRatio) {

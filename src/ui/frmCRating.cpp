@@ -1,5 +1,7 @@
 #include "frmCRating.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +16,7 @@
 #include "UiHelpers.h"
 
 namespace {
-// Ratings 1 to 8 on the left, 9 to 15 on the right.
+// Ratings 1 to 8 on the left, 9 to G on the right.
 constexpr int kLeftRatings = 8;
 
 QLabel* BoldLabel(QWidget* parent, const QString& name, const QString& text) {
@@ -27,7 +29,10 @@ QLabel* BoldLabel(QWidget* parent, const QString& name, const QString& text) {
 }
 }  // namespace
 
-frmCRating::frmCRating(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags), m_form(pool) {
+frmCRating::frmCRating(Pool& pool, QWidget* parent)
+    : QDialog(parent, kDialogFlags),
+      m_form(pool),
+      m_ratings(std::clamp(m_form.Ratings(), 1, CRatingPointsForm::kMaxRatings)) {
     setObjectName(QStringLiteral("frmCRating"));
     setWindowTitle(QStringLiteral("Confidence Rating Points"));
 
@@ -46,7 +51,7 @@ frmCRating::frmCRating(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFla
             BoldLabel(this, QStringLiteral("lblPointsHead_%1").arg(c), QStringLiteral("Points")), 0,
             3 * c + 1, Qt::AlignHCenter);
     }
-    for (int r = 1; r <= CRatingPointsForm::kRatings; ++r) {
+    for (int r = 1; r <= m_ratings; ++r) {
         const int c = r <= kLeftRatings ? 0 : 1;
         const int line = r <= kLeftRatings ? r : r - kLeftRatings;
         auto* number = new QLabel(QString::number(r), this);
@@ -104,7 +109,7 @@ bool frmCRating::FormLoad() {
 
 void frmCRating::Repaint() {
     const bool edit = m_form.Enabled();
-    for (int r = 1; r <= CRatingPointsForm::kRatings; ++r) {
+    for (int r = 1; r <= m_ratings; ++r) {
         QLineEdit* box = m_txtCRPoints[static_cast<size_t>(r - 1)];
         ShowText(box, m_form.text(r));
         box->setEnabled(edit);
@@ -117,7 +122,7 @@ void frmCRating::Repaint() {
 }
 
 void frmCRating::focusRating(int rating) {
-    if (rating >= 1 && rating <= CRatingPointsForm::kRatings)
+    if (rating >= 1 && rating <= m_ratings)
         m_txtCRPoints[static_cast<size_t>(rating - 1)]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -31,7 +31,8 @@ class frmCRating : public QDialog {
     void focusRating(int rating);
 
     CRatingPointsForm m_form;
-    std::array<QLineEdit*, CRatingPointsForm::kRatings> m_txtCRPoints{};
+    int m_ratings;  // the pool's ratings 1 to G: the boxes the window has
+    std::array<QLineEdit*, CRatingPointsForm::kMaxRatings> m_txtCRPoints{};
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;
 };

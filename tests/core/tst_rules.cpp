@@ -209,10 +209,14 @@ void TstRules::yearRankBys() {
 }
 
 void TstRules::yearlyPoolFirstWeekId_data() {
-    QTest::addColumn<int>("preseason");  // as stored
+    QTest::addColumn<int>("preseason");          // as stored
+    QTest::addColumn<qint16>("preseasonWeeks");  // the pool's P
     QTest::addColumn<qint16>("first");
-    QTest::newRow("with preseason") << -1 << qint16(1);
-    QTest::newRow("without preseason") << 0 << qint16(5);
+    QTest::newRow("with preseason") << -1 << qint16(4) << qint16(1);
+    QTest::newRow("without preseason") << 0 << qint16(4) << qint16(5);
+    QTest::newRow("3 preseason weeks, with preseason") << -1 << qint16(3) << qint16(1);
+    QTest::newRow("3 preseason weeks, without preseason") << 0 << qint16(3) << qint16(4);
+    QTest::newRow("no preseason weeks") << 0 << qint16(0) << qint16(1);
 }
 
 void TstRules::yearlyPoolFirstWeekId() {
@@ -221,7 +225,10 @@ void TstRules::yearlyPoolFirstWeekId() {
     f.setRules({{QStringLiteral("Preseason"), preseason}});
     CRules r;
     QVERIFY(r.Fetch(f.db()));
-    QTEST(r.YearlyPoolFirstWeekId(), "first");
+    QFETCH(qint16, preseasonWeeks);
+    SeasonShape shape;
+    shape.PreseasonWeeks = preseasonWeeks;
+    QTEST(r.YearlyPoolFirstWeekId(shape), "first");
 }
 
 void TstRules::rankByAccessors() {

@@ -80,6 +80,10 @@ class TestSeason : public QObject {
     void invalidUtf8();
     void unreadableInput_data();
     void unreadableInput();
+    void todaysForm();
+    void todaysFormRefused_data();
+    void todaysFormRefused();
+    void bundledCurrentSeason();
 };
 
 void TestSeason::bundledTeams() {
@@ -577,6 +581,200 @@ void TestSeason::unreadableInput() {
         QVERIFY2(e.description().contains(message), qPrintable(e.description()));
         QVERIFY2(e.description().size() < 200, qPrintable(e.description()));
     }
+}
+
+namespace {
+
+const QString kNamedTeams = QStringLiteral(
+    "TeamId,TeamCity,TeamName,TeamAbbrev,Conference,Division\n"
+    "1,Buffalo,Bills,BUF,AFC,East\n"
+    "2,Miami,Dolphins,MIA,AFC,East\n"
+    "3,Baltimore,Ravens,BAL,AFC,North\n"
+    "4,Dallas,Cowboys,DAL,NFC,East\n"
+    "5,Detroit,Lions,DET,NFC,North\n"
+    "6,Chicago,Bears,CHI,NFC,North\n");
+
+// A preseason week, then regular week 1 with a Thursday game and two Monday games (the later
+// one listed first), and regular week 2 with a bye for four teams.
+const QString kNamedGames = QStringLiteral(
+    "Week,GameDay,AwayAbbrev,HomeAbbrev\n"
+    "P1,2026-08-14 19:00,BUF,DAL\n"
+    "1,2026-09-14 20:15,CHI,DET\n"
+    "1,2026-09-10 20:15,BUF,MIA\n"
+    "1,2026-09-14 19:15,BAL,DAL\n"
+    "2,2026-09-20 13:00,MIA,BUF\n");
+
+}  // namespace
+
+// Today's forms name divisions and weeks; games are numbered in kick-off order, the last one in
+// row G, and the season's shape follows from the files.
+void TestSeason::todaysForm() {
+    Season s;
+    try {
+        s = ParseSeason(kNamedTeams, kNamedGames);
+    } catch (const GavError& e) {
+        QFAIL(qPrintable(e.description()));
+    }
+    QCOMPARE(s.shape.GameRows, 15);  // six teams: never fewer rows than a 1996 pool
+    QCOMPARE(int(s.shape.PreseasonWeeks), 1);
+    QCOMPARE(s.divisions.size(), size_t{4});
+    const QStringList names{QStringLiteral("AFC East"), QStringLiteral("AFC North"),
+                            QStringLiteral("NFC East"), QStringLiteral("NFC North")};
+    for (size_t k = 0; k < s.divisions.size(); ++k) {
+        const SeasonDivision& d = s.divisions[k];
+        QCOMPARE(int(d.DivisionId), int(k) + 1);
+        QCOMPARE(int(d.ConferenceId), k < 2 ? 1 : 2);
+        QCOMPARE(d.Conference + u' ' + d.Division, names[int(k)]);
+    }
+    QCOMPARE(s.teams[3].DivisionId, qint16(3));  // DAL, NFC East
+    QCOMPARE(s.teams[3].ConferenceId, qint16(2));
+    // WeekId = P + the regular week; game ids by kick-off, the last Monday game in row 15.
+    QMap<QString, QPair<int, int>> at;  // away abbreviation -> (WeekId, GameId)
+    const QStringList abbrevs{QString(),
+                              QStringLiteral("BUF"),
+                              QStringLiteral("MIA"),
+                              QStringLiteral("BAL"),
+                              QStringLiteral("DAL"),
+                              QStringLiteral("DET"),
+                              QStringLiteral("CHI")};
+    for (const SeasonGame& g : s.games)
+        at[abbrevs[g.AwayId] + QString::number(g.WeekId)] = {g.WeekId, g.GameId};
+    QCOMPARE(at.value(QStringLiteral("BUF1")), qMakePair(1, 15));  // a week of one game
+    QCOMPARE(at.value(QStringLiteral("BUF2")), qMakePair(2, 1));   // Thursday
+    QCOMPARE(at.value(QStringLiteral("BAL2")), qMakePair(2, 2));   // Monday 19:15
+    QCOMPARE(at.value(QStringLiteral("CHI2")), qMakePair(2, 15));  // Monday 20:15, the last
+    QCOMPARE(at.value(QStringLiteral("MIA3")), qMakePair(3, 15));
+
+    // 32 teams make 16 rows.
+    QString many = QStringLiteral("TeamId,TeamCity,TeamName,TeamAbbrev,Conference,Division\n");
+    for (int t = 1; t <= 32; ++t)
+        many += QStringLiteral("%1,City,Name,T%1,%2,D%3\n")
+                    .arg(t)
+                    .arg(t <= 16 ? QStringLiteral("AFC") : QStringLiteral("NFC"))
+                    .arg((t - 1) / 4 % 4);
+    const Season big = ParseSeason(many, QStringLiteral("Week,GameDay,AwayAbbrev,HomeAbbrev\n"
+                                                        "1,2026-09-13 13:00,T1,T2\n"));
+    QCOMPARE(big.shape.GameRows, 16);
+    QCOMPARE(int(big.shape.PreseasonWeeks), 0);
+    QCOMPARE(big.games[0].GameId, qint16(16));
+    QCOMPARE(big.games[0].WeekId, qint16(1));
+    QCOMPARE(big.divisions.size(), size_t{8});
+}
+
+void TestSeason::todaysFormRefused_data() {
+    QTest::addColumn<QString>("teams");
+    QTest::addColumn<QString>("games");
+    QTest::addColumn<QString>("what");
+
+    QString crowded = kNamedTeams;
+    for (int t = 7; t <= 10; ++t)
+        crowded += QStringLiteral("%1,City,Name,X%1,AFC,East\n").arg(t);
+    QString tooMany = QStringLiteral("TeamId,TeamCity,TeamName,TeamAbbrev,Conference,Division\n");
+    for (int t = 1; t <= 33; ++t)
+        tooMany += QStringLiteral("%1,City,Name,T%1,C%2,D%3\n").arg(t).arg(t % 2).arg(t / 8);
+    QString full = QStringLiteral("Week,GameDay,AwayAbbrev,HomeAbbrev\n");
+    QString twoSixteen = QStringLiteral(
+        "TeamId,TeamCity,TeamName,TeamAbbrev,DivisionId,"
+        "ConferenceId\n");
+    for (int t = 1; t <= 30; ++t)
+        twoSixteen += QStringLiteral("%1,City,Name,T%1,%2,%3\n")
+                          .arg(t)
+                          .arg((t - 1) / 5 + 1)
+                          .arg(t <= 15 ? 1 : 2);
+    for (int g = 1; g <= 15; ++g)
+        full += QStringLiteral("1,2026-09-13 13:00,T%1,T%2\n").arg(2 * g - 1).arg(2 * g);
+    full += QStringLiteral("1,2026-09-14 20:15,T1,T2\n");
+
+    QTest::newRow("team twice in a week")
+        << kNamedTeams << WithLine(kNamedGames, 7, QStringLiteral("2,2026-09-21 20:15,DAL,MIA"))
+        << QStringLiteral("GAMES.csv: line 7: MIA already plays in week 3 on line 6");
+    QTest::newRow("more than G games")
+        << twoSixteen << full
+        << QStringLiteral("GAMES.csv: line 17: week 1 has more than 15 games");
+    QTest::newRow("third conference")
+        << WithLine(kNamedTeams, 7, QStringLiteral("6,Chicago,Bears,CHI,XFL,North")) << kNamedGames
+        << QStringLiteral("TEAMS.csv: line 7: Conference \"XFL\" is unknown");
+    QTest::newRow("division of six")
+        << crowded << kNamedGames
+        << QStringLiteral("TEAMS.csv: line 11: the division of X10 would have more than 5 teams");
+    QTest::newRow("33 teams") << tooMany << kNamedGames
+                              << QStringLiteral("TEAMS.csv: line 34: a season has at most 32");
+    QTest::newRow("empty division")
+        << WithLine(kNamedTeams, 3, QStringLiteral("2,Miami,Dolphins,MIA,AFC,")) << kNamedGames
+        << QStringLiteral("TEAMS.csv: line 3: Division is empty");
+    QTest::newRow("bad week label")
+        << kNamedTeams << WithLine(kNamedGames, 2, QStringLiteral("Q1,2026-08-14 19:00,BUF,DAL"))
+        << QStringLiteral("GAMES.csv: line 2: Week \"Q1\" is neither");
+    QTest::newRow("preseason gap")
+        << kNamedTeams << WithLine(kNamedGames, 2, QStringLiteral("P2,2026-08-14 19:00,BUF,DAL"))
+        << QStringLiteral("GAMES.csv: line 2: preseason week P2 comes without week P1");
+    QTest::newRow("past week 21")
+        << kNamedTeams << WithLine(kNamedGames, 6, QStringLiteral("21,2027-01-31 13:00,MIA,BUF"))
+        << QStringLiteral("GAMES.csv: line 6: week 21 after 1 preseason weeks is past");
+    QTest::newRow("unknown division, 1996 form")
+        << WithLine(kTeams, 3, QStringLiteral("2,Miami,Dolphins,MIA,7,2")) << kGames
+        << QStringLiteral("TEAMS.csv: line 3: DivisionId \"7\" is not a whole number from 1 to 6");
+}
+
+void TestSeason::todaysFormRefused() {
+    QFETCH(QString, teams);
+    QFETCH(QString, games);
+    QFETCH(QString, what);
+    const QString refusal = Refusal(teams, games);
+    QVERIFY2(refusal.startsWith(QStringLiteral("%1|%2").arg(Err::InvalidCall).arg(what)),
+             qPrintable(refusal));
+}
+
+// The bundled season of today's league: 32 clubs in eight divisions of four, 3 + 18 weeks, 17
+// games and a bye a team, 13 to 16 games a week, the last game of each week in row 16.
+void TestSeason::bundledCurrentSeason() {
+    const Season s = BundledSeason(QStringLiteral("current"));
+    QCOMPARE(s.teams.size(), size_t{32});
+    QCOMPARE(s.shape.GameRows, 16);
+    QCOMPARE(int(s.shape.PreseasonWeeks), 3);
+    QCOMPARE(s.divisions.size(), size_t{8});
+    QMap<int, int> perDivision;
+    for (const SeasonTeam& t : s.teams)
+        ++perDivision[t.DivisionId];
+    for (int n : perDivision)
+        QCOMPARE(n, 4);
+    QMap<int, QList<SeasonGame>> weeks;
+    QMap<int, int> played;
+    for (const SeasonGame& g : s.games) {
+        weeks[g.WeekId] << g;
+        if (g.WeekId > 3) {
+            ++played[g.AwayId];
+            ++played[g.HomeId];
+        }
+    }
+    QCOMPARE(weeks.size(), 21);
+    for (int n : played)
+        QCOMPARE(n, 17);
+    QCOMPARE(played.size(), 32);
+    int byeWeeks = 0, twoMondays = 0, saturdays = 0;
+    for (auto it = weeks.cbegin(); it != weeks.cend(); ++it) {
+        const QList<SeasonGame>& games = it.value();
+        QVERIFY(games.size() >= 13 && games.size() <= 16);
+        byeWeeks += games.size() < 16;
+        const SeasonGame* last = nullptr;
+        for (const SeasonGame& g : games) {
+            if (!last || g.GameId > last->GameId)
+                last = &g;
+            QVERIFY(g.GameId == 16 || g.GameId < games.size());
+            saturdays += Kickoff(g).date().dayOfWeek() == Qt::Saturday && it.key() > 3;
+        }
+        QCOMPARE(last->GameId, qint16(16));
+        for (const SeasonGame& g : games)
+            QVERIFY(Kickoff(g) <= Kickoff(*last));
+        int mondays = 0;
+        for (const SeasonGame& g : games)
+            mondays += Kickoff(g).date().dayOfWeek() == Qt::Monday;
+        twoMondays += mondays == 2;
+    }
+    QVERIFY(byeWeeks >= 6);
+    QVERIFY(twoMondays >= 4);
+    QVERIFY(saturdays >= 6);
+    QVERIFY_THROWS_EXCEPTION(GavError, BundledSeason(QStringLiteral("2030")));
 }
 
 QTEST_GUILESS_MAIN(TestSeason)

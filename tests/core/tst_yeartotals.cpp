@@ -660,7 +660,7 @@ class TestYearTotals : public QObject {
             CYearSheetList list;
             list.FetchByPlayer(r.db(), i, r.players);
             CalcTotals(list, wk.m_SheetList, i, wk.WeekPot(), r.rules);
-            if (i >= r.rules.YearlyPoolFirstWeekId()) {
+            if (i >= r.rules.YearlyPoolFirstWeekId(wk.Shape())) {
                 Rank(list, r.rules);
                 if (i == 21)
                     QVERIFY(FinishYear(list, r.rules, wk.YearPot(), r.winners, r.db()));

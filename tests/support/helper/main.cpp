@@ -500,7 +500,7 @@ int correctWeek(const Args& args) {
         }
         bool ok = false;
         const int row = key.toInt(&ok);
-        if (!ok || row < 1 || row > CCorrectionForm::kRows || value.isEmpty())
+        if (!ok || row < 1 || row > form.Rows() || value.isEmpty())
             return fail("bad result: " + args[i]);
         const auto& r = form.row(row);
         if (value == QLatin1String("away")) {
@@ -584,7 +584,7 @@ int enterSpreads(const Args& args) {
     CSpreadsForm form(copy.pool);
     if (!form.Load(*copy.week))
         return fail("cannot load the spreads: " + copy.answers.last.toStdString());
-    for (int row = 1; row <= CSpreadsForm::kRows; ++row)
+    for (int row = 1; row <= form.Rows(); ++row)
         if (form.row(row).Visible)
             form.SetText(row,
                          QString::number(static_cast<int>(gen() % 29) - 14) + QStringLiteral(".5"));
