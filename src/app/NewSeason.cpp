@@ -168,6 +168,25 @@ qint16 LastWeekStatus(CDatabase& db) {
     return rs.Eof() ? qint16(0) : rs.Int16(0);
 }
 
+// The rules' rating points text holds one cell a game row: a season of another shape keeps
+// the points of the ratings both have, and a rating the old one lacked starts without points.
+// A count of required ratings above the new rows comes down to them.
+void FitRatingsToRows(CDatabase& db, int rows) {
+    CRecordset rs = db.OpenRecordset(QStringLiteral("SELECT CRatings FROM Rules"), dbOpenSnapshot);
+    if (rs.Eof())
+        return;
+    const QString old = rs.IsNull(0) ? QString() : rs.Text(0);
+    if (old.size() == rows)
+        return;
+    const QString fitted = old.left(rows).leftJustified(rows, QChar(kEmptyMarker));
+    db.Execute(QStringLiteral("UPDATE Rules SET CRatings = :pRatings"),
+               {Param::T(QStringLiteral("pRatings"), fitted)});
+    db.Execute(QStringLiteral("UPDATE Rules SET ConRatingRequired = :pRows WHERE "
+                              "ConRatingRequired > :pLimit"),
+               {Param::I16(QStringLiteral("pRows"), static_cast<qint16>(rows)),
+                Param::I16(QStringLiteral("pLimit"), static_cast<qint16>(rows))});
+}
+
 // Reads the pool's lists again after the rollover, keeping the logged-in player.
 void Reload(Pool& pool) {
     const qint32 playerId = pool.Player ? pool.Player->PlayerId() : 0;
@@ -295,7 +314,9 @@ Outcome Start(Pool& pool, const Season& season) {
             for (const char* table : kSeasonTables)
                 db.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             db.Execute(QStringLiteral("UPDATE Player SET WeekResultsViewed = 0"));
+            ClearSeasonSettings(db);
             Schema::InstallSeason(db, season);
+            FitRatingsToRows(db, season.shape.GameRows);
             QStringList list = KeptSeasons(db);
             list << (db.IsServer() ? kept : QFileInfo(kept).fileName());
             db.SetSetting(kKeptSeasonsSetting, list.join(QLatin1Char('\n')));

@@ -467,6 +467,15 @@ void WriteSeasonShape(CDatabase& db, const SeasonShape& shape) {
         db.SetSetting(kPreseasonWeeksSetting, QString::number(shape.PreseasonWeeks));
 }
 
+void ClearSeasonSettings(CDatabase& db) {
+    db.Execute(QStringLiteral("DELETE FROM PoolSetting WHERE Name = :pRows OR Name = :pWeeks OR "
+                              "Name LIKE :pConference OR Name LIKE :pDivision"),
+               {Param::T(QStringLiteral("pRows"), kGameRowsSetting),
+                Param::T(QStringLiteral("pWeeks"), kPreseasonWeeksSetting),
+                Param::T(QStringLiteral("pConference"), kConferenceSetting + QLatin1Char('%')),
+                Param::T(QStringLiteral("pDivision"), kDivisionSetting + QLatin1Char('%'))});
+}
+
 // Outside any namespace: the macro declares the resource's registration function.
 static void InitSeasonResources() {
     Q_INIT_RESOURCE(season);

@@ -56,6 +56,9 @@ SeasonShape ReadSeasonShape(CDatabase& db);
 // Stores the shape in a new pool. A 1996-shaped season stores nothing, so its pool file is the
 // same as before.
 void WriteSeasonShape(CDatabase& db, const SeasonShape& shape);
+// Removes the shape and the conference and division names a pool stores, so that a new season
+// written over an old one (the next season) keeps none of the old one's.
+void ClearSeasonSettings(CDatabase& db);
 
 // A season that comes with the program: "1996" (resources ":/season/teams.csv" and
 // ":/season/games.csv", the default) or "current" (":/season-current/..."). Another name throws

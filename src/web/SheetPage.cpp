@@ -47,9 +47,9 @@ qint16 Number(const QString& text) {
 
 // The sheet as the page last showed it, back in the form state.
 void RestoreSheet(CSheetForm& form, const WebRequest& r, qint32 playerId) {
-    CSheet sheet;
+    CSheet sheet(form.Rows());
     sheet.PlayerId(playerId);
-    for (int g = 1; g <= kGameRows; ++g) {
+    for (int g = 1; g <= form.Rows(); ++g) {
         const CSheetForm::Row& row = form.row(g);
         if (!row.Visible)
             continue;
@@ -64,7 +64,7 @@ void RestoreSheet(CSheetForm& form, const WebRequest& r, qint32 playerId) {
     sheet.TouchedBase(r.Param(QStringLiteral("tb")) == QLatin1String("1"));
     form.DisplaySheet(sheet);
     // What was typed since: each box as if the cursor had entered and left it.
-    for (int g = 1; g <= kGameRows; ++g) {
+    for (int g = 1; g <= form.Rows(); ++g) {
         const QString name = QStringLiteral("rate%1").arg(g);
         if (!form.row(g).RatingVisible || !r.Has(name))
             continue;
@@ -318,7 +318,7 @@ WebResponse WebApp::SheetPage(Context& c) {
     QString form_ =
         QStringLiteral("<form method=\"post\" action=\"/sheet?week=%1\" id=\"sheet\">").arg(weekId);
     form_ += Html::CsrfField(c.session.csrf);
-    for (int g = 1; g <= kGameRows; ++g) {
+    for (int g = 1; g <= form.Rows(); ++g) {
         const CSheetForm::Row& row = form.row(g);
         if (!row.Visible)
             continue;
@@ -348,7 +348,7 @@ WebResponse WebApp::SheetPage(Context& c) {
                       .arg(Html::Escape(prompts.Pending()));
     }
     form_ += QStringLiteral("<div class=\"games\">");
-    for (int g = 1; g <= kGameRows; ++g)
+    for (int g = 1; g <= form.Rows(); ++g)
         if (form.row(g).Visible)
             form_ += GameRow(form, g, edit);
     form_ += QStringLiteral("</div>");

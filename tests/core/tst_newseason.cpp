@@ -267,6 +267,57 @@ class TestNewSeason : public QObject {
         QCOMPARE(form.RankRows().back(), (QStringList{QString(), QStringLiteral("Jones,Cat")}));
     }
 
+    // A pool of one shape rolled into a season of another: the pool takes the new season's
+    // rows, preseason weeks and division names and none of the old one's; the rating points
+    // text follows the rows, keeping the ratings both seasons have.
+    void intoTodaysLeagueAndBack() {
+        auto fx = finishedPool();
+        fx->exec(QStringLiteral("UPDATE Rules SET ConRatingRequired = 15, CRatings = ?"),
+                 {QString(15, QChar(7))});
+        Pool pool;
+        fx->openPool(pool);
+        QVERIFY(pool.Load());
+        pool.Player = pool.PlayerList.ItemById(1);
+        const QString divisions =
+            QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name LIKE 'Division%'");
+        {
+            ScriptedPrompts p;
+            p.expect(QStringLiteral("Start a new season?"), Prompts::Answer::Yes);
+            p.expect(QStringLiteral("The new season has started"));
+            QCOMPARE(int(NewSeason::Start(pool, BundledSeason(QStringLiteral("current"))).result),
+                     int(NewSeason::Result::Done));
+            VERIFY_PROMPTS(p);
+        }
+        QCOMPARE(pool.Shape.GameRows, 16);
+        QCOMPARE(int(pool.Shape.PreseasonWeeks), 3);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT CRatings FROM Rules")).toString(),
+                 QString(15, QChar(7)) + QChar(kEmptyMarker));
+        QCOMPARE(fx->scalar(divisions).toInt(), 8);
+
+        // Back to a season of 1996's shape before the new one is finished: nothing of today's
+        // shape stays behind.
+        {
+            ScriptedPrompts p;
+            p.expect(QStringLiteral("Start a new season?"), Prompts::Answer::Yes);
+            p.expect(QStringLiteral("Week 21, the season's last week, is not finished."),
+                     Prompts::Answer::Yes);
+            p.expect(QStringLiteral("The new season has started"));
+            QCOMPARE(int(NewSeason::Start(pool, BundledSeason()).result),
+                     int(NewSeason::Result::Done));
+            VERIFY_PROMPTS(p);
+        }
+        QCOMPARE(pool.Shape.GameRows, 15);
+        QCOMPARE(int(pool.Shape.PreseasonWeeks), 4);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name IN "
+                                           "('GameRows', 'PreseasonWeeks')"))
+                     .toInt(),
+                 0);
+        QCOMPARE(fx->scalar(divisions).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT CRatings FROM Rules")).toString(),
+                 QString(15, QChar(7)));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT ConRatingRequired FROM Rules")).toInt(), 15);
+    }
+
     // The questions: the second one only when week 21 is not Finished; a No, or a player who
     // is not a manager, changes nothing.
     void questions_data() {
