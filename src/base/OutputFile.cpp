@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Prompts.h"
-
 namespace {
 
 constexpr int kMaxLinks = 40;
@@ -155,21 +153,6 @@ QString Refusal(const QString& path) {
         return S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
                                    : QStringLiteral("it is not a regular file");
     return {};
-}
-
-bool ConfirmTarget(const QString& path) {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QString why = Refusal(path);
-    if (!why.isEmpty()) {
-        prompts().Message(QStringLiteral("%1 cannot be written: %2.").arg(shown, why));
-        return false;
-    }
-    if (!QFileInfo::exists(Resolved(path)))
-        return true;
-    return prompts().Message(
-               QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(shown),
-               Prompts::Buttons::YesNo, Prompts::Icon::Exclamation,
-               Prompts::Answer::No) == Prompts::Answer::Yes;
 }
 
 bool Write(const QString& path, const QByteArray& data, QString* why) {

@@ -67,5 +67,6 @@ bool CReportsForm::Print(ReportState& state, const PrinterFactory& printers) {
     if (!m_week || !m_pool.Player)
         return false;
     return PrintReport(static_cast<ReportKind>(m_report), *m_week, m_playerId, *m_pool.Player,
-                       m_comment, state, printers, ReportInputs::Of(m_pool));
+                       m_comment, state, printers, ReportInputs::Of(m_pool))
+        .done();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Backup.h"
+#include "app/ConfirmTarget.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
