@@ -30,18 +30,11 @@ class CliPrompts final : public Prompts {
     // The answer of the next print dialogs (nothing: cancelled).
     void SetPrintSetup(const std::optional<PrintSetup>& setup) { m_printSetup = setup; }
 
-    // Every message text shown so far, in order.
-    const QStringList& Messages() const { return m_messages; }
-    // True once an error message (the critical icon) was shown.
-    bool ErrorShown() const { return m_errorShown; }
-
   private:
     bool m_yes;
     Prompts* m_previous;
     std::optional<QString> m_file;
     std::optional<PrintSetup> m_printSetup;
-    QStringList m_messages;
-    bool m_errorShown = false;
 };
 
 // Reads a secret from the terminal without echoing it (prompt on stderr); from a pipe, one line.

@@ -90,15 +90,10 @@ int RunGavctl(const QStringList& arguments) {
     const PoolLocation where = ChoosePoolLocation(serverOption, poolOption);
     s.Server = where.server;
     s.Folder = where.folder;
-    int status;
     try {
-        status = it->second(s, args);
+        return it->second(s, args);
     } catch (const GavError& e) {
         ShowError(e);
-        status = Exit::Refused;
+        return Exit::Refused;
     }
-    // A command whose core operation reported an error has failed, whatever it returned.
-    if (status == Exit::Done && s.prompts->ErrorShown())
-        status = Exit::Refused;
-    return status;
 }

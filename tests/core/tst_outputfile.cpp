@@ -251,10 +251,12 @@ void TstOutputFile::injectedFailureKeepsOldFile() {
                              QStringLiteral("Ann")));
         target = SettingsFilePath();
         before = ReadAll(target);
-        p.expect(QStringLiteral("No space left on device"));
         const WriteFailure full(bytes);
-        QVERIFY(!WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"),
-                              QStringLiteral("Boss")));
+        const Outcome written = WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"),
+                                             QStringLiteral("Boss"));
+        QVERIFY(written.failed());
+        QVERIFY2(written.message().contains(QStringLiteral("No space left on device")),
+                 qPrintable(written.message()));
     } else {
         target = dir.filePath(QStringLiteral("gavbak.mdb"));
         QVERIFY(BackupDatabase(m_fx->db().Handle(), target));
@@ -301,8 +303,11 @@ void TstOutputFile::fullDisk() {
     QVERIFY_THROWS_EXCEPTION(GavError, text.close());
 
     ScriptedPrompts p;
-    p.expect(QStringLiteral("No space left on device"));
-    QVERIFY(!WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), QString(200, u'a')));
+    const Outcome written =
+        WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), QString(200, u'a'));
+    QVERIFY(written.failed());
+    QVERIFY2(written.message().contains(QStringLiteral("No space left on device")),
+             qPrintable(written.message()));
     VERIFY_PROMPTS(p);
 
     QVERIFY(!BackupDatabase(m_fx->db().Handle(), backup));
