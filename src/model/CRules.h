@@ -73,7 +73,7 @@ class CRules {
     // The first week that counts for the yearly pool: 1 with the preseason, else 5.
     qint16 YearlyPoolFirstWeekId() const { return m_Preseason ? 1 : 5; }
 
-    // The order number of criterion index (1 to 4); another index is shown as an error (0).
+    // The order number of criterion index (1 to 4); another index raises GavError 9.
     qint16 RankByGet(int index) const;
     void RankBySet(int index, qint16 order);
     // Fills iYearRankBy (element i at position i - 1) with the criteria in ranking order:
@@ -82,10 +82,10 @@ class CRules {
     void YearRankBysGet(QList<qint16>& iYearRankBy) const;
 
     // The points of rating index (1 to 15) as decimal text ("255" for an unset cell); a bad
-    // index is shown as an error (empty text).
+    // index raises GavError.
     QString CRatingsRatingGet(int index) const;
-    // Sets the points of rating index to iRating (0 to 255); a bad index or code is shown as
-    // an error and changes nothing.
+    // Sets the points of rating index to iRating (0 to 255); a bad index or code raises
+    // GavError and changes nothing.
     void CRatingsRatingSet(int index, int iRating);
 
     // The points a correct game with rating iRating earns: the rating's points, 0 for a rating

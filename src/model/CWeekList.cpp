@@ -17,10 +17,8 @@ ComboEntries CWeekList::ComboLoad() const {
     ComboEntries entries;
     for (qint16 id = 1; id <= kWeekCount; ++id) {
         const Ptr week = ItemById(id);
-        if (!week) {
-            ShowErrorMessage(Err::ItemNotFound);
-            break;
-        }
+        if (!week)
+            throw GavError(Err::ItemNotFound);
         entries.push_back({week->WeekName(), week->WeekId()});
     }
     return entries;

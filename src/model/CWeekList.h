@@ -21,7 +21,6 @@ class CWeekList : public CCollection<CWeek> {
     void Fetch(CDatabase& db, const CRules& rules);
 
     // The entries of a week drop-down list: weeks 1 to 21 in id order, each its WeekName with
-    // its WeekId as item data. A week missing from the list is shown as an error and ends the
-    // list there.
+    // its WeekId as item data. A week missing from the list raises GavError 3265.
     ComboEntries ComboLoad() const;
 };
