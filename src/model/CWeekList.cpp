@@ -13,12 +13,17 @@ void CWeekList::Fetch(CDatabase& db, const CRules& rules) {
     }
 }
 
-ComboEntries CWeekList::ComboLoad() const {
+ComboEntries CWeekList::ComboLoad(qint16* missing) const {
     ComboEntries entries;
+    if (missing)
+        *missing = 0;
     for (qint16 id = 1; id <= kWeekCount; ++id) {
         const Ptr week = ItemById(id);
-        if (!week)
-            throw GavError(Err::ItemNotFound);
+        if (!week) {
+            if (missing)
+                *missing = id;
+            break;
+        }
         entries.push_back({week->WeekName(), week->WeekId()});
     }
     return entries;

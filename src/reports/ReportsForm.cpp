@@ -1,6 +1,7 @@
 #include "ReportsForm.h"
 
 #include "ReportChecks.h"
+#include "app/WeekData.h"
 #include "model/Pool.h"
 
 CReportsForm::CReportsForm(Pool& pool, std::shared_ptr<CWeek> week)
@@ -17,7 +18,7 @@ QStringList CReportsForm::ReportEntries() {
 }
 
 ComboEntries CReportsForm::WeekEntries() const {
-    return m_pool.WeekList.ComboLoad();
+    return WeekComboEntries(m_pool);
 }
 
 ComboEntries CReportsForm::PlayerEntries() const {
