@@ -13,8 +13,10 @@ CliPrompts::~CliPrompts() {
     SetPrompts(m_previous);
 }
 
-Prompts::Answer CliPrompts::Message(const QString& text, Buttons buttons, Icon, Answer,
+Prompts::Answer CliPrompts::Message(const QString& text, Buttons buttons, Icon icon, Answer,
                                     const QString&) {
+    if (icon == Icon::Critical && buttons == Buttons::Ok)
+        m_errorShown = true;
     Answer answer = Answer::Ok;
     QString shown;
     switch (buttons) {

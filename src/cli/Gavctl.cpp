@@ -90,10 +90,16 @@ int RunGavctl(const QStringList& arguments) {
     const PoolLocation where = ChoosePoolLocation(serverOption, poolOption);
     s.Server = where.server;
     s.Folder = where.folder;
+    int status;
     try {
-        return it->second(s, args);
+        status = it->second(s, args);
     } catch (const GavError& e) {
         ShowError(e);
-        return Exit::Refused;
+        status = Exit::Refused;
     }
+    // Some model and engine steps still trap an engine error, show it and go on instead of
+    // raising it; a command that met one has failed, whatever it returned.
+    if (status == Exit::Done && s.prompts->TrappedErrorShown())
+        status = Exit::Refused;
+    return status;
 }
