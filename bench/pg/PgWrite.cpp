@@ -3,7 +3,8 @@
 // the program's PgConnection, with the pool file (SQLite) alongside the writes for scale. Usage:
 //   gav_pgbench [Google Benchmark flags]
 // Starts a throw-away cluster in a temporary folder (scripts/pg-cluster) unless GAV_PG_CONNINFO
-// names a server database to use (its Sheet table is dropped and created again).
+// names a server database to use (its Sheet table is dropped and created again). The QPSQL
+// cases are built only where Qt SQL is installed (GAV_BENCH_QPSQL); the program does not use it.
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -12,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#ifdef GAV_BENCH_QPSQL
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#endif
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
@@ -148,8 +151,13 @@ void BM_Libpq(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+#ifdef GAV_BENCH_QPSQL
 // Qt's PostgreSQL driver: a prepared QSqlQuery with values bound by name.
 void BM_Qpsql(benchmark::State& state) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        state.SkipWithError("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+        return;
+    }
     const int rows = static_cast<int>(state.range(0));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("b"));
@@ -203,6 +211,7 @@ void BM_Qpsql(benchmark::State& state) {
     QSqlDatabase::removeDatabase(QStringLiteral("b"));
     state.SetItemsProcessed(state.iterations() * rows);
 }
+#endif
 
 Params sheetParams(int p) {
     return {Param::I32(QStringLiteral("pPlayerId"), p),
@@ -326,7 +335,12 @@ void BM_ReadLibpq(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+#ifdef GAV_BENCH_QPSQL
 void BM_ReadQpsql(benchmark::State& state) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        state.SkipWithError("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+        return;
+    }
     const int rows = static_cast<int>(state.range(0));
     weekOfSheets(rows);
     {
@@ -368,6 +382,7 @@ void BM_ReadQpsql(benchmark::State& state) {
     QSqlDatabase::removeDatabase(QStringLiteral("r"));
     state.SetItemsProcessed(state.iterations() * rows);
 }
+#endif
 
 // The program's server connection: range 1 set reads row by row (ForEachRow), else the whole
 // result (Query).
@@ -407,7 +422,9 @@ void BM_ReadPgConnection(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadLibpq)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef GAV_BENCH_QPSQL
 BENCHMARK(BM_ReadQpsql)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 BENCHMARK(BM_ReadPgConnection)
     ->ArgNames({"rows", "by_row"})
     ->Args({10000, 0})
@@ -415,7 +432,9 @@ BENCHMARK(BM_ReadPgConnection)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Libpq)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef GAV_BENCH_QPSQL
 BENCHMARK(BM_Qpsql)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 BENCHMARK(BM_PgConnection)
     ->ArgNames({"rows", "savepoint"})
     ->Args({1000, 0})

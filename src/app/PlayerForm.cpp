@@ -346,7 +346,9 @@ bool DeletePlayer(Pool& pool, qint32 playerId) {
     try {
         CTransaction trans(pool.Database);
         const Params id{Param::I32(QStringLiteral("pPlayerId"), playerId)};
-        pool.Database.Execute(QStringLiteral("delete from Player where PlayerId = :pPlayerId"), id);
+        if (pool.Database.Execute(QStringLiteral("delete from Player where PlayerId = :pPlayerId"),
+                                  id) != 1)
+            throw RowNotFound(QStringLiteral("Player"));
         pool.Database.Execute(QStringLiteral("delete from Sheet where PlayerId = :pPlayerId"), id);
         pool.Database.Execute(QStringLiteral("delete from YearWinner where PlayerId = :pPlayerId"),
                               id);

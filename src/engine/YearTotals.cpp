@@ -162,7 +162,7 @@ void saveYearSheets(CDatabase& db, qint16 iWeekId, const CYearSheetList& list) {
     if (stored)
         db.UpdateElseInsertMany(update, insert, std::move(rows));
     else
-        db.ExecuteMany(insert, rows);
+        db.InsertMany(insert, rows);
 }
 
 // A later week's results as the yearly totals need them, in the order of the week's sheet list

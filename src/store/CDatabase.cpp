@@ -8,10 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QUuid>
 #include <limits>
 
 #include "KeptFile.h"
@@ -61,6 +57,19 @@ QVariant storable(const QVariant& v) {
 }
 
 }  // namespace
+
+GavError RowNotFound(const QString& table) {
+    return GavError(Err::RowDeleted,
+                    QStringLiteral("Record is deleted: the row of the table %1 that was to be "
+                                   "written was not found, so nothing was stored.")
+                        .arg(table));
+}
+
+GavError RowNotAdded(const QString& table) {
+    return GavError(Err::Engine, QStringLiteral("Nothing was stored: the row for the table %1 "
+                                                "was not added.")
+                                     .arg(table));
+}
 
 void RequireFit(const Params& params) {
     for (const Param& p : params)
@@ -119,8 +128,7 @@ void CQueryDef::read(CRecordset& rs, RecordsetType type, const RowSink* sink) {
 // ---------------------------------------------------------------------------------------------
 // CDatabase
 
-CDatabase::CDatabase()
-    : m_connection(QStringLiteral("gav-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+CDatabase::CDatabase() = default;
 
 CDatabase::~CDatabase() {
     try {
@@ -282,19 +290,25 @@ void CDatabase::open(const QString& path, int busyTimeoutMs, Mode mode) {
                                .arg(path));
     }
 
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!m_db.open()) {
-        QSqlError e = m_db.lastError();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        throw GavError(mapSqliteCode(e.nativeErrorCode().toInt(), e.text()),
-                       QStringLiteral("Couldn't open '%1': %2").arg(path, e.text()));
+    // The file is opened by the sqlite3 library the program links, in the connection's own
+    // private cache; only Create may make a file.
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = handle ? sqlite3_extended_errcode(handle) : rc;
+        const QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                    : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        throw GavError(mapSqliteCode(code, text),
+                       QStringLiteral("Couldn't open '%1': %2").arg(path, text));
     }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    m_handle = handle;
     m_path = path;
     OutputFile::ProtectDatabase(m_path);  // no report or copy may ever be written over it
-    m_handle = Handle();
     m_foreignQueries.clear();
     if (create)
         KeptFile::ShareLikeFolder(path);
@@ -417,7 +431,7 @@ void CDatabase::Close() {
         m_queryDefs.clear();
         return;
     }
-    if (!m_db.isValid())
+    if (!m_handle)
         return;
     for (sqlite3_stmt* st : std::as_const(m_cache))
         sqlite3_finalize(st);
@@ -426,11 +440,9 @@ void CDatabase::Close() {
     if (m_depth > 0 && m_handle)
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_depth = 0;
-    m_handle = nullptr;
     m_queryDefs.clear();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    sqlite3_close_v2(m_handle);
+    m_handle = nullptr;
     if (!m_path.isEmpty())
         OutputFile::ReleaseDatabase(m_path);
     m_path.clear();
@@ -439,7 +451,7 @@ void CDatabase::Close() {
 bool CDatabase::IsOpen() const {
     if (m_pg)
         return m_pg->IsOpen();
-    return m_db.isValid() && m_db.isOpen();
+    return m_handle != nullptr;
 }
 
 int CDatabase::TransactionDepth() const {
@@ -447,12 +459,7 @@ int CDatabase::TransactionDepth() const {
 }
 
 sqlite3* CDatabase::Handle() const {
-    if (!IsOpen())
-        return nullptr;
-    QVariant v = m_db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
+    return m_pg ? nullptr : m_handle;
 }
 
 void CDatabase::raise(int code, const QString& text) {
@@ -470,8 +477,7 @@ void CDatabase::raiseLast() {
 }
 
 // Statements are prepared once per SQL text and kept for the life of the connection: the pool's
-// work is the same few statements run many times. Qt SQL opens the connection; the statements
-// run on its sqlite3 handle directly, which spares a conversion per value and per parameter.
+// work is the same few statements run many times, on the sqlite3 handle directly.
 sqlite3_stmt* CDatabase::prepared(const QString& sql) {
     if (!m_handle)
         throw GavError(Err::Engine, QStringLiteral("The database is not open."));
@@ -752,6 +758,9 @@ void CDatabase::WriteRow(CRecordset& rs, bool insert) {
     if (!insert)
         sqlite3_bind_int64(st, index, rs.m_rowIds[rs.m_pos]);
     step(st);
+    // The row read may be gone (another copy deleted it): nothing was written then.
+    if (sqlite3_changes(m_handle) != 1)
+        throw insert ? RowNotAdded(rs.m_table) : RowNotFound(rs.m_table);
     if (insert) {
         rs.appendRow(rs.m_buffer);
         rs.m_rowIds.push_back(sqlite3_last_insert_rowid(m_handle));
@@ -765,14 +774,17 @@ void CDatabase::DeleteRow(CRecordset& rs) {
     if (rs.m_deleted[rs.m_pos])
         throw GavError(Err::RowDeleted);
     if (m_pg) {
-        m_pg->Execute(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = :pRowId").arg(rs.m_table),
-                      {Param::I32(QStringLiteral("pRowId"), rs.m_rowIds[rs.m_pos])});
+        if (m_pg->Execute(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = :pRowId").arg(rs.m_table),
+                          {Param::I32(QStringLiteral("pRowId"), rs.m_rowIds[rs.m_pos])}) != 1)
+            throw RowNotFound(rs.m_table);
         rs.m_deleted[rs.m_pos] = true;
         return;
     }
     sqlite3_stmt* st = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(rs.m_table));
     sqlite3_bind_int64(st, 1, rs.m_rowIds[rs.m_pos]);
     step(st);
+    if (sqlite3_changes(m_handle) != 1)
+        throw RowNotFound(rs.m_table);
     rs.m_deleted[rs.m_pos] = true;
 }
 
@@ -788,12 +800,26 @@ int CDatabase::Execute(const QString& sql, const Params& params) {
 
 void CDatabase::UpdateElseInsertMany(const QString& update, const QString& insert,
                                      std::vector<Params> rows) {
+    // Both batches are one unit: a row that was not added undoes the updates too.
+    CTransaction t(*this);
     const std::vector<int> updated = ExecuteMany(update, rows);
     std::vector<Params> missing;
     for (size_t i = 0; i < rows.size(); ++i)
         if (updated[i] == 0)
             missing.push_back(std::move(rows[i]));
-    ExecuteMany(insert, missing);
+    InsertMany(insert, missing);
+    t.Commit();
+}
+
+void CDatabase::InsertMany(const QString& insert, const std::vector<Params>& rows) {
+    CTransaction t(*this);
+    for (int added : ExecuteMany(insert, rows))
+        if (added != 1) {
+            static const QRegularExpression into(QStringLiteral("\\binto\\s+(\\w+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            throw RowNotAdded(into.match(insert).captured(1));
+        }
+    t.Commit();
 }
 
 std::vector<int> CDatabase::ExecuteMany(const QString& sql, const std::vector<Params>& rows) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "CRecordset.h"
+#include "base/GavError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,6 +63,12 @@ using Params = std::vector<Param>;
 // Raises error 6 when a value does not fit its parameter's kind: checked before anything runs.
 void RequireFit(const Params& params);
 
+// The errors of a write that was to touch one row and touched none: the row to be changed or
+// deleted is not there (3167), or the row to be added was not added (3000). Nothing was stored
+// by that write; the caller's transaction undoes the rest.
+GavError RowNotFound(const QString& table);
+GavError RowNotAdded(const QString& table);
+
 // Takes one row of a result read row by row: the recordset holds just that row.
 using RowSink = std::function<void(const CRecordset&)>;
 
@@ -93,8 +99,8 @@ class CQueryDef {
 
 // The pool database, with the stored queries of the pool, transactions (a nested BeginTrans is a
 // savepoint) and the error mapping of the program. Every failure raises GavError. The pool is
-// either one SQLite file reached through Qt SQL (Open, Create: the default) or a database on a
-// PostgreSQL server (OpenServer, CreateServer); everything above this class works the same on
+// either one SQLite file opened with the sqlite3 library (Open, Create: the default) or a database
+// on a PostgreSQL server (OpenServer, CreateServer); everything above this class works the same on
 // both.
 class CDatabase {
   public:
@@ -164,9 +170,12 @@ class CDatabase {
     // batch's the same way.)
     std::vector<int> ExecuteMany(const QString& sql, const std::vector<Params>& rows);
     // Runs update once per parameter set, then insert for the sets whose update changed no row:
-    // rows written where they are and added where they are not, in two batches.
+    // rows written where they are and added where they are not, in two batches, all or nothing.
     void UpdateElseInsertMany(const QString& update, const QString& insert,
                               std::vector<Params> rows);
+    // Runs an INSERT of one row once per parameter set, as ExecuteMany; a run that added no row
+    // is an error, and the batch is then undone.
+    void InsertMany(const QString& insert, const std::vector<Params>& rows);
 
     // Starts a transaction that may write anything: on the file engine it holds the file's write
     // lock, on a server the pool's writer lock, so writers run one at a time on both engines.
@@ -208,7 +217,6 @@ class CDatabase {
 
     // The raw SQLite handle, for the online backup API; null for a server pool.
     sqlite3* Handle() const;
-    QSqlDatabase& Connection() { return m_db; }
 
     // Copies every readable row of a damaged pool file into a fresh file built from the schema,
     // then swaps it in; the damaged file is kept beside it (its path is returned). A file that
@@ -247,8 +255,6 @@ class CDatabase {
     void step(sqlite3_stmt* st);
     [[noreturn]] void raise(int sqliteCode, const QString& text);
     [[noreturn]] void raiseLast();
-    QString m_connection;
-    QSqlDatabase m_db;
     QString m_path;
     int m_depth = 0;
     sqlite3* m_handle = nullptr;

@@ -17,53 +17,6 @@ namespace {
 // the second the player whose sheet is saved, or kPoolLock for the pool as a whole.
 constexpr qint64 kPoolLock = -1;
 
-// The parts of a server database that must be exactly the program's own: the tables' columns
-// in order, no trigger on them, and the stored queries. Empty when all are; else what differs.
-QStringList foreignParts(PgConnection& db) {
-    QStringList differs;
-    QHash<QString, QStringList> columns;
-    PgRows rows =
-        db.Query(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                "WHERE table_schema = current_schema() ORDER BY table_name, "
-                                "ordinal_position"));
-    for (; !rows.Eof(); rows.MoveNext())
-        columns[rows.Text(0).toLower()] << rows.Text(1).toLower();
-    for (const QString& table : PgSchema::Tables()) {
-        QStringList expected;
-        for (const QString& c : PgSchema::Columns(table))
-            expected << c.toLower();
-        expected << QStringLiteral("_rowid_");
-        if (columns.value(table.toLower()) != expected)
-            differs << QStringLiteral("the columns of the table %1").arg(table);
-    }
-    PgRows triggers = db.Query(
-        QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                       "WHERE NOT t.tgisinternal AND c.relnamespace = "
-                       "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())"));
-    for (; !triggers.Eof(); triggers.MoveNext())
-        differs << QStringLiteral("the trigger %1").arg(triggers.Text(0));
-
-    QHash<QString, PgSchema::QueryText> own;
-    for (const PgSchema::QueryText& q : PgSchema::Queries())
-        own.insert(q.name.toLower(), q);
-    QSet<QString> seen;
-    PgRows stored =
-        db.Query(QStringLiteral("SELECT Name, Sql, COALESCE(UpdateTable, ''), COALESCE(Params, '') "
-                                "FROM QueryDef ORDER BY Name"));
-    for (; !stored.Eof(); stored.MoveNext()) {
-        const QString name = stored.Text(0);
-        const auto it = own.constFind(name.toLower());
-        seen.insert(name.toLower());
-        if (it == own.constEnd() || it->sql != stored.Text(1) || it->table != stored.Text(2) ||
-            it->params != stored.Text(3))
-            differs << QStringLiteral("the stored query %1").arg(name);
-    }
-    for (auto it = own.constBegin(); it != own.constEnd(); ++it)
-        if (!seen.contains(it.key()))
-            differs << QStringLiteral("the stored query %1 (missing)").arg(it->name);
-    return differs;
-}
-
 // A value of a row being written, as a parameter of the column's kind.
 Param columnParam(const QString& name, Param::Kind kind, const QVariant& value) {
     if (value.typeId() == QMetaType::Bool)
@@ -141,7 +94,7 @@ void CDatabase::openServer(const QString& conninfo, int busyTimeoutMs,
     if (!pool)
         throw GavError(Err::NotPoolDatabase,
                        QStringLiteral("Unrecognized database format: %1.").arg(why));
-    const QStringList differs = foreignParts(*pg);
+    const QStringList differs = PgSchema::ForeignParts(*pg);
     if (!differs.isEmpty())
         throw GavError(
             Err::ForeignSchema,
@@ -267,12 +220,15 @@ void CDatabase::writeServerRow(CRecordset& rs, bool insert) {
                                          rs.m_buffer[i]));
     if (insert) {
         PgRows id = m_pg->Query(cached.value(), params);
+        if (id.Eof())
+            throw RowNotAdded(rs.m_table);
         rs.appendRow(rs.m_buffer);
         rs.m_rowIds.push_back(id.RowId());
         rs.m_deleted.push_back(false);
     } else {
         params.push_back(Param::I32(QStringLiteral("pRowId"), rs.m_rowIds[rs.m_pos]));
-        m_pg->Execute(cached.value(), params);
+        if (m_pg->Execute(cached.value(), params) != 1)
+            throw RowNotFound(rs.m_table);
         std::copy(rs.m_buffer.begin(), rs.m_buffer.end(), rs.row(rs.m_pos));
     }
 }
@@ -310,6 +266,8 @@ QString CDatabase::serverConsistency() {
         {"SELECT GREATEST(COUNT(*) - 1, 0) FROM Rules", "more than one row of rules"},
     };
     QStringList problems;
+    for (const QString& part : PgSchema::ForeignParts(*m_pg))
+        problems << QStringLiteral("%1: not the program's own").arg(part);
     for (const Check& check : kChecks) {
         const QString sql = QString::fromLatin1(check.sql);
         Params params;

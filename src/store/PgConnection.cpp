@@ -82,19 +82,52 @@ QVariant fieldValue(const PGresult* r, int row, int col) {
 
 }  // namespace
 
+namespace {
+
+constexpr char16_t kServerNul = 0xFFFF;  // U+0000 on the server
+constexpr char16_t kEscape = 0xFFFE;     // the next character is itself
+
+bool needsEscape(QChar c) {
+    return c.unicode() == 0 || c.unicode() == kServerNul || c.unicode() == kEscape;
+}
+
+}  // namespace
+
 QByteArray PgConnection::ServerText(const QString& text) {
-    if (!text.contains(QChar(0)))
+    if (std::none_of(text.begin(), text.end(), needsEscape))
         return text.toUtf8();
-    QString kept = text;
-    kept.replace(QChar(0), QChar(0xFFFF));
+    QString kept;
+    kept.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c.unicode() == 0) {
+            kept += QChar(kServerNul);
+            continue;
+        }
+        if (c.unicode() == kServerNul || c.unicode() == kEscape)
+            kept += QChar(kEscape);
+        kept += c;
+    }
     return kept.toUtf8();
 }
 
 QString PgConnection::PoolText(const char* data, int length) {
     QString text = QString::fromUtf8(data, length);
-    if (text.contains(QChar(0xFFFF)))
-        text.replace(QChar(0xFFFF), QChar(0));
-    return text;
+    if (!text.contains(QChar(kServerNul)) && !text.contains(QChar(kEscape)))
+        return text;
+    QString pool;
+    pool.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == kEscape && i + 1 < text.size() &&
+            (text[i + 1].unicode() == kServerNul || text[i + 1].unicode() == kEscape)) {
+            pool += text[++i];  // an escaped U+FFFF or U+FFFE
+        } else if (c == kServerNul) {
+            pool += QChar(0);
+        } else {
+            pool += text[i];  // a lone U+FFFE stored before it was escaped
+        }
+    }
+    return pool;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -122,7 +122,8 @@ class PgConnection {
     int TransactionDepth() const { return m_depth; }
 
     // A pool text holds any code from 0 up (a pick or a rating may be code 0), PostgreSQL text
-    // no U+0000: on the server U+0000 is kept as U+FFFF, a noncharacter no pool text holds. These
+    // no U+0000: on the server U+0000 is kept as U+FFFF (as pools have always kept it), and a
+    // real U+FFFF or U+FFFE as U+FFFE followed by it, so every text reads back exactly. These
     // give a text its server form (UTF-8) and back; every text parameter and result goes
     // through them.
     static QByteArray ServerText(const QString& text);

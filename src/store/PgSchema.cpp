@@ -1,6 +1,9 @@
 #include "PgSchema.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 
 #include "CDatabase.h"
 #include "PgConnection.h"
@@ -167,6 +170,48 @@ const Query kQueries[] = {
      "SELECT _rowid_, WeekResultsViewed FROM Player WHERE PlayerId = :pPlayerId"},
 };
 
+// "CREATE INDEX SheetPlayer ON Sheet (PlayerId)" as the table and the index's shape.
+std::pair<QString, QString> indexShape(const QString& ddl) {
+    static const QRegularExpression form(
+        QStringLiteral("^CREATE INDEX \\w+ ON (\\w+) (\\(.*\\))$"));
+    const QRegularExpressionMatch m = form.match(ddl);
+    return {m.captured(1).toLower(), QStringLiteral("btree ") + m.captured(2).toLower()};
+}
+
+// What the catalog says of every table of the current schema, in the words of TableShape, and
+// what it says of them beyond: one row per column, constraint, index, rule, policy, table
+// property and inheriting table.
+const char* const kCatalog =
+    "WITH t AS (SELECT c.oid, c.relname, c.relkind, c.relpersistence, c.relrowsecurity, "
+    "c.relforcerowsecurity FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND "
+    "c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())) "
+    "SELECT t.relname, 'column', a.attnum, concat_ws(' ', a.attname, "
+    "format_type(a.atttypid, a.atttypmod), CASE WHEN a.attnotnull THEN 'not null' END, "
+    "'default ' || pg_get_expr(d.adbin, d.adrelid), "
+    "CASE WHEN a.attidentity <> '' THEN 'identity ' || a.attidentity::text END, "
+    "CASE WHEN a.attgenerated <> '' THEN 'generated ' || a.attgenerated::text END, "
+    "'collate ' || NULLIF(co.collname, 'default')) "
+    "FROM t JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = t.oid AND d.adnum = a.attnum "
+    "LEFT JOIN pg_collation co ON co.oid = a.attcollation "
+    "UNION ALL SELECT t.relname, 'constraint', 0, pg_get_constraintdef(k.oid) "
+    "FROM t JOIN pg_constraint k ON k.conrelid = t.oid "
+    "UNION ALL SELECT t.relname, 'index', 0, "
+    "regexp_replace(pg_get_indexdef(i.indexrelid), '^CREATE (UNIQUE )?INDEX .* USING ', '\\1') "
+    "FROM t JOIN pg_index i ON i.indrelid = t.oid "
+    "UNION ALL SELECT t.relname, 'rule', 0, r.rulename FROM t JOIN pg_rewrite r ON r.ev_class = "
+    "t.oid "
+    "UNION ALL SELECT t.relname, 'policy', 0, p.polname FROM t JOIN pg_policy p ON p.polrelid = "
+    "t.oid "
+    "UNION ALL SELECT t.relname, 'table', 0, concat_ws(', ', "
+    "CASE WHEN t.relkind <> 'r' THEN 'not a plain table' END, "
+    "CASE WHEN t.relpersistence <> 'p' THEN 'not a logged table' END, "
+    "CASE WHEN t.relrowsecurity THEN 'row-level security' END, "
+    "CASE WHEN t.relforcerowsecurity THEN 'row-level security forced' END) FROM t "
+    "UNION ALL SELECT t.relname, 'inherited', 0, ch.relname "
+    "FROM t JOIN pg_inherits h ON h.inhparent = t.oid JOIN pg_class ch ON ch.oid = h.inhrelid "
+    "ORDER BY 1, 2, 3, 4";
+
 QStringList columnNames(const char* columns) {
     QStringList names;
     for (const QString& c : QString::fromLatin1(columns).split(QLatin1Char(',')))
@@ -248,6 +293,116 @@ void Install(PgConnection& db) {
         db.Rollback();
         throw;
     }
+}
+
+TableShape Shape(const QString& table) {
+    TableShape shape;
+    for (const Table& t : kTables) {
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        static const QRegularExpression notNull(QStringLiteral(" NOT NULL\\b"));
+        static const QRegularExpression byDefault(QStringLiteral(" DEFAULT (\\S+)"));
+        for (const QString& c : QString::fromLatin1(t.columns).split(QLatin1Char(','))) {
+            QString def = c.trimmed();
+            const bool required = def.contains(notNull);
+            const QString value = byDefault.match(def).captured(1);
+            def.remove(notNull).remove(byDefault);
+            QString column = def.simplified().toLower();
+            if (required)
+                column += QStringLiteral(" not null");
+            if (!value.isEmpty())
+                column += QStringLiteral(" default ") + value;
+            shape.columns << column;
+        }
+        shape.columns << QStringLiteral("_rowid_ bigint not null identity d");
+        shape.constraints << QStringLiteral("unique (_rowid_)");
+        if (t.keys)
+            shape.constraints << QString::fromLatin1(t.keys).toLower();
+        for (const QString& k : std::as_const(shape.constraints))
+            shape.indexes << QStringLiteral("unique btree ") + k.mid(k.indexOf(QLatin1Char('(')));
+        for (const char* index : kIndexes) {
+            const auto [on, form] = indexShape(QString::fromLatin1(index));
+            if (on == table.toLower())
+                shape.indexes << form;
+        }
+    }
+    shape.constraints.sort();
+    shape.indexes.sort();
+    return shape;
+}
+
+QStringList ForeignParts(PgConnection& db) {
+    QHash<QString, TableShape> found;
+    QStringList differs;
+    QSet<QString> pool;
+    for (const QString& t : Tables())
+        pool.insert(t.toLower());
+    // The server writes a number default of a double column as a cast ('-999'::integer).
+    static const QRegularExpression castNumber(
+        QStringLiteral(" default '(-?[0-9.]+)'::(integer|numeric|bigint)"));
+    for (PgRows r = db.Query(QString::fromLatin1(kCatalog)); !r.Eof(); r.MoveNext()) {
+        const QString relation = r.Text(0);
+        if (!pool.contains(relation))
+            continue;  // another table of the schema, or one spelled in another case
+        const QString table = Spelling(relation);
+        const QString kind = r.Text(1);
+        const QString text = r.Text(3).toLower();
+        TableShape& shape = found[relation];
+        if (kind == QLatin1String("column"))
+            shape.columns << QString(text).replace(castNumber, QStringLiteral(" default \\1"));
+        else if (kind == QLatin1String("constraint"))
+            shape.constraints << text;
+        else if (kind == QLatin1String("index"))
+            shape.indexes << text;
+        else if (kind == QLatin1String("rule"))
+            differs << QStringLiteral("the rule %1 on the table %2").arg(r.Text(3), table);
+        else if (kind == QLatin1String("policy"))
+            differs << QStringLiteral("the policy %1 on the table %2").arg(r.Text(3), table);
+        else if (kind == QLatin1String("inherited"))
+            differs << QStringLiteral("the table %1 inheriting from the table %2")
+                           .arg(r.Text(3), table);
+        else if (!text.isEmpty())
+            differs << QStringLiteral("the table %1 (%2)").arg(table, text);
+    }
+    for (const QString& table : Tables()) {
+        TableShape own = Shape(table);
+        TableShape& is = found[table.toLower()];
+        is.constraints.sort();
+        is.indexes.sort();
+        if (is.columns != own.columns)
+            differs << QStringLiteral("the columns of the table %1").arg(table);
+        if (is.constraints != own.constraints)
+            differs << QStringLiteral("the constraints of the table %1").arg(table);
+        if (is.indexes != own.indexes)
+            differs << QStringLiteral("the indexes of the table %1").arg(table);
+    }
+
+    PgRows triggers = db.Query(
+        QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                       "WHERE NOT t.tgisinternal AND c.relnamespace = "
+                       "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())"));
+    for (; !triggers.Eof(); triggers.MoveNext())
+        differs << QStringLiteral("the trigger %1").arg(triggers.Text(0));
+
+    QHash<QString, QueryText> own;
+    for (const QueryText& q : Queries())
+        own.insert(q.name.toLower(), q);
+    QSet<QString> seen;
+    PgRows stored =
+        db.Query(QStringLiteral("SELECT Name, Sql, COALESCE(UpdateTable, ''), COALESCE(Params, '') "
+                                "FROM QueryDef ORDER BY Name"));
+    for (; !stored.Eof(); stored.MoveNext()) {
+        const QString name = stored.Text(0);
+        const auto it = own.constFind(name.toLower());
+        seen.insert(name.toLower());
+        if (it == own.constEnd() || it->sql != stored.Text(1) || it->table != stored.Text(2) ||
+            it->params != stored.Text(3))
+            differs << QStringLiteral("the stored query %1").arg(name);
+    }
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+        if (!seen.contains(it.key()))
+            differs << QStringLiteral("the stored query %1 (missing)").arg(it->name);
+    return differs;
 }
 
 bool Matches(PgConnection& db, QString* why) {

@@ -44,6 +44,20 @@ std::vector<QueryText> Queries();
 // queries) into the connected server pool, keeping each row's identity, in one transaction:
 // on any error nothing is written. Refuses (3204) a server pool that already holds rows.
 void CopyFromFile(CDatabase& file, PgConnection& db);
+// How the server's catalog describes a table of a sound pool, lower case: its columns in order
+// ("name type[ not null][ default x][ identity d]"), its constraints ("unique (weekid,
+// playerid)") and its indexes ("unique btree (playerid)"), the last two sorted.
+struct TableShape {
+    QStringList columns;
+    QStringList constraints;
+    QStringList indexes;
+};
+TableShape Shape(const QString& table);
+// The parts of the connected pool that are not exactly the program's own: a table's columns
+// (names, order, types, Null, defaults), constraints or indexes, a rule or a policy on a table,
+// row-level security, a table that is not a plain one or that others inherit, a trigger, a
+// stored query. Empty when all are; else what differs, for a message.
+QStringList ForeignParts(PgConnection& db);
 // True when the connected database carries the pool's tables and marker.
 bool Matches(PgConnection& db, QString* why = nullptr);
 // The server folds unquoted names to lower case; this gives a table's or column's name its

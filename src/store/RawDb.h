@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QString>
 
-// A connection through the sqlite3 API directly, closed with the object: for the work Qt SQL
-// does not reach (online backup, salvaging a damaged file).
+// A bare connection to a file, closed with the object: for the work beside the pool's own
+// connection (online backup, salvaging a damaged file).
 class RawDb {
   public:
     RawDb(const QString& path, int flags) {

@@ -6,8 +6,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +15,7 @@
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
 #include "support/PoolFixture.h"
+#include "support/SqliteFile.h"
 
 // The pools the command-line tests run gavctl on. By default a pool is the file GAV.MDB in a
 // folder the test names; with GAV_TEST_ENGINE=postgresql it is a database of a PostgreSQL
@@ -117,23 +116,7 @@ class CliPools {
 
     static QVariant FileScalar(const QString& path, const QString& sql,
                                const QVariantList& values = {}) {
-        QVariant v;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.prepare(sql);
-                for (const QVariant& value : values)
-                    q.addBindValue(value);
-                if (q.exec() && q.next())
-                    v = q.value(0);
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        return v;
+        return SqliteFile(path, SqliteFile::Mode::ReadOnly).Scalar(sql, values);
     }
 
     static QVariant ServerScalar(const QString& conninfo, const QString& sql,

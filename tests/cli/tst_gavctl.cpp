@@ -5,9 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -132,32 +129,27 @@ class TestGavctl : public QObject {
     }
     static Contents FileContents(const QString& path) {
         Contents tables;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contents"));
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                for (const QString& table : PgSchema::Tables()) {
-                    if (table == QLatin1String("QueryDef"))
-                        continue;
-                    const QStringList columns = PgSchema::Columns(table);
-                    QSqlQuery q(db);
-                    QStringList& rows = tables[table];
-                    if (!q.exec(QStringLiteral("select %1 from %2")
-                                    .arg(columns.join(QStringLiteral(", ")), table)))
-                        rows << q.lastError().text();
-                    while (q.next()) {
-                        QStringList cells;
-                        for (int i = 0; i < columns.size(); ++i)
-                            cells << Cell(q.value(i));
-                        rows << cells.join(QLatin1Char('|'));
-                    }
-                    rows.sort();
+        SqliteFile db(path, SqliteFile::Mode::ReadOnly);
+        if (db.IsOpen()) {
+            for (const QString& table : PgSchema::Tables()) {
+                if (table == QLatin1String("QueryDef"))
+                    continue;
+                const QStringList columns = PgSchema::Columns(table);
+                QStringList& rows = tables[table];
+                QList<QVariantList> found;
+                if (!db.Exec(QStringLiteral("select %1 from %2")
+                                 .arg(columns.join(QStringLiteral(", ")), table),
+                             {}, &found))
+                    rows << db.Error();
+                for (const QVariantList& row : std::as_const(found)) {
+                    QStringList cells;
+                    for (int i = 0; i < columns.size(); ++i)
+                        cells << Cell(row.value(i));
+                    rows << cells.join(QLatin1Char('|'));
                 }
+                rows.sort();
             }
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("contents"));
         return tables;
     }
     static Contents ServerContents(const QString& conninfo) {
@@ -197,18 +189,10 @@ class TestGavctl : public QObject {
     }
     // Runs statements on a pool file behind the program's back.
     static void fileExec(const QString& path, const QStringList& statements) {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("craft"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            for (const QString& sql : statements) {
-                QSqlQuery q(db);
-                QVERIFY2(q.exec(sql),
-                         qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("craft"));
+        SqliteFile db(path);
+        QVERIFY2(db.IsOpen(), qPrintable(db.Error()));
+        for (const QString& sql : statements)
+            QVERIFY2(db.Exec(sql), qPrintable(sql + QStringLiteral(": ") + db.Error()));
     }
 
     // gavctl with its global options given (no --pool or --server added) as `who`.

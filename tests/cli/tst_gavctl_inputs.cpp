@@ -11,8 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -286,6 +284,17 @@ void TestGavctlInputs::playerTexts_data() {
         << QStringList{QStringLiteral("modify"), QStringLiteral("@bob"), QStringLiteral("--last"),
                        QStringLiteral("Smith\r\nX")}
         << QString() << "The last name " + controls;
+    // Noncharacters are no text (and the server's form of a text uses two as markers).
+    QTest::newRow("modify: U+FFFF")
+        << QStringList{QStringLiteral("modify"), QStringLiteral("@bob"), QStringLiteral("--first"),
+                       QStringLiteral("Car\uFFFFol")}
+        << QString() << "The first name " + controls;
+    QTest::newRow("U+FDD0") << add(QStringLiteral("Fe\uFDD0")) << "pw"
+                            << "The first name " + controls;
+    QTest::newRow("U+10FFFF") << add(QStringLiteral("Ten"), QStringLiteral("X\U0010FFFF")) << "pw"
+                              << "The last name " + controls;
+    QTest::newRow("a character beyond U+FFFF")
+        << add(QStringLiteral("Ann\U0001F600")) << "pw" << QString();
     QTest::newRow("modify: e-mail of 31")
         << QStringList{QStringLiteral("modify"), QStringLiteral("@bob"), QStringLiteral("--email"),
                        QString(31, u'e')}

@@ -867,6 +867,177 @@ class TestPgConnection : public QObject {
         QVERIFY(reopened.IsOpen());
     }
 
+    // A server pool changed by another hand in ways the names of its columns do not show is
+    // refused at open and named by the check of a copy that opened it before: a rule, a policy,
+    // row-level security, a column's type, default or Null, a constraint, an index.
+    void tamperedPoolsAreRefused_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("named");  // in the message
+        QTest::newRow("a rule that swallows a week's lock")
+            << QStringList{"CREATE RULE keepopen AS ON UPDATE TO Week WHERE NEW.WeekId = 1 DO "
+                           "INSTEAD NOTHING"}
+            << "the rule keepopen on the table Week";
+        QTest::newRow("a rule that swallows sheets")
+            << QStringList{"CREATE RULE nosave AS ON INSERT TO Sheet DO INSTEAD NOTHING"}
+            << "the rule nosave on the table Sheet";
+        QTest::newRow("row-level security with a policy")
+            << QStringList{"ALTER TABLE Sheet ENABLE ROW LEVEL SECURITY",
+                           "CREATE POLICY hide ON Sheet USING (PlayerId <> 3)"}
+            << "the policy hide on the table Sheet";
+        QTest::newRow("row-level security alone")
+            << QStringList{"ALTER TABLE Sheet ENABLE ROW LEVEL SECURITY"}
+            << "the table Sheet (row-level security)";
+        QTest::newRow("row-level security forced")
+            << QStringList{"ALTER TABLE Player FORCE ROW LEVEL SECURITY"}
+            << "the table Player (row-level security forced)";
+        QTest::newRow("a column's type")
+            << QStringList{"ALTER TABLE Week ALTER COLUMN WeekStatus TYPE integer"}
+            << "the columns of the table Week";
+        QTest::newRow("a default dropped")
+            << QStringList{"ALTER TABLE Game ALTER COLUMN Spread DROP DEFAULT"}
+            << "the columns of the table Game";
+        QTest::newRow("a default changed")
+            << QStringList{"ALTER TABLE Week ALTER COLUMN WeekStatus SET DEFAULT 2"}
+            << "the columns of the table Week";
+        QTest::newRow("a Null allowed")
+            << QStringList{"ALTER TABLE Sheet ALTER COLUMN Picks DROP NOT NULL"}
+            << "the columns of the table Sheet";
+        QTest::newRow("a check constraint")
+            << QStringList{"ALTER TABLE Player ADD CONSTRAINT few CHECK (PlayerId < 3)"}
+            << "the constraints of the table Player";
+        QTest::newRow("a key dropped")
+            << QStringList{"ALTER TABLE Sheet DROP CONSTRAINT sheet_weekid_playerid_key"}
+            << "the constraints of the table Sheet";
+        QTest::newRow("a partial unique index")
+            << QStringList{"CREATE UNIQUE INDEX oneeach ON Sheet (WeekId) WHERE Rank = 1"}
+            << "the indexes of the table Sheet";
+        QTest::newRow("an unlogged table") << QStringList{"ALTER TABLE YearSheet SET UNLOGGED"}
+                                           << "the table YearSheet (not a logged table)";
+        QTest::newRow("a table inheriting one")
+            << QStringList{"CREATE TABLE more () INHERITS (Player)"}
+            << "the table more inheriting from the table Player";
+    }
+    void tamperedPoolsAreRefused() {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, named);
+        const QString conninfo = freshDatabase(QStringLiteral("gavtampered"));
+        {
+            CDatabase create;
+            create.CreateServer(conninfo);
+        }
+        CDatabase before;
+        before.OpenServer(conninfo);
+        QCOMPARE(before.IntegrityCheck(), QStringLiteral("ok"));
+        {
+            PgConnection hand;
+            hand.Open(conninfo);
+            for (const QString& sql : statements)
+                hand.Execute(sql);
+        }
+        QString why;
+        QCOMPARE(errorOf(
+                     [&] {
+                         CDatabase other;
+                         other.OpenServer(conninfo);
+                     },
+                     &why),
+                 Err::ForeignSchema);
+        QVERIFY2(why.contains(named), qPrintable(why));
+        const QString check = before.IntegrityCheck();
+        QVERIFY2(check.contains(named + QStringLiteral(": not the program's own")),
+                 qPrintable(check));
+    }
+
+    // A rule added after a copy opened the pool swallows writes: each write that was to touch a
+    // row and touched none is an error, and nothing of its transaction is stored.
+    void swallowedWritesFail() {
+        const QString conninfo = freshDatabase(QStringLiteral("gavswallowed"));
+        {
+            CDatabase create;
+            create.CreateServer(conninfo, 2000,
+                                [](CDatabase& db) { Schema::InstallSeason(db, smallSeason()); });
+        }
+        CDatabase db;
+        db.OpenServer(conninfo);
+        PgConnection hand;
+        hand.Open(conninfo);
+        hand.Execute(QStringLiteral(
+            "CREATE RULE keepopen AS ON UPDATE TO Week WHERE NEW.WeekId = 1 DO INSTEAD NOTHING"));
+        hand.Execute(
+            QStringLiteral("CREATE RULE nodelete AS ON DELETE TO Game DO INSTEAD NOTHING"));
+        hand.Execute(
+            QStringLiteral("CREATE RULE noadd AS ON INSERT TO YearSheet DO INSTEAD NOTHING"));
+
+        CRecordset week =
+            db.OpenRecordset(QStringLiteral("WeekGet"), dbOpenDynaset, {Param::I16("pWeekId", 1)});
+        db.BeginTrans();
+        week.Edit();
+        week.SetValue(QStringLiteral("WeekStatus"), 2);
+        QString why;
+        QCOMPARE(errorOf([&] { week.Update(); }, &why), Err::RowDeleted);
+        QVERIFY2(why.contains(QLatin1String("Week")), qPrintable(why));
+        db.Rollback();
+        QCOMPARE(db.OpenRecordset(QStringLiteral("WeekStatusGet"), dbOpenSnapshot,
+                                  {Param::I16("pWeekId", 1)})
+                     .Int16(0),
+                 qint16(1));
+
+        CRecordset games = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenDynaset,
+                                            {Param::I16("pWeekId", 1)});
+        QCOMPARE(errorOf([&] { games.Delete(); }), Err::RowDeleted);
+
+        const QString insert = QStringLiteral(
+            "INSERT INTO YearSheet (PlayerId, WeekId, Rank) VALUES (:pPlayerId, 1, 1)");
+        QCOMPARE(errorOf([&] { db.InsertMany(insert, {{Param::I32("pPlayerId", 7)}}); }),
+                 Err::Engine);
+        QCOMPARE(errorOf([&] {
+                     db.UpdateElseInsertMany(
+                         QStringLiteral("UPDATE YearSheet SET Rank = 2 WHERE PlayerId = "
+                                        ":pPlayerId AND WeekId = 1"),
+                         insert, {{Param::I32("pPlayerId", 7)}});
+                 }),
+                 Err::Engine);
+        QCOMPARE(countRows(hand, QStringLiteral("YearSheet")), 0);
+    }
+
+    // Any text the program stores on the server reads back exactly, U+0000 (a rating code 0)
+    // and the noncharacters the server form uses for it included; what pools stored before
+    // (U+0000 as U+FFFF) reads as it always did.
+    void textsRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("U+FFFF") << QStringLiteral("Car\uFFFFol");
+        QTest::newRow("U+FFFE") << QStringLiteral("Car\uFFFEol");
+        QTest::newRow("U+0000") << QString(QStringLiteral("Car_ol")).replace(u'_', QChar(0));
+        QTest::newRow("U+FFFE before U+FFFF") << QStringLiteral("\uFFFE\uFFFF");
+        QTest::newRow("both at the ends") << QStringLiteral("\uFFFFx\uFFFE");
+        QTest::newRow("U+0000 and U+FFFF")
+            << QString(QStringLiteral("_\uFFFF_")).replace(u'_', QChar(0));
+        QTest::newRow("U+10FFFF") << QStringLiteral("a\U0010FFFFb");
+    }
+    void textsRoundTrip() {
+        QFETCH(QString, text);
+        PgConnection db;
+        open(db);
+        scratch(db);
+        db.Execute(QStringLiteral("INSERT INTO t (id, x) VALUES (1, :pX)"), {Param::T("pX", text)});
+        QCOMPARE(db.Query(QStringLiteral("SELECT x FROM t")).Text(0), text);
+        QCOMPARE(db.Query(QStringLiteral("SELECT id FROM t WHERE x = :pX"), {Param::T("pX", text)})
+                     .RecordCount(),
+                 1);
+    }
+    void earlierServerTextsReadAsBefore() {
+        PgConnection db;
+        open(db);
+        scratch(db);
+        db.Execute(
+            QStringLiteral("INSERT INTO t (id, x) VALUES (1, 'a' || chr(65535) || 'b'), "
+                           "(2, 'a' || chr(65534) || 'b')"));
+        PgRows rows = db.Query(QStringLiteral("SELECT x FROM t ORDER BY id"));
+        QCOMPARE(rows.Text(0), QString(QStringLiteral("a_b")).replace(u'_', QChar(0)));
+        rows.MoveNext();
+        QCOMPARE(rows.Text(0), QStringLiteral("a\uFFFEb"));
+    }
+
     // Two players' sheets are saved side by side; a writer of the whole pool waits for them and
     // they for it, and a wait past the timeout is 3186.
     void sheetTransactions() {

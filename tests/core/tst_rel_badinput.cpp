@@ -3,9 +3,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "model/Pool.h"
 #include "store/CDatabase.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SqliteFile.h"
 #include "tst_rel_support.h"
 
 // Bad input from outside the program, each met where the program really meets it: a damaged
@@ -225,14 +223,13 @@ class TestRelBadInput : public QObject {
         {
             CDatabase db;
             db.Open(m_path);
-            QSqlQuery q(db.Connection());
-            q.prepare(
-                QStringLiteral("UPDATE %1 SET %2 = ? WHERE WeekId = ? %3")
-                    .arg(table, column, table == QLatin1String("Sheet") ? "AND PlayerId = 4" : ""));
-            q.addBindValue(value);
-            q.addBindValue(week);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-            QCOMPARE(q.numRowsAffected(), 1);
+            SqliteFile q(db.Handle());
+            QVERIFY2(q.Exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE WeekId = ? %3")
+                                .arg(table, column,
+                                     table == QLatin1String("Sheet") ? "AND PlayerId = 4" : ""),
+                            {value, week}),
+                     qPrintable(q.Error()));
+            QCOMPARE(q.Changes(), 1);
         }
         const QMap<QString, QByteArray> before = rel::digest(m_path);
 
@@ -436,13 +433,9 @@ class TestRelBadInput : public QObject {
         } else if (kind == QLatin1String("empty")) {
             writeAll(chosen, QByteArray());
         } else if (kind == QLatin1String("foreign")) {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
-            raw.setDatabaseName(chosen);
-            QVERIFY(raw.open());
-            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE Sheet (x)")));
-            raw.close();
-            raw = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+            SqliteFile raw(chosen);
+            QVERIFY(raw.IsOpen());
+            QVERIFY(raw.Exec(QStringLiteral("CREATE TABLE Sheet (x)")));
         } else if (kind == QLatin1String("half")) {
             writeAll(chosen, good.left(good.size() / 2));
         } else if (kind == QLatin1String("damaged")) {

@@ -263,6 +263,10 @@ void TestSeason::badRows_data() {
          QStringLiteral("TeamCity \"?imaim\" holds a control character"));
     team("C1 control", 3, QStringLiteral("2,Miami,Dol\u0085phins,MIA,1,1"),
          QStringLiteral("TeamName \"Dol?phins\" holds a control character"));
+    team("noncharacter U+FFFF", 3, QStringLiteral("2,Miami,Dol\uFFFFphins,MIA,1,1"),
+         QStringLiteral("TeamName \"Dol?phins\" holds a control character"));
+    team("noncharacter beyond U+FFFF", 3, QStringLiteral("2,Mi\U0001FFFEami,Dolphins,MIA,1,1"),
+         QStringLiteral("TeamCity \"Mi?ami\" holds a control character"));
     team("city of 21", 3, QStringLiteral("2,%1,Dolphins,MIA,1,1").arg(QString(21, u'c')),
          QStringLiteral("TeamCity \"%1\" is longer than 20 characters").arg(QString(21, u'c')));
     team("name of 21", 3, QStringLiteral("2,Miami,%1,MIA,1,1").arg(QString(21, u'n')),

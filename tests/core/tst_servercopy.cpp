@@ -4,9 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -23,6 +20,7 @@
 #include "store/Season.h"
 #include "support/PgCluster.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SqliteFile.h"
 
 namespace {
 
@@ -42,35 +40,29 @@ QString Cell(const QVariant& v) {
 // Every table of a pool file (the stored queries too) with each row's rowid.
 Tables FileTables(const QString& path) {
     Tables tables;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tables"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            tables[QStringLiteral("error")] << db.lastError().text();
-        } else {
-            for (const QString& table : PgSchema::Tables()) {
-                const QStringList columns = PgSchema::Columns(table);
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("select rowid, %1 from %2 order by rowid")
-                                .arg(columns.join(QStringLiteral(", ")), table)))
-                    tables[table] << q.lastError().text();
-                while (q.next()) {
-                    QStringList cells;
-                    for (int i = 0; i <= columns.size(); ++i)
-                        cells << Cell(q.value(i));
-                    tables[table] << cells.join(QLatin1Char('|'));
-                }
-            }
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("select type, name from sqlite_master order by name"));
-            while (q.next())
-                tables[QStringLiteral("(schema)")]
-                    << q.value(0).toString() + u' ' + q.value(1).toString();
+    SqliteFile db(path, SqliteFile::Mode::ReadOnly);
+    if (!db.IsOpen()) {
+        tables[QStringLiteral("error")] << db.Error();
+        return tables;
+    }
+    for (const QString& table : PgSchema::Tables()) {
+        const QStringList columns = PgSchema::Columns(table);
+        QList<QVariantList> rows;
+        if (!db.Exec(QStringLiteral("select rowid, %1 from %2 order by rowid")
+                         .arg(columns.join(QStringLiteral(", ")), table),
+                     {}, &rows))
+            tables[table] << db.Error();
+        for (const QVariantList& row : std::as_const(rows)) {
+            QStringList cells;
+            for (int i = 0; i <= columns.size(); ++i)
+                cells << Cell(row.value(i));
+            tables[table] << cells.join(QLatin1Char('|'));
         }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("tables"));
+    for (const QVariantList& row :
+         db.Rows(QStringLiteral("select type, name from sqlite_master order by name")))
+        tables[QStringLiteral("(schema)")]
+            << row.value(0).toString() + u' ' + row.value(1).toString();
     return tables;
 }
 
@@ -105,17 +97,10 @@ int ServerTableCount(const QString& conninfo) {
 }
 
 void Exec(const QString& path, const QStringList& statements) {
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exec"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        for (const QString& sql : statements) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("exec"));
+    SqliteFile db(path);
+    QVERIFY2(db.IsOpen(), qPrintable(db.Error()));
+    for (const QString& sql : statements)
+        QVERIFY2(db.Exec(sql), qPrintable(sql + QStringLiteral(": ") + db.Error()));
 }
 
 }  // namespace

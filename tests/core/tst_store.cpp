@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -15,6 +13,7 @@
 #include "store/Season.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SqliteFile.h"
 
 namespace {
 
@@ -343,6 +342,38 @@ class TestStore : public QObject {
         QVERIFY_THROWS_EXCEPTION(GavError, edit.Value(0));  // the row is gone
     }
 
+    // A write through an updatable result that finds its row gone (another copy deleted it)
+    // stored nothing, and says so: never a success.
+    void writesThatTouchNoRowFail_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("delete") << "delete";
+    }
+    void writesThatTouchNoRowFail() {
+        QFETCH(QString, write);
+        CRecordset week = m_db.OpenRecordset("WeekGet", dbOpenDynaset, {Param::I16("pWeekId", 1)});
+        QCOMPARE(week.RecordCount(), 1);
+        CDatabase other;
+        openOther(other, 200);
+        other.Execute(QStringLiteral("DELETE FROM Week WHERE WeekId = 1"));
+        m_db.BeginTrans();
+        try {
+            if (write == QLatin1String("edit")) {
+                week.Edit();
+                week.SetValue("WeekStatus", 2);
+                week.Update();
+            } else {
+                week.Delete();
+            }
+            QFAIL("a write that touched no row reported success");
+        } catch (const GavError& e) {
+            QCOMPARE(e.number(), Err::RowDeleted);
+            QVERIFY2(e.description().contains(QLatin1String("Week")), qPrintable(e.description()));
+        }
+        m_db.Rollback();
+        QVERIFY(m_db.OpenRecordset("WeekGet", dbOpenSnapshot, {Param::I16("pWeekId", 1)}).Eof());
+    }
+
     void snapshotsAreReadOnly() {
         CRecordset rs = m_db.OpenRecordset("WeekListGet");
         QVERIFY_THROWS_EXCEPTION(GavError, rs.Edit());
@@ -668,13 +699,9 @@ class TestStore : public QObject {
         QFile::remove(path);
         if (sqlite) {
             QProcess p;
-            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-            raw.setDatabaseName(path);
-            QVERIFY(raw.open());
-            QSqlQuery(raw).exec("CREATE TABLE t (x)");
-            raw.close();
-            raw = QSqlDatabase();
-            QSqlDatabase::removeDatabase("foreign");
+            SqliteFile raw(path);
+            QVERIFY(raw.IsOpen());
+            raw.Exec("CREATE TABLE t (x)");
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

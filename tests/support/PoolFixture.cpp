@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <memory>
 #include <mutex>
@@ -14,6 +11,7 @@
 
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
+#include "support/SqliteFile.h"
 
 namespace {
 
@@ -21,15 +19,12 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-QSqlQuery run(QSqlDatabase& connection, const QString& sql, const QVariantList& values) {
-    QSqlQuery q(connection);
-    if (!q.prepare(sql))
-        fail(sql + QStringLiteral(": ") + q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail(sql + QStringLiteral(": ") + q.lastError().text());
-    return q;
+QList<QVariantList> run(sqlite3* connection, const QString& sql, const QVariantList& values) {
+    SqliteFile file(connection);
+    QList<QVariantList> rows;
+    if (!file.Exec(sql, values, &rows))
+        fail(sql + QStringLiteral(": ") + file.Error());
+    return rows;
 }
 
 QString quoted(QString v) {
@@ -318,7 +313,7 @@ void PoolFixture::exec(const QString& sql, const QVariantList& values) {
     }
     // Tests may change the schema as an outside hand would (dropping a table, say).
     CDatabase::SchemaWrites outsideHand(m_db);
-    run(m_db.Connection(), sql, values);
+    run(m_db.Handle(), sql, values);
 }
 
 QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
@@ -328,8 +323,8 @@ QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {
         PQclear(r);
         return v;
     }
-    QSqlQuery q = run(m_db.Connection(), sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    const QList<QVariantList> found = run(m_db.Handle(), sql, values);
+    return found.isEmpty() || found.first().isEmpty() ? QVariant() : found.first().first();
 }
 
 QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& values) {
@@ -345,14 +340,7 @@ QList<QVariantList> PoolFixture::rows(const QString& sql, const QVariantList& va
         PQclear(r);
         return out;
     }
-    QSqlQuery q = run(m_db.Connection(), sql, values);
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < q.record().count(); ++c)
-            row << (q.isNull(c) ? QVariant() : q.value(c));
-        out << row;
-    }
-    return out;
+    return run(m_db.Handle(), sql, values);
 }
 
 void PoolFixture::refuseWrites(const QString& kind, const QString& table,

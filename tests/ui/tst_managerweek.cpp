@@ -6,9 +6,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -22,6 +19,7 @@
 #include "support/ModalDriver.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SqliteFile.h"
 #include "support/UiTest.h"
 #include "ui/TabList.h"
 #include "ui/WindowEntries.h"
@@ -68,24 +66,13 @@ using UiTest::OnModal;
 // The rows of a pool table, each as text, in a stable order.
 QStringList TableRows(const QString& poolFile, const QString& table) {
     QStringList rows;
-    const QString name = QStringLiteral("dump");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(poolFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT * FROM ") + table)) {
-                while (q.next()) {
-                    QStringList fields;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        fields << q.value(i).toString();
-                    rows << fields.join(QLatin1Char('|'));
-                }
-            }
-        }
+    SqliteFile db(poolFile, SqliteFile::Mode::ReadOnly);
+    for (const QVariantList& row : db.Rows(QStringLiteral("SELECT * FROM ") + table)) {
+        QStringList fields;
+        for (const QVariant& v : row)
+            fields << v.toString();
+        rows << fields.join(QLatin1Char('|'));
     }
-    QSqlDatabase::removeDatabase(name);
     rows.sort();
     return rows;
 }
@@ -164,23 +151,9 @@ class TstManagerWeek : public QObject {
     CWeek& week(qint16 w) { return *m_pool->WeekList.ItemById(w); }
 
     QVariant stored(const QString& sql) {
-        const QStringList rows = [&] {
-            QStringList r;
-            const QString name = QStringLiteral("one");
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(poolFile(m_a));
-                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-                if (db.open()) {
-                    QSqlQuery q(db);
-                    if (q.exec(sql) && q.next())
-                        r << q.value(0).toString();
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-            return r;
-        }();
-        return rows.isEmpty() ? QVariant() : QVariant(rows.first());
+        const QList<QVariantList> rows =
+            SqliteFile(poolFile(m_a), SqliteFile::Mode::ReadOnly).Rows(sql);
+        return rows.isEmpty() ? QVariant() : QVariant(rows.first().value(0).toString());
     }
 
   private Q_SLOTS:
