@@ -17,7 +17,7 @@
 
 #include "Bench.h"
 #include "Server.h"
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
 #include "admin/SheetForm.h"
 #include "app/WeekData.h"
@@ -654,7 +654,7 @@ std::vector<Operation> Operations() {
              measure(s, recorrectWeek(s, n), writeBaseline(n, State::SeasonFinished, [n] {
                          return Rows{randomSheets(n, kRecorrectWeek, true, true),
                                      {},
-                                     yearSheets(n, kRecorrectWeek, Scenario::kWeekCount),
+                                     yearSheets(n, kRecorrectWeek, kWeekCount),
                                      {}};
                      }));
          }},

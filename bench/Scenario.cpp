@@ -7,6 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "base/PoolConstants.h"
 #include "store/Schema.h"
 #include "store/Season.h"
 
@@ -14,10 +15,6 @@ namespace Scenario {
 
 namespace {
 
-constexpr int kEmpty = 255;
-constexpr int kTie = 254;
-constexpr int kMondayGameId = 15;
-constexpr int kFirstYearWeek = 5;  // no preseason in the yearly pool
 constexpr double kWeekPoolPoints = 4;
 constexpr double kYearPoolPoints = 1;
 
@@ -37,8 +34,8 @@ const T& pick(const T (&items)[n], std::mt19937& gen) {
 }
 
 QString codes(const std::vector<int>& cells) {
-    QString s(15, QChar(kEmpty));
-    for (size_t g = 1; g < cells.size() && g <= 15; ++g)
+    QString s(kGameRows, QChar(kEmptyMarker));
+    for (size_t g = 1; g < cells.size() && g <= kGameRows; ++g)
         s[static_cast<qsizetype>(g - 1)] = QChar(cells[g]);
     return s;
 }
@@ -54,7 +51,7 @@ int winner(const Game& game, int away, int home) {
         return game.homeId;
     if (h < away)
         return game.awayId;
-    return kTie;
+    return kTieMarker;
 }
 
 struct Correction {
@@ -64,7 +61,7 @@ struct Correction {
 
 Correction correctionOf(int weekId) {
     const WeekResult r = ResultOf(weekId);
-    std::vector<int> cells(16, kEmpty);
+    std::vector<int> cells(kGameRows + 1, kEmptyMarker);
     for (const Game& g : Games()[static_cast<size_t>(weekId)])
         cells[static_cast<size_t>(g.gameId)] = winner(g, r.awayScore[static_cast<size_t>(g.gameId)],
                                                       r.homeScore[static_cast<size_t>(g.gameId)]);
@@ -73,15 +70,15 @@ Correction correctionOf(int weekId) {
 
 void score(SheetRow& s, const Correction& c) {
     s.correct = s.wrong = s.ratingPoints = 0;
-    for (int g = 1; g <= 15; ++g) {
+    for (int g = 1; g <= kGameRows; ++g) {
         const int result = code(c.picks, g);
         const int picked = code(s.picks, g);
-        if (result == kEmpty || result == kTie || picked == kEmpty)
+        if (result == kEmptyMarker || result == kTieMarker || picked == kEmptyMarker)
             continue;
         if (picked == result) {
             ++s.correct;
             const int rating = code(s.ratings, g);
-            s.ratingPoints += rating == kEmpty ? 1 : rating;  // rating r is worth r points
+            s.ratingPoints += rating == kEmptyMarker ? 1 : rating;  // rating r is worth r points
         } else {
             ++s.wrong;
         }
@@ -170,8 +167,8 @@ WeekResult ResultOf(int weekId) {
     std::mt19937 gen(static_cast<unsigned>(7000 + weekId));
     std::uniform_int_distribution<int> points(0, 42);
     WeekResult r;
-    r.awayScore.assign(16, 0);
-    r.homeScore.assign(16, 0);
+    r.awayScore.assign(kGameRows + 1, 0);
+    r.homeScore.assign(kGameRows + 1, 0);
     for (const Game& g : Games()[static_cast<size_t>(weekId)]) {
         r.awayScore[static_cast<size_t>(g.gameId)] = points(gen);
         r.homeScore[static_cast<size_t>(g.gameId)] = points(gen);
@@ -181,7 +178,7 @@ WeekResult ResultOf(int weekId) {
 
 SheetRow RandomSheet(int playerId, int weekId, std::mt19937& gen) {
     const std::vector<Game>& games = Games()[static_cast<size_t>(weekId)];
-    std::vector<int> picks(16, kEmpty), ratings(16, kEmpty);
+    std::vector<int> picks(kGameRows + 1, kEmptyMarker), ratings(kGameRows + 1, kEmptyMarker);
     std::vector<int> values(games.size());
     std::iota(values.begin(), values.end(), 1);
     std::shuffle(values.begin(), values.end(), gen);
@@ -212,7 +209,7 @@ void Build(const QString& path, int players, State state) {
     // rating points and then the Monday night difference.
     {
         QString points;
-        for (int r = 1; r <= 15; ++r)
+        for (int r = 1; r <= kGameRows; ++r)
             points += QChar(r);
         sqlite3_stmt* st = db.prepare(
             "UPDATE Rules SET ConRating = -1, ConRatingRequired = 15, Spread = -1, CRatings = ?, "
@@ -305,7 +302,7 @@ void Build(const QString& path, int players, State state) {
             y.weekId = w;
         for (SheetRow& s : sheets) {
             YearSheetRow& y = year[static_cast<size_t>(s.playerId - 1)];
-            if (w >= kFirstYearWeek) {
+            if (w >= kFirstRegularWeekId) {  // no preseason in the yearly pool
                 ++y.weeksPlayed;
                 y.tieBreakerDiff += s.tieBreakerDiff;
                 y.ratingPoints += s.ratingPoints;
@@ -318,7 +315,7 @@ void Build(const QString& path, int players, State state) {
             }
             insertSheet(h, sheetSt, s);
         }
-        if (w >= kFirstYearWeek)
+        if (w >= kFirstRegularWeekId)
             rankBy(year, [](const YearSheetRow& y) {
                 return std::make_pair(-y.ratingPoints,
                                       y.weeksPlayed ? double(y.tieBreakerDiff) / y.weeksPlayed : 0);
@@ -343,8 +340,8 @@ void Build(const QString& path, int players, State state) {
                 sqlite3_bind_int(standingSt, 4, isHome ? a : hs);
                 const int mine = isHome ? g.homeId : g.awayId;
                 sqlite3_bind_int(standingSt, 5, win == mine ? 1 : 0);
-                sqlite3_bind_int(standingSt, 6, win != mine && win != kTie ? 1 : 0);
-                sqlite3_bind_int(standingSt, 7, win == kTie ? 1 : 0);
+                sqlite3_bind_int(standingSt, 6, win != mine && win != kTieMarker ? 1 : 0);
+                sqlite3_bind_int(standingSt, 7, win == kTieMarker ? 1 : 0);
                 StepDone(h, standingSt);
             }
         }

@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "base/PoolConstants.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -17,7 +19,6 @@ namespace Scenario {
 constexpr int kLockWeek = 10;
 // The week corrected again while every later week is corrected.
 constexpr int kRecorrectWeek = 5;
-constexpr int kWeekCount = 21;
 // Players with id % kQuikPikEvery == 0 ask for quick picks.
 constexpr int kQuikPikEvery = 10;
 // The pool manager who runs the workflows.

@@ -26,7 +26,7 @@
 #include <string>
 
 #include "Scenario.h"
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "base/Prompts.h"
 #include "model/Pool.h"
 #include "ui/FCorrect.h"

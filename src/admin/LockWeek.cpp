@@ -21,7 +21,6 @@ CRecordset nonPlayers(CDatabase& db, qint16 iWeekId, bool bQuikPik) {
     CRecordset rs =
         db.OpenRecordset(QStringLiteral("NonPlayerGet"), dbOpenSnapshot,
                          {weekParam(iWeekId), Param::B(QStringLiteral("pQuikPik"), bQuikPik)});
-    db.Idle();
     return rs;
 }
 
@@ -89,7 +88,6 @@ bool CLockWeek::LockEnabled() const {
 double CLockWeek::YearPotBefore(Pool& pool, qint16 iWeekId) {
     CDatabase& db = pool.Database;
     CRecordset rs = db.OpenRecordset(QStringLiteral("WeekListGet"));
-    db.Idle();
     double pot = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
         // Rows come in ascending WeekId: the last earlier week that was locked wins.
@@ -166,7 +164,7 @@ bool CLockWeek::lock() {
     CSheetList changed;
     for (const CSheetList::Ptr& sheet : week.m_SheetList) {
         const bool complete = sheet->PicksCount() == g &&
-                              sheet->TieBreakerPoints() != Picks::kEmpty &&
+                              sheet->TieBreakerPoints() != kEmptyMarker &&
                               !(rules.ConRating() && sheet->CRatingsCount() < q);
         if (sheet->PicksCount() != g) {
             const auto player = m_pool.PlayerList.ItemById(sheet->PlayerId());
@@ -174,10 +172,10 @@ bool CLockWeek::lock() {
                                         ? quickPickMessage(player->FirstName(), player->LastName())
                                         : quickPickMessage(QString(), QString()));
             for (const CGameList::Ptr& game : games)
-                if (Picks::Code(sheet->picks(), game->GameId()) == Picks::kEmpty)
+                if (Picks::Code(sheet->picks(), game->GameId()) == kEmptyMarker)
                     sheet->PicksTeamIdSet(game->GameId(), RandomTeam(*game));
         }
-        if (sheet->TieBreakerPoints() == Picks::kEmpty)
+        if (sheet->TieBreakerPoints() == kEmptyMarker)
             sheet->TieBreakerPoints(RandomTieBreaker());
         if (rules.ConRating() && sheet->CRatingsCount() < q)
             CompleteRatings(*sheet, games, q);
@@ -205,6 +203,5 @@ bool CLockWeek::lock() {
         StoreOdds(week.m_GameList, db, w);
 
     trans.Commit();
-    db.Idle();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "RatingPointsForm.h"
 
-#include "Spreads.h"
+#include "SpreadsForm.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "base/GavError.h"
@@ -23,7 +23,7 @@ void CRatingPointsForm::Load() {
         const QString value = m_pool.Rules.CRatingsRatingGet(r);
         // An empty cell of the rules' ratings text is a rating without points.
         m_boxes[static_cast<size_t>(r - 1)] =
-            value == QString::number(Picks::kEmpty) ? QString() : value;
+            value == QString::number(kEmptyMarker) ? QString() : value;
     }
     m_Enabled = IsManager(m_pool);
     m_Changed = false;
@@ -70,9 +70,8 @@ bool CRatingPointsForm::ValidRatingPoints() {
     }
     // The rules keep a rating's points in one character code, 0 to 254.
     for (int r = 1; r <= kRatings; ++r) {
-        if (!text(r).isEmpty() && points(text(r)) >= Picks::kEmpty) {
-            prompts().Message(
-                QStringLiteral("Points must be from 0 to %1.").arg(Picks::kEmpty - 1));
+        if (!text(r).isEmpty() && points(text(r)) >= kEmptyMarker) {
+            prompts().Message(QStringLiteral("Points must be from 0 to %1.").arg(kEmptyMarker - 1));
             m_Focus = r;
             return false;
         }
@@ -144,7 +143,6 @@ bool CRatingPointsForm::SaveRatingPoints() {
         }
         trans.Commit();
         rs.Close();
-        db.Idle();
         m_Changed = false;
         return true;
     } catch (const GavError& e) {

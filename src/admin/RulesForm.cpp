@@ -4,11 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "Spreads.h"
+#include "SpreadsForm.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "base/Prompts.h"
 #include "engine/YearTotals.h"
 #include "model/Pool.h"
@@ -19,8 +20,9 @@ namespace {
 const QString kNeedsRatingPoints =
     QStringLiteral("Confidence ratings need rating points. Enter the points of each rating used.");
 
-constexpr qint16 kMinWeeksRegular = 17;
-constexpr qint16 kMinWeeksWithPreseason = 21;
+// The minimum weeks cannot exceed the weeks the yearly pool counts.
+constexpr qint16 kMinWeeksRegular = kWeekCount - kPreseasonWeeks;
+constexpr qint16 kMinWeeksWithPreseason = kWeekCount;
 
 // A box's number; nothing for an empty box or one that does not hold a number.
 std::optional<double> number(const QString& text) {
@@ -478,7 +480,7 @@ void CRulesForm::Retrieve() {
 bool CRulesForm::store(bool recompute) {
     CDatabase& db = m_pool.Database;
     const CRules before = m_pool.Rules;
-    WeekListRestore restore(m_pool, 1, CWeekList::kWeekCount);
+    WeekListRestore restore(m_pool, 1, kWeekCount);
     Retrieve();
     bool done = false;
     try {

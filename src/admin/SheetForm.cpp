@@ -10,6 +10,7 @@
 #include "app/SheetSave.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "base/Prompts.h"
 #include "engine/Odds.h"
 #include "engine/QuickPicks.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr qint16 kLastWeekId = 21;
 constexpr int kBoxLength = 2;  // rating and tie-breaker boxes hold two digits
 
 const QString kSaveChanged = QStringLiteral("Save changed selections?");
@@ -82,7 +82,7 @@ void CSheetForm::LoadWindow(qint16 weekId, qint32 playerId) {
             SelectPlayer(m_Player->PlayerId());
         DisplayHeaders();
         m_ManagerMenuEnabled = IsManager(m_pool);
-        const auto last = m_pool.WeekList.ItemById(kLastWeekId);
+        const auto last = m_pool.WeekList.ItemById(kWeekCount);
         m_WinnersVisible = last && last->WeekStatus() == WeekStatusCode::Finished;
     });
 }
@@ -226,7 +226,7 @@ void CSheetForm::DisplayGame(const CGame& game) {
 }
 
 QString CSheetForm::SpreadText(double spread) {
-    if (spread == CGame::kNoSpread)
+    if (spread == kNoSpread)
         return {};
     if (spread == 0)
         return QStringLiteral("E");
@@ -234,7 +234,7 @@ QString CSheetForm::SpreadText(double spread) {
 }
 
 CSheetForm::Arrow CSheetForm::SpreadArrowOf(double spread) {
-    if (spread == CGame::kNoSpread || spread == 0)
+    if (spread == kNoSpread || spread == 0)
         return Arrow::None;
     return spread > 0 ? Arrow::Right : Arrow::Left;
 }
@@ -298,10 +298,10 @@ void CSheetForm::DisplaySheet(const CSheet& sheet) {
         DisplayPick(g, sheet.PicksTeamIdGet(g));
         if (m_pool.Rules.ConRating()) {
             const QString r = sheet.CRatingsRatingGet(g);
-            rowAt(g).Rating = r == QLatin1String("255") ? QString() : r;
+            rowAt(g).Rating = r == QString::number(kEmptyMarker) ? QString() : r;
         }
     }
-    m_TieBreaker = sheet.TieBreakerPoints() == Picks::kEmpty
+    m_TieBreaker = sheet.TieBreakerPoints() == kEmptyMarker
                        ? QString()
                        : QString::number(sheet.TieBreakerPoints());
     m_TouchedBase = sheet.TouchedBase() ? Check::Checked : Check::Unchecked;
@@ -350,7 +350,7 @@ void CSheetForm::DisplayCorrect(const CSheet& sheet) {
             continue;
         const int p = Picks::Code(sheet.picks(), g);
         const int w = Picks::Code(results, g);
-        rowAt(g).CorrectVisible = p != Picks::kEmpty && w != Picks::kEmpty && p == w;
+        rowAt(g).CorrectVisible = p != kEmptyMarker && w != kEmptyMarker && p == w;
     }
     m_TotalCorrectVisible = true;
     m_NumberCorrect = QString::number(sheet.CorrectCount());
@@ -399,10 +399,6 @@ void CSheetForm::Pick(int row, Side side) {
             AssignNextRating(row);
     }
     m_Changed = true;
-}
-
-int CSheetForm::RatingValue(int row) const {
-    return row >= 1 && row <= kGameRows ? m_Rows.at(row - 1).Rating.toInt() : 0;
 }
 
 void CSheetForm::AssignNextRating(int row) {
@@ -505,13 +501,13 @@ void CSheetForm::CollectSheet(CSheet& sheet) const {
             const Row& r = m_Rows.at(g - 1);
             const qint16 pick = r.Picked == Side::Away   ? r.Away.TeamId
                                 : r.Picked == Side::Home ? r.Home.TeamId
-                                                         : Picks::kEmpty;
+                                                         : kEmptyMarker;
             sheet.PicksTeamIdSet(g, pick);
             if (m_pool.Rules.ConRating())
                 sheet.CRatingsRatingSet(
-                    g, r.Rating.isEmpty() ? Picks::kEmpty : static_cast<qint16>(r.Rating.toInt()));
+                    g, r.Rating.isEmpty() ? kEmptyMarker : static_cast<qint16>(r.Rating.toInt()));
         }
-    sheet.TieBreakerPoints(m_TieBreaker.isEmpty() ? Picks::kEmpty
+    sheet.TieBreakerPoints(m_TieBreaker.isEmpty() ? kEmptyMarker
                                                   : static_cast<qint16>(m_TieBreaker.toInt()));
     if (IsManager(m_pool))
         sheet.TouchedBase(m_TouchedBase == Check::Checked);

@@ -178,7 +178,6 @@ class CSheetForm {
     void DisplaySheetCount();
     void DisplayPot();
     void DisplayPick(int row, const QString& teamId);
-    int RatingValue(int row) const;  // 0 for an empty box
 
     Pool& m_pool;
     std::shared_ptr<CWeek> m_Week;

@@ -13,17 +13,6 @@ enum class KeyMode { WholeNumber = 1, SignedDecimal = 2, UnsignedDecimal = 3 };
 // describe the focused box. A refused key sets keyAscii to 0 and gives false.
 bool ValidKey(int& keyAscii, KeyMode mode, const QString& boxText, int cursorPos);
 
-// The text with every double-quote character doubled.
-QString DoubleQuotes(const QString& text);
-
-// The stored form of a text: a random start value, then every character enciphered, each as two
-// upper-case hexadecimal digits (a blank in front of a single digit). Only characters of the
-// single-byte code page (Latin-1) can be scrambled. Errors are shown and give the empty text.
-QString Scramble(const QString& text);
-// The clear text of a scrambled text; a text not in that format is shown as an error and gives
-// the empty text.
-QString Unscramble(const QString& text);
-
 // How many spaces are as wide as text: widthTwips measures a text in the control's font, in
 // twips. Gives 1001 when 1000 spaces are still narrower than text.
 int SpacesForWidth(const std::function<double(const QString&)>& widthTwips, const QString& text);

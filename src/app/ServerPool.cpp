@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"

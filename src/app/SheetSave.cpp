@@ -61,7 +61,7 @@ QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& enter
     for (int g = 1; g <= Picks::kLength; ++g) {
         const int pick = Picks::Code(entered.picks(), g);
         const auto game = games.ItemById(g);
-        if (pick != Picks::kEmpty) {
+        if (pick != kEmptyMarker) {
             if (!game)
                 return QStringLiteral("%1 has no game %2.").arg(week.WeekName()).arg(g);
             if (pick != game->AwayId() && pick != game->HomeId())
@@ -73,7 +73,7 @@ QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& enter
         QSet<int> used;
         for (int g = 1; g <= Picks::kLength; ++g) {
             const int rating = Picks::Code(entered.CRatings(), g);
-            if (rating == Picks::kEmpty)
+            if (rating == kEmptyMarker)
                 continue;
             if (!games.Contains(g))
                 return QStringLiteral("%1 has no game %2.").arg(week.WeekName()).arg(g);
@@ -85,7 +85,7 @@ QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& enter
         }
     }
     const int points = entered.TieBreakerPoints();
-    if (points != Picks::kEmpty && (points < 0 || points > kMaxTieBreaker))
+    if (points != kEmptyMarker && (points < 0 || points > kMaxTieBreaker))
         return QStringLiteral("Monday night's total points must be from 0 to %1.")
             .arg(kMaxTieBreaker);
     return {};
@@ -128,7 +128,7 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     }
 
     if (sheet->PicksCount() == week.m_GameList.count()) {
-        if (sheet->TieBreakerPoints() == Picks::kEmpty &&
+        if (sheet->TieBreakerPoints() == kEmptyMarker &&
             !Continue(QStringLiteral("Monday night's total points have not been entered.  Do you "
                                      "wish to continue?")))
             return SheetSaveResult::DeclinedTieBreaker;

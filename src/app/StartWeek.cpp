@@ -36,7 +36,6 @@ qint16 StartWeekId(CDatabase& db, qint32 playerId, int weekCount) {
             rs.Update();
         }
         trans.Commit();
-        db.Idle();
         return last;
     } catch (const GavError& e) {
         ShowError(e);

@@ -12,7 +12,7 @@
 #endif
 
 const QString& BlankPicks() {
-    static const QString blank(kGameRows, QChar(0xFF));
+    static const QString blank(kGameRows, QChar(kEmptyMarker));
     return blank;
 }
 

@@ -2,25 +2,24 @@
 
 #include <QDateTime>
 
-RandomSource::RandomSource()
-    : m_generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
+Random::Random() : m_generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
 
-void RandomSource::Seed(quint32 seed) {
+void Random::Seed(quint32 seed) {
     m_generator.seed(seed);
 }
 
-double RandomSource::Rnd() {
+double Random::Rnd() {
     return m_generator.generateDouble();
 }
 
-int RandomSource::Between(int lo, int hi) {
+int Random::Between(int lo, int hi) {
     if (hi <= lo)
         return lo;
     return static_cast<int>(
         m_generator.bounded(static_cast<qint64>(lo), static_cast<qint64>(hi) + 1));
 }
 
-RandomSource& Rng() {
-    static RandomSource source;
+Random& Rng() {
+    static Random source;
     return source;
 }

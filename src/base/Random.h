@@ -2,11 +2,11 @@
 
 #include <QRandomGenerator>
 
-// The process-wide random source: quick picks, new player ids and the scramble start value draw
-// from it. Seeded once from the clock; tests seed it to get a fixed sequence.
-class RandomSource {
+// The process-wide random source: quick picks, new player ids and the pauses of a sheet save's
+// retries draw from it. Seeded once from the clock; tests seed it to get a fixed sequence.
+class Random {
   public:
-    RandomSource();
+    Random();
 
     void Seed(quint32 seed);
     // Uniform in [0, 1).
@@ -18,4 +18,4 @@ class RandomSource {
     QRandomGenerator m_generator;
 };
 
-RandomSource& Rng();
+Random& Rng();

@@ -91,10 +91,9 @@ std::optional<qint16> WeekOption(const QCommandLineParser& parser, const QString
         UsageError(QStringLiteral("--%1 is required").arg(name));
         return std::nullopt;
     }
-    const auto week = WholeNumber(parser.value(name), 1, CWeekList::kWeekCount);
+    const auto week = WholeNumber(parser.value(name), 1, kWeekCount);
     if (!week) {
-        UsageError(
-            QStringLiteral("--%1 takes a week from 1 to %2").arg(name).arg(CWeekList::kWeekCount));
+        UsageError(QStringLiteral("--%1 takes a week from 1 to %2").arg(name).arg(kWeekCount));
         return std::nullopt;
     }
     return static_cast<qint16>(*week);

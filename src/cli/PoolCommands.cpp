@@ -7,7 +7,7 @@
 #include <set>
 
 #include "CliSession.h"
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"

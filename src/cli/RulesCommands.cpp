@@ -10,7 +10,7 @@
 #include "CliSession.h"
 #include "admin/RatingPointsForm.h"
 #include "admin/RulesForm.h"
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 #include "model/Picks.h"
 
 namespace {
@@ -129,11 +129,14 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
             static const QRegularExpression points(QStringLiteral("^\\d{1,3}$"));
             const QStringList p = value.split(u',');
             if (p.size() > Picks::kLength)
-                return UsageError(QStringLiteral("CRatings takes at most 15 points"));
+                return UsageError(
+                    QStringLiteral("CRatings takes at most %1 points").arg(Picks::kLength));
             for (const QString& v : p)
-                if (!points.match(v).hasMatch() || v.toInt() >= Picks::kEmpty)
+                if (!points.match(v).hasMatch() || v.toInt() >= kEmptyMarker)
                     return UsageError(
-                        QStringLiteral("CRatings takes points from 0 to 254, not \"%1\"").arg(v));
+                        QStringLiteral("CRatings takes points from 0 to %1, not \"%2\"")
+                            .arg(kEmptyMarker - 1)
+                            .arg(v));
             ratingPoints = p;
             continue;
         }

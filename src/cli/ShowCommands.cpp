@@ -10,6 +10,7 @@
 #include "CliSession.h"
 #include "app/Login.h"
 #include "base/Globals.h"
+#include "base/PoolConstants.h"
 #include "engine/Standings.h"
 #include "engine/WeekRanking.h"
 #include "engine/YearTotals.h"
@@ -27,7 +28,7 @@ QJsonArray Codes(const QString& s) {
 
 // A weekly tie-breaker difference; null while the Monday night total is not known (255).
 QJsonValue DiffJson(qint16 iDiff) {
-    return iDiff == 255 ? QJsonValue(QJsonValue::Null) : QJsonValue(iDiff);
+    return iDiff == kEmptyMarker ? QJsonValue(QJsonValue::Null) : QJsonValue(iDiff);
 }
 
 // A yearly rank; null for a player below the minimum weeks (32000).
@@ -269,11 +270,10 @@ int CmdShow(CliSession& s, const QStringList& args) {
     if (weekViews.contains(what)) {
         if (args.size() != 2)
             return UsageError(QStringLiteral("show %1 takes a week").arg(what));
-        const auto w = WholeNumber(args[1], 1, CWeekList::kWeekCount);
+        const auto w = WholeNumber(args[1], 1, kWeekCount);
         if (!w)
-            return UsageError(QStringLiteral("show %1 takes a week from 1 to %2")
-                                  .arg(what)
-                                  .arg(CWeekList::kWeekCount));
+            return UsageError(
+                QStringLiteral("show %1 takes a week from 1 to %2").arg(what).arg(kWeekCount));
         weekId = static_cast<qint16>(*w);
     } else if (!poolViews.contains(what) || args.size() != 1) {
         return UsageError(QStringLiteral(

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "CliSession.h"
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 #include "admin/UnlockWeek.h"
 #include "app/SheetSave.h"
 #include "base/ControlChars.h"
@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kGames = 15;
-
 // "G:V,G:V,...": a value per game; every game at most once. Empty text: no entries.
 std::optional<std::map<int, QString>> GameValues(const QString& text, const QString& option) {
     std::map<int, QString> values;
@@ -29,11 +27,13 @@ std::optional<std::map<int, QString>> GameValues(const QString& text, const QStr
         return values;
     for (const QString& item : text.split(u',')) {
         const qsizetype colon = item.indexOf(u':');
-        const auto game = WholeNumber(item.left(colon).trimmed(), 1, kGames);
+        const auto game = WholeNumber(item.left(colon).trimmed(), 1, kGameRows);
         const QString value = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
         if (colon < 0 || !game || value.isEmpty()) {
-            UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to 15, not \"%2\"")
-                           .arg(option, ShortValue(item)));
+            UsageError(QStringLiteral("--%1 takes G:V,... with G a GameId from 1 to %2, not \"%3\"")
+                           .arg(option)
+                           .arg(kGameRows)
+                           .arg(ShortValue(item)));
             return std::nullopt;
         }
         if (!values.emplace(*game, value).second) {
@@ -46,7 +46,7 @@ std::optional<std::map<int, QString>> GameValues(const QString& text, const QStr
 
 // A team given by its TeamId or its abbreviation (letter case ignored); 0 when there is none.
 qint16 TeamIdOf(const Pool& pool, const QString& text) {
-    if (const auto id = WholeNumber(text, 1, Picks::kTie - 1))
+    if (const auto id = WholeNumber(text, 1, kTieMarker - 1))
         return pool.TeamList.Contains(*id) ? static_cast<qint16>(*id) : qint16{0};
     for (const auto& team : pool.TeamList)
         if (team->TeamAbbrev().compare(text, Qt::CaseInsensitive) == 0)
@@ -57,10 +57,9 @@ qint16 TeamIdOf(const Pool& pool, const QString& text) {
 // The week argument W of "week <sub> W ...", then the sub-command's options.
 std::optional<qint16> WeekArgument(const QCommandLineParser& parser, const QString& command) {
     const QStringList pos = parser.positionalArguments();
-    const auto w = pos.size() == 1 ? WholeNumber(pos[0], 1, CWeekList::kWeekCount) : std::nullopt;
+    const auto w = pos.size() == 1 ? WholeNumber(pos[0], 1, kWeekCount) : std::nullopt;
     if (!w) {
-        UsageError(
-            QStringLiteral("%1 takes a week from 1 to %2").arg(command).arg(CWeekList::kWeekCount));
+        UsageError(QStringLiteral("%1 takes a week from 1 to %2").arg(command).arg(kWeekCount));
         return std::nullopt;
     }
     return static_cast<qint16>(*w);
@@ -106,7 +105,8 @@ int SheetSave(CliSession& s, const QStringList& args) {
     for (const auto& [game, value] : *ratings) {
         const auto r = WholeNumber(value, 1, Picks::kLength);
         if (!r)
-            return UsageError(QStringLiteral("--ratings takes ratings from 1 to 15"));
+            return UsageError(
+                QStringLiteral("--ratings takes ratings from 1 to %1").arg(Picks::kLength));
         ratingValues[game] = *r;
     }
 
@@ -125,7 +125,7 @@ int SheetSave(CliSession& s, const QStringList& args) {
     }
     for (const auto& [game, rating] : ratingValues)
         entered.CRatingsRatingSet(static_cast<qint16>(game), static_cast<qint16>(rating));
-    entered.TieBreakerPoints(static_cast<qint16>(tieBreaker.value_or(Picks::kEmpty)));
+    entered.TieBreakerPoints(static_cast<qint16>(tieBreaker.value_or(kEmptyMarker)));
     entered.TouchedBase(parser.isSet(QStringLiteral("touched-base")));
     return SaveSheet(s.pool, *week, *playerId, entered) == SheetSaveResult::Saved ? Exit::Done
                                                                                   : Exit::Refused;
@@ -157,7 +157,7 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
     QSet<int> seen;
     std::vector<std::pair<int, QString>> boxes;
     for (const Csv::Row& row : CsvFile(path, QStringLiteral("GameId,Spread"))) {
-        const auto game = WholeNumber(row.fields[0], 1, kGames);
+        const auto game = WholeNumber(row.fields[0], 1, kGameRows);
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
                       QStringLiteral("%1 has no game %2")
@@ -226,7 +226,7 @@ int WeekCorrect(CliSession& s, const QStringList& args) {
     QSet<int> seen;
     std::vector<Result> results;
     for (const Csv::Row& row : CsvFile(path, QStringLiteral("GameId,AwayScore,HomeScore,Mark"))) {
-        const auto game = WholeNumber(row.fields[0], 1, kGames);
+        const auto game = WholeNumber(row.fields[0], 1, kGameRows);
         if (!game || !form.row(*game).Visible)
             Csv::Fail(file, row.line,
                       QStringLiteral("%1 has no game %2")

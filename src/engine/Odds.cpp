@@ -26,7 +26,6 @@ qint32 TeamPickedCount(CDatabase& db, const CGame& game, qint16 iWeekId, qint16 
                                      {Param::I16(QStringLiteral("pWeekId"), iWeekId),
                                       Param::I16(QStringLiteral("pTeamId"), iTeamId),
                                       Param::I16(QStringLiteral("pGameId"), game.GameId())});
-    db.Idle();
     const qint32 n = rs.Eof() || rs.IsNull(0) ? 0 : rs.Int32(0);
     rs.Close();
     return n;
@@ -245,6 +244,6 @@ bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams) {
         ShowError(e);
         decided = false;
     }
-    correction.PicksTeamIdSet(kMondayGameId, Picks::kEmpty);
+    correction.PicksTeamIdSet(kMondayGameId, kEmptyMarker);
     return decided;
 }

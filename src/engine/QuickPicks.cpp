@@ -96,7 +96,7 @@ void CompleteRatings(CSheet& sheet, const CGameList& games, qint16 q) {
     for (const qint16 cell : order) {
         if (sheet.CRatingsCount() >= q)
             break;
-        if (Picks::Code(sheet.CRatings(), cell) == Picks::kEmpty)
+        if (Picks::Code(sheet.CRatings(), cell) == kEmptyMarker)
             sheet.CRatingsRatingSet(cell, RandomRating(sheet.CRatings(), cell, q));
     }
 }

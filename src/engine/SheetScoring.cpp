@@ -3,27 +3,24 @@
 #include <cstdlib>
 
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "model/CGame.h"
 #include "model/CRules.h"
 #include "model/CSheet.h"
 #include "model/CSheetList.h"
 #include "model/Picks.h"
 
-namespace {
-
-constexpr int kNoTotal = 255;
-
-}  // namespace
+namespace {}  // namespace
 
 qint16 GameResult(const CGame& game, bool bSpread, int iAwayScore, int iHomeScore) {
     double home = iHomeScore;
-    if (bSpread && game.Spread() != CGame::kNoSpread)
+    if (bSpread && game.Spread() != kNoSpread)
         home += game.Spread();
     if (home > iAwayScore)
         return game.HomeId();
     if (home < iAwayScore)
         return game.AwayId();
-    return Picks::kTie;
+    return kTieMarker;
 }
 
 void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qint16 iWeekId) {
@@ -35,17 +32,17 @@ void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qin
         const bool conRating = rules.ConRating();
         for (int g = 1; g <= Picks::kLength; ++g) {
             const int result = Picks::Code(SheetCorrect.picks(), g);
-            if (result == Picks::kEmpty)
+            if (result == kEmptyMarker)
                 continue;
             if (Picks::Code(sheet.picks(), g) == result) {
                 sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + 1));
                 if (conRating) {
                     const int rating = Picks::Code(sheet.CRatings(), g);
                     // A rating whose points were never set earns nothing.
-                    if (rating != Picks::kEmpty)
+                    if (rating != kEmptyMarker)
                         sheet.RatingPoints(sheet.RatingPoints() + rules.RatingPoints(rating));
                 }
-            } else if (result != Picks::kTie) {
+            } else if (result != kTieMarker) {
                 sheet.WrongCount(static_cast<qint16>(sheet.WrongCount() + 1));
             }
         }
@@ -53,8 +50,8 @@ void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qin
         const int actual = SheetCorrect.TieBreakerPoints();
         const int guess = sheet.TieBreakerPoints();
         int diff;
-        if (actual == kNoTotal)
-            diff = kNoTotal;
+        if (actual == kEmptyMarker)
+            diff = kEmptyMarker;
         else if (rules.TotalOver())
             diff = std::abs(actual - guess);
         else

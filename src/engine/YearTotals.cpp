@@ -9,6 +9,7 @@
 #include "RankingSort.h"
 #include "WeekRanking.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "model/CPlayerList.h"
 #include "model/CRules.h"
 #include "model/CSheetList.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kNoDiff = 255;
 constexpr int kObjectNotSet = 91;
 
 bool ascendingField(qint16 iField) {
@@ -321,7 +321,7 @@ void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeek
         sheet.WeeksPlayed(static_cast<qint16>(sheet.WeeksPlayed() + 1));
         // A week without a known Monday night total has no difference: the sum and the average
         // (over the weeks whose total was known) stay as they are.
-        if (week->TieBreakerDiff() != kNoDiff) {
+        if (week->TieBreakerDiff() != kEmptyMarker) {
             sheet.TieBreakerDiff(
                 static_cast<qint16>(sheet.TieBreakerDiff() + week->TieBreakerDiff()));
             sheet.DiffWeeks(static_cast<qint16>(sheet.DiffWeeks() + 1));

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <array>
 
+#include "base/PoolConstants.h"
+
 class CDatabase;
 class CPlayerList;
 class CRules;
@@ -25,9 +27,6 @@ constexpr qint16 Account = 11;           // descending
 constexpr qint16 FullName = 12;          // ascending; the player's name from the player list
 constexpr qint16 WrongCount = 14;        // descending
 }  // namespace YearField
-
-// Yearly rank of a player who has not played the minimum number of weeks.
-constexpr qint16 kRankBelowMinimumWeeks = 32000;
 
 QVariant MemberGet(const CYearSheet& sheet, qint16 iField, const CPlayerList* players = nullptr);
 qint16 MemberCompare(const CYearSheet& sheet, qint16 iField, const QVariant& vCompareValue,

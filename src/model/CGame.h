@@ -2,14 +2,13 @@
 
 #include <QString>
 
+#include "base/PoolConstants.h"
+
 class CRecordset;
 
 // One game of a week. GameId 15 is always the Monday night game, the week's last.
 class CGame {
   public:
-    // Spread of a game whose spread has not been entered.
-    static constexpr double kNoSpread = -999;
-
     qint16 GameId() const { return m_GameId; }
     void GameId(qint16 v) { m_GameId = v; }
     const QString& GameDay() const { return m_GameDay; }

@@ -8,7 +8,6 @@ bool CGameList::Fetch(CDatabase& db, qint16 iWeekId) {
     try {
         CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenSnapshot,
                                          {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        db.Idle();
         for (; !rs.Eof(); rs.MoveNext()) {
             auto game = std::make_shared<CGame>();
             game->FetchMembers(rs);
@@ -35,5 +34,4 @@ void CGameList::WriteBack(CDatabase& db, qint16 iWeekId, const RowWriter& write)
         rs.Update();
     }
     trans.Commit();
-    db.Idle();
 }

@@ -75,7 +75,6 @@ bool CPlayer::Save(CDatabase& db) {
         rs.SetBool(QStringLiteral("Manager"), m_Manager);
         rs.Update();
         trans.Commit();
-        db.Idle();
         rs.Close();
         m_FirstOfPool = false;
         m_MustBeNew = false;

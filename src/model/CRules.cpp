@@ -13,7 +13,6 @@ const QString kRulesGet = QStringLiteral("RulesGet");
 bool CRules::Fetch(CDatabase& db) {
     try {
         CRecordset rs = db.OpenRecordset(kRulesGet, dbOpenSnapshot);
-        db.Idle();
         m_ConRating = rs.Bool(QStringLiteral("ConRating"));
         m_WeekPoolPoints = rs.Double(QStringLiteral("WeekPoolPoints"));
         m_YearPoolPoints = rs.Double(QStringLiteral("YearPoolPoints"));
@@ -79,7 +78,6 @@ bool CRules::Save(CDatabase& db) {
         rs.SetValue(QStringLiteral("CRatings"), m_CRatings);
         rs.Update();
         trans.Commit();
-        db.Idle();
         return true;
     } catch (const GavError& e) {
         ShowError(e);
@@ -123,14 +121,14 @@ int CRules::RatingPoints(int iRating) const {
     if (iRating < 1 || iRating > Picks::kLength || m_CRatings.size() < iRating)
         return 0;
     const int points = Picks::Code(m_CRatings, iRating);
-    return points == Picks::kEmpty ? 0 : points;
+    return points == kEmptyMarker ? 0 : points;
 }
 
 bool CRules::HasRatingPoints() const {
     if (m_ConRatingRequired < 1)
         return false;
     for (int r = 1; r <= m_ConRatingRequired && r <= Picks::kLength; ++r)
-        if (m_CRatings.size() < r || Picks::Code(m_CRatings, r) == Picks::kEmpty)
+        if (m_CRatings.size() < r || Picks::Code(m_CRatings, r) == kEmptyMarker)
             return false;
     return true;
 }

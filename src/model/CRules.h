@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+#include "base/PoolConstants.h"
+
 class CDatabase;
 
 // The pool's rules: contributions and pots, tie-breakers, confidence ratings, what players may
@@ -71,7 +73,7 @@ class CRules {
     bool Save(CDatabase& db);
 
     // The first week that counts for the yearly pool: 1 with the preseason, else 5.
-    qint16 YearlyPoolFirstWeekId() const { return m_Preseason ? 1 : 5; }
+    qint16 YearlyPoolFirstWeekId() const { return m_Preseason ? 1 : kFirstRegularWeekId; }
 
     // The order number of criterion index (1 to 4); another index raises GavError 9.
     qint16 RankByGet(int index) const;

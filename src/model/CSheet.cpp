@@ -59,7 +59,6 @@ bool CSheet::Fetch(CDatabase& db, qint16 iWeekId) {
                         : db.OpenRecordset(QStringLiteral("SheetGet"), dbOpenSnapshot,
                                            {Param::I16(QStringLiteral("pWeekId"), iWeekId),
                                             Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
-    db.Idle();
     bool found = !rs.Eof();
     if (found)
         FetchMembers(rs);
@@ -172,7 +171,6 @@ bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite,
                     step = Close;
                     break;
                 case Close:
-                    db.Idle();
                     rs.Close();
                     step = Done;
                     break;
@@ -191,7 +189,6 @@ bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite,
                 throw;
             if (g_retryObserver)
                 g_retryObserver(n);
-            db.Idle();
             const qint64 k = static_cast<qint64>(3000.0 * Rng().Rnd() + 1000.0);
             retryPause(static_cast<qint64>(n) * n * k, retry.pauseStepUs);
             step = Begin;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/PoolConstants.h"
+
 class CDatabase;
 class CRecordset;
 
@@ -98,7 +100,7 @@ class CSheet {
     QString m_picks;
     QString m_CRatings;
     bool m_TouchedBase = false;
-    qint16 m_TieBreakerPoints = 255;
+    qint16 m_TieBreakerPoints = kEmptyMarker;
     qint16 m_TieBreakerDiff = 0;
     qint16 m_Rank = 0;
     qint32 m_RatingPoints = 0;

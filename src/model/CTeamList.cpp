@@ -4,7 +4,6 @@
 
 void CTeamList::Fetch(CDatabase& db) {
     CRecordset rs = db.OpenRecordset(QStringLiteral("TeamListGet"), dbOpenSnapshot);
-    db.Idle();
     for (; !rs.Eof(); rs.MoveNext()) {
         auto team = std::make_shared<CTeam>();
         team->FetchMembers(rs);

@@ -1,22 +1,18 @@
 #include "CTeamStandingsList.h"
 
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
-
-namespace {
-constexpr qint16 kFirstRegularWeek = 5;
-}
 
 bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
     try {
         RemoveAll();
         // Preseason weeks total from week 1; regular weeks from week 5, leaving the preseason out.
-        const qint16 first = iWeekId < kFirstRegularWeek ? 1 : kFirstRegularWeek;
+        const qint16 first = iWeekId < kFirstRegularWeekId ? 1 : kFirstRegularWeekId;
         CRecordset sums =
             db.OpenRecordset(QStringLiteral("TeamStandingsSumListGet"), dbOpenSnapshot,
                              {Param::I16(QStringLiteral("pWeekId1"), first),
                               Param::I16(QStringLiteral("pWeekId2"), iWeekId)});
-        db.Idle();
         for (; !sums.Eof(); sums.MoveNext()) {
             auto record = std::make_shared<CTeamStandings>();
             record->FetchSumMembers(sums);
@@ -26,7 +22,6 @@ bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
 
         CRecordset week = db.OpenRecordset(QStringLiteral("TeamStandingsListGet"), dbOpenSnapshot,
                                            {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        db.Idle();
         for (; !week.Eof(); week.MoveNext()) {
             Ptr record = Item(QString::number(week.Int16(1)));
             if (!record)
@@ -63,7 +58,6 @@ bool CTeamStandingsList::Save(CDatabase& db, qint16 iWeekId) {
             rs.Update();
         }
         trans.Commit();
-        db.Idle();
         rs.Close();
         return true;
     } catch (const GavError&) {

@@ -2,6 +2,7 @@
 
 #include "CRules.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
 namespace {
@@ -19,7 +20,7 @@ QString CWeek::NameFor(qint16 iWeekType, qint16 iWeekId) {
         case WeekTypeCode::Preseason:
             return QStringLiteral("Preseason ") + QString::number(iWeekId);
         case WeekTypeCode::Regular:
-            return QStringLiteral("Week ") + QString::number(iWeekId - 4);
+            return QStringLiteral("Week ") + QString::number(iWeekId - kPreseasonWeeks);
         case WeekTypeCode::Playoffs:
             return QStringLiteral("Playoffs");
         default:
@@ -57,7 +58,6 @@ bool CWeek::FetchWeekStatus(CDatabase& db) {
     try {
         CRecordset rs = db.OpenRecordset(QStringLiteral("WeekStatusGet"), dbOpenSnapshot,
                                          {weekParam(m_WeekId)});
-        db.Idle();
         if (!rs.Eof())
             m_WeekStatus = rs.Int16(0);
         return true;
@@ -73,7 +73,6 @@ qint16 CWeek::FetchSheetCount(CDatabase& db) {
     try {
         CRecordset rs = db.OpenRecordset(QStringLiteral("SheetCountGet"), dbOpenSnapshot,
                                          {weekParam(m_WeekId)});
-        db.Idle();
         if (rs.Eof())
             return 0;
         const qint16 count = rs.Int16(0);
@@ -111,7 +110,6 @@ bool CWeek::Save(CDatabase& db) {
         rs.SetValue(QStringLiteral("YearPoolPoints"), m_YearPoolPoints);
         rs.Update();
         trans.Commit();
-        db.Idle();
         return true;
     } catch (const GavError& e) {
         ShowError(e);
@@ -131,7 +129,7 @@ bool CWeek::Locked(bool playerIsManager) const {
 }
 
 QString CWeek::WeekAbbrev() const {
-    if (m_WeekId > 4)
-        return QStringLiteral("%1").arg(m_WeekId - 4, 2, 10, QLatin1Char('0'));
+    if (m_WeekId > kPreseasonWeeks)
+        return QStringLiteral("%1").arg(m_WeekId - kPreseasonWeeks, 2, 10, QLatin1Char('0'));
     return QStringLiteral("P") + QString::number(m_WeekId);
 }

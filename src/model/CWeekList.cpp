@@ -5,7 +5,6 @@
 
 void CWeekList::Fetch(CDatabase& db, const CRules& rules) {
     CRecordset rs = db.OpenRecordset(QStringLiteral("WeekListGet"), dbOpenSnapshot);
-    db.Idle();
     for (; !rs.Eof(); rs.MoveNext()) {
         auto week = std::make_shared<CWeek>();
         week->FetchMembers(rs, rules, db);

@@ -3,6 +3,7 @@
 #include "CCollection.h"
 #include "CWeek.h"
 #include "ComboEntry.h"
+#include "base/PoolConstants.h"
 
 class CDatabase;
 class CRules;
@@ -10,8 +11,6 @@ class CRules;
 // The season's weeks, keyed by WeekId.
 class CWeekList : public CCollection<CWeek> {
   public:
-    static constexpr qint16 kWeekCount = 21;
-
     // Appends the week under its WeekId; a WeekId already present is shown as an error.
     bool Add(const Ptr& week) { return CCollection::Add(week, week->WeekId()); }
 

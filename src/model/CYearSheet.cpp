@@ -54,7 +54,6 @@ bool CYearSheet::Save(CDatabase& db, qint16 iWeekId) {
         rs.SetValue(QStringLiteral("WeeksPlayed"), m_WeeksPlayed);
         rs.Update();
         trans.Commit();
-        db.Idle();
         rs.Close();
         return true;
     } catch (const GavError&) {

@@ -5,6 +5,7 @@
 #include "CPlayerList.h"
 #include "WeekRows.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
 bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
@@ -27,7 +28,6 @@ bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
 }
 
 QHash<qint32, qint16> NoDiffWeeksGet(CDatabase& db, qint16 iWeekId) {
-    constexpr int kNoTotal = 255;
     QHash<qint32, qint16> weeks;
     // Only a week whose Monday night total is not entered has such sheets; most seasons have
     // none, and then the week's sheets need not be read at all.
@@ -35,7 +35,7 @@ QHash<qint32, qint16> NoDiffWeeksGet(CDatabase& db, qint16 iWeekId) {
     db.ForEachRow(QStringLiteral("SELECT WeekId FROM CorrectionSheet WHERE WeekId <= :pWeekId "
                                  "AND (TieBreakerPoints IS NULL OR TieBreakerPoints = :pNoTotal)"),
                   {Param::I16(QStringLiteral("pWeekId"), iWeekId),
-                   Param::I16(QStringLiteral("pNoTotal"), kNoTotal)},
+                   Param::I16(QStringLiteral("pNoTotal"), kEmptyMarker)},
                   [&open](const CRecordset& rs) { open << rs.Int16(0); });
     for (const qint16 w : open)
         db.ForEachRow(QStringLiteral("SELECT s.PlayerId FROM Sheet s JOIN YearSheet y "
@@ -43,7 +43,7 @@ QHash<qint32, qint16> NoDiffWeeksGet(CDatabase& db, qint16 iWeekId) {
                                      "WHERE s.WeekId = :pWeekId AND y.WeeksPlayed > 0 "
                                      "AND s.TieBreakerDiff = :pNoTotal"),
                       {Param::I16(QStringLiteral("pWeekId"), w),
-                       Param::I16(QStringLiteral("pNoTotal"), kNoTotal)},
+                       Param::I16(QStringLiteral("pNoTotal"), kEmptyMarker)},
                       [&weeks](const CRecordset& rs) { ++weeks[rs.Int32(0)]; });
     return weeks;
 }
@@ -55,7 +55,6 @@ void CYearSheetList::FetchByPlayer(CDatabase& db, qint16 iWeekId, const CPlayerL
             db.OpenRecordset(QStringLiteral("YearSheetListByPlayerGet"), dbOpenSnapshot,
                              {Param::I16(QStringLiteral("pWeekId"), iWeekId),
                               Param::I16(QStringLiteral("pPlayerId"), player->PlayerId())});
-        db.Idle();
         auto sheet = std::make_shared<CYearSheet>();
         sheet->PlayerId(player->PlayerId());
         if (!rs.Eof())

@@ -9,7 +9,6 @@ bool CYearWinnerList::Fetch(CDatabase& db) {
     try {
         RemoveAll();
         CRecordset rs = db.OpenRecordset(QStringLiteral("YearWinnerListGet"));
-        db.Idle();
         while (!rs.Eof()) {
             auto winner = std::make_shared<CYearWinner>();
             winner->FetchMembers(rs);
@@ -33,7 +32,6 @@ bool CYearWinnerList::Save(CDatabase& db) {
         for (const Ptr& winner : *this)
             winner->Write(db);
         trans.Commit();
-        db.Idle();
         return true;
     } catch (const GavError& e) {
         ShowError(e);

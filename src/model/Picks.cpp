@@ -39,7 +39,7 @@ void SetCode(QString& s, int iGameId, int iCode) {
 int Count(const QString& s) {
     int n = 0;
     for (QChar c : s)
-        if (c.unicode() != kEmpty)
+        if (c.unicode() != kEmptyMarker)
             ++n;
     return n;
 }

@@ -11,8 +11,6 @@
 namespace Picks {
 
 constexpr int kLength = kGameRows;
-constexpr int kEmpty = 255;
-constexpr int kTie = 254;
 constexpr int kMaxCode = 255;
 
 // 15 characters of code 255: no picks (or no ratings).

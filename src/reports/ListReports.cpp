@@ -565,7 +565,7 @@ int PicksCellWidth(const CRules& rules) {
 }
 
 QString TieBreakerDiffText(qint16 iDiff) {
-    return iDiff == 255 ? QStringLiteral("N/A") : QString::number(iDiff);
+    return iDiff == kEmptyMarker ? QStringLiteral("N/A") : QString::number(iDiff);
 }
 
 QString YearRankText(qint16 iRank) {
@@ -586,8 +586,7 @@ QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules&
         QString mark = QStringLiteral("x");
         if (rules.ConRating()) {
             const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-            mark =
-                rating == Picks::kEmpty ? QString() : QString::number(rules.RatingPoints(rating));
+            mark = rating == kEmptyMarker ? QString() : QString::number(rules.RatingPoints(rating));
         }
         QChar* at = pick == game->AwayId() ? out : pick == game->HomeId() ? out + club : nullptr;
         if (at)

@@ -7,6 +7,7 @@
 
 #include "TextReport.h"
 #include "base/GavError.h"
+#include "base/PoolConstants.h"
 #include "engine/Standings.h"
 #include "model/CWeek.h"
 #include "model/Picks.h"
@@ -67,7 +68,7 @@ PickMarks MarksOf(const CSheet* sheet, ReportKind kind, const CGame& game) {
     if (kind == ReportKind::BlankSheet || !sheet)
         return {};
     const int pick = Picks::Code(sheet->picks(), game.GameId());
-    if (pick == Picks::kTie)
+    if (pick == kTieMarker)
         return {true, true};
     return {pick == game.AwayId(), pick == game.HomeId()};
 }
@@ -75,12 +76,12 @@ PickMarks MarksOf(const CSheet* sheet, ReportKind kind, const CGame& game) {
 // The rating the player gave a game; a game without a rating counts 1.
 QString RatingText(const CSheet& sheet, qint16 iGameId) {
     const int rating = Picks::Code(sheet.CRatings(), iGameId);
-    return rating == Picks::kEmpty ? QStringLiteral("1") : QString::number(rating);
+    return rating == kEmptyMarker ? QStringLiteral("1") : QString::number(rating);
 }
 
 // The Monday night guess (or total); none entered counts 0.
 int TieBreaker(const CSheet& sheet) {
-    return sheet.TieBreakerPoints() == 255 ? 0 : sheet.TieBreakerPoints();
+    return sheet.TieBreakerPoints() == kEmptyMarker ? 0 : sheet.TieBreakerPoints();
 }
 
 QString ClubName(const CTeam& team) {
@@ -98,7 +99,7 @@ QString RecordText(const CWeek& week, qint16 iTeamId) {
 }
 
 bool HasSpread(const CGame& game) {
-    return game.Spread() != CGame::kNoSpread;
+    return game.Spread() != kNoSpread;
 }
 
 // One club on the paper sheet: its name at size s16 (underlined when marked), then its record at

@@ -148,8 +148,6 @@ class CDatabase {
     const QString& Server() const { return m_server; }
     // The server connection of an open server pool; null for a pool file.
     PgConnection* ServerConnection() const { return m_pg.get(); }
-    // Where the pool is, for messages: the file's path or the server's connection string.
-    QString Location() const { return IsServer() ? m_server : m_path; }
 
     CQueryDef QueryDefs(const QString& name);
     // Runs a stored query, or a literal SELECT when name starts with "select".
@@ -189,9 +187,6 @@ class CDatabase {
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const;
-
-    // Frees read locks. Results are read whole when opened, so there is nothing left to free.
-    void Idle() {}
 
     // "ok", or the first problems the integrity check (quick: the faster check) reports. On a
     // server, whose storage the server itself keeps, it checks the pool's own consistency.

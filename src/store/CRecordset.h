@@ -24,8 +24,6 @@ class CRecordset {
 
     bool Eof() const { return m_pos >= m_rowCount || m_pos < 0; }
     void MoveNext();
-    void MoveFirst() { m_pos = 0; }
-    void MoveLast() { m_pos = m_rowCount == 0 ? 0 : m_rowCount - 1; }
     int RecordCount() const { return m_rowCount; }
     int AbsolutePosition() const { return m_pos; }
 
@@ -66,7 +64,6 @@ class CRecordset {
     void Update();
     void Delete();
     void CancelUpdate();
-    bool Updatable() const { return m_db != nullptr; }
     void Close();
 
   private:

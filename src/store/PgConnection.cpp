@@ -388,12 +388,6 @@ int PgConnection::ServerPid() const {
     return m_conn ? PQbackendPID(m_conn) : 0;
 }
 
-void PgConnection::SetLockTimeout(int ms) {
-    m_lockTimeoutMs = ms;
-    if (IsOpen())
-        setUpSession();
-}
-
 void PgConnection::ensureConnected() {
     if (!m_conn)
         throw GavError(Err::Engine, QStringLiteral("The pool server connection is not open."));

@@ -88,8 +88,6 @@ class PgConnection {
     int ServerPid() const;
     pg_conn* Handle() const { return m_conn; }
 
-    // How long a statement waits for a row another connection holds before it fails with 3186.
-    void SetLockTimeout(int ms);
     // When on (the default), a statement that fails inside a transaction is undone alone and the
     // transaction goes on as it was before it, as on the file engine: a save that met a locked row
     // can be tried again without starting over. Costs a savepoint per statement in a

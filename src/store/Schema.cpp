@@ -462,11 +462,11 @@ void InstallSeason(CDatabase& db, const Season& season) {
                     Param::T(QStringLiteral("pAbbrev"), team.TeamAbbrev),
                     Param::I16(QStringLiteral("pDiv"), team.DivisionId),
                     Param::I16(QStringLiteral("pConf"), team.ConferenceId)});
-    for (int week = 1; week <= 21; ++week)
+    for (int week = 1; week <= kWeekCount; ++week)
         db.Execute(QStringLiteral(
                        "INSERT INTO Week (WeekId, WeekType, WeekStatus) VALUES (:pId, :pType, 1)"),
                    {Param::I16(QStringLiteral("pId"), week),
-                    Param::I16(QStringLiteral("pType"), week <= 4 ? 1 : 2)});
+                    Param::I16(QStringLiteral("pType"), week <= kPreseasonWeeks ? 1 : 2)});
     for (const SeasonGame& game : season.games)
         db.Execute(QStringLiteral("INSERT INTO Game (WeekId, GameId, GameDay, HomeId, AwayId) "
                                   "VALUES (:pWeek, :pGame, :pDay, :pHome, :pAway)"),
@@ -481,7 +481,7 @@ void InstallSeason(CDatabase& db, const Season& season) {
 void InstallDefaultRules(CDatabase& db) {
     // $5 a week, $4 to the weekly pot and $1 to the yearly pot; winners only, the Monday night
     // total breaks ties; yearly ranking by total correct, then the Monday night difference.
-    const QString blank(kGameRows, QChar(0xFF));
+    const QString blank(kGameRows, QChar(kEmptyMarker));
     CTransaction t(db);
     db.Execute(
         QStringLiteral(

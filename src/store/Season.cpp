@@ -22,8 +22,7 @@ const QString kTeamsHeader =
     QStringLiteral("TeamId,TeamCity,TeamName,TeamAbbrev,DivisionId,ConferenceId");
 const QString kGamesHeader = QStringLiteral("WeekId,GameId,GameDay,AwayAbbrev,HomeAbbrev");
 
-constexpr int kMaxTeamId = 253;  // 254 and 255 are markers in a picks string
-constexpr int kWeeks = 21;
+constexpr int kMaxTeamId = kTieMarker - 1;  // 254 and 255 are markers in a picks string
 constexpr int kTeamCityLength = 20;
 constexpr int kTeamNameLength = 20;
 constexpr int kTeamAbbrevLength = 5;
@@ -151,7 +150,7 @@ std::vector<SeasonGame> ParseGames(const QString& csv, const QString& file,
     for (const CsvRow& row : ReadRows(csv, kGamesHeader, file)) {
         const QStringList& f = row.fields;
         SeasonGame g;
-        g.WeekId = Number(f[0], QStringLiteral("WeekId"), 1, kWeeks, file, row.line);
+        g.WeekId = Number(f[0], QStringLiteral("WeekId"), 1, kWeekCount, file, row.line);
         g.GameId = Number(f[1], QStringLiteral("GameId"), 1, kMondayGameId, file, row.line);
         QMap<int, int>& ids = weekGames[g.WeekId];
         if (ids.contains(g.GameId)) {

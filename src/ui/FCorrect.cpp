@@ -119,7 +119,7 @@ FCorrect::FCorrect(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
                                           },
                                           [this](const QString& text) {
                                               m_form.SetTotal(text);
-                                              refreshTotal();
+                                              RepaintTotal();
                                           }});
 
     // Tab goes through each row from left to right, then to the total and the buttons.
@@ -167,7 +167,7 @@ void FCorrect::buildRow(int row) {
                                 },
                                 [this, row, side](const QString& text) {
                                     m_form.SetScore(row, side, text);
-                                    refreshRow(row);
+                                    RepaintRow(row);
                                 }});
 
         // Away: helmet on the left, the labels and the score box on its right; home mirrored.
@@ -197,7 +197,7 @@ void FCorrect::buildRow(int row) {
 
         connect(s.frame, &TeamFrame::clicked, this, [this, row, side] {
             m_form.ClickTeam(row, side);
-            refreshRow(row);
+            RepaintRow(row);
         });
     }
 
@@ -222,7 +222,7 @@ void FCorrect::buildRow(int row) {
     middle->addStretch(1);
     connect(r.tie, &QCheckBox::clicked, this, [this, row](bool checked) {
         m_form.SetTie(row, checked);
-        refreshRow(row);
+        RepaintRow(row);
     });
 
     // A hidden row keeps its place, so the Monday night game stays at the bottom.
@@ -278,9 +278,9 @@ void FCorrect::DisplayGames() {
             SetAccessible(s.score, team + QStringLiteral(" score"));
         }
         SetAccessible(r.tie, QStringLiteral("Tie: %1 at %2").arg(g.AwayName, g.HomeName));
-        refreshRow(row);
+        RepaintRow(row);
     }
-    refreshTotal();
+    RepaintTotal();
 }
 
 void FCorrect::ShowGameRow(int row, bool visible) {
@@ -301,7 +301,7 @@ void FCorrect::EnableEditing() {
     m_txtTieBreakerPoints->setEnabled(edit);
 }
 
-void FCorrect::refreshRow(int row) {
+void FCorrect::RepaintRow(int row) {
     const CCorrectionForm::Row& g = m_form.row(row);
     RowControls& r = m_rows[static_cast<size_t>(row - 1)];
     r.away.frame->setChecked(g.AwayMarked);
@@ -320,10 +320,10 @@ void FCorrect::refreshRow(int row) {
         SetAccessible(r.arrow, Images::Describe(pic));
     }
     if (row == kMondayGameId)
-        refreshTotal();
+        RepaintTotal();
 }
 
-void FCorrect::refreshTotal() {
+void FCorrect::RepaintTotal() {
     ShowText(m_txtTieBreakerPoints, m_form.Total());
 }
 
@@ -348,7 +348,7 @@ bool FCorrect::eventFilter(QObject* watched, QEvent* event) {
                 const RowControls& r = m_rows[static_cast<size_t>(row - 1)];
                 if (watched == r.away.score || watched == r.home.score) {
                     m_form.LeaveScore(row);
-                    refreshRow(row);
+                    RepaintRow(row);
                     break;
                 }
             }
@@ -364,8 +364,8 @@ void FCorrect::cmdOK_Click() {
     m_busy = false;
     for (int r = 1; r <= CCorrectionForm::kRows; ++r)
         if (m_form.row(r).Visible)
-            refreshRow(r);
-    refreshTotal();
+            RepaintRow(r);
+    RepaintTotal();
     if (corrected) {
         accept();
         return;
@@ -396,7 +396,7 @@ void FCorrect::reject() {
     m_busy = false;
     for (int r = 1; r <= CCorrectionForm::kRows; ++r)
         if (m_form.row(r).Visible)
-            refreshRow(r);
+            RepaintRow(r);
     if (close)
         QDialog::reject();
     else

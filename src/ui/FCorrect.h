@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 
 class CWeek;
 class Pool;
@@ -55,8 +55,8 @@ class FCorrect : public QDialog {
     void DisplayGames();
     void ShowGameRow(int row, bool visible);
     void EnableEditing();
-    void refreshRow(int row);
-    void refreshTotal();
+    void RepaintRow(int row);
+    void RepaintTotal();
     int focusedScoreRow() const;
     void cmdOK_Click();
     // The cursor to the box the form names after a refused correction.

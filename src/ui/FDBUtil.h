@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 
 class Pool;
 

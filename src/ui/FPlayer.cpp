@@ -123,7 +123,7 @@ void FPlayer::build() {
 bool FPlayer::FormLoad() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_form->Display();
-    repaintFields();
+    Repaint();
     const bool enabled = m_form->TextEnabled();
     for (auto& [field, box] : m_boxes)
         box->setEnabled(enabled);
@@ -137,7 +137,7 @@ bool FPlayer::FormLoad() {
     return m_form->Saved();
 }
 
-void FPlayer::repaintFields() {
+void FPlayer::Repaint() {
     const CPlayerForm::Fields& f = m_form->fields();
     setWindowTitle(m_form->Caption());
     m_boxes[Field::FirstName]->setText(f.FirstName);
@@ -176,11 +176,11 @@ bool FPlayer::eventFilter(QObject* watched, QEvent* event) {
 void FPlayer::cmdOK_Click() {
     switch (m_form->Ok()) {
         case CPlayerForm::OkResult::StayOpen:
-            repaintFields();
+            Repaint();
             focusField(m_form->Focus());
             break;
         case CPlayerForm::OkResult::NextPlayer:
-            repaintFields();
+            Repaint();
             focusField(m_form->Focus());
             break;
         case CPlayerForm::OkResult::Close:
@@ -192,7 +192,7 @@ void FPlayer::cmdOK_Click() {
 void FPlayer::reject() {
     // Cancel, Escape and the title bar's close: unsaved changes are asked about first.
     if (!m_form->QueryClose()) {
-        repaintFields();
+        Repaint();
         focusField(m_form->Focus());
         return;
     }

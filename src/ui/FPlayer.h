@@ -36,7 +36,7 @@ class FPlayer : public QDialog {
 
   private:
     void build();
-    void repaintFields();
+    void Repaint();
     void focusField(CPlayerForm::Field field);
     void cmdOK_Click();
 

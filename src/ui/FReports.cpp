@@ -110,7 +110,7 @@ FReports::FReports(Pool& pool, ReportState& reports, std::shared_ptr<CWeek> week
     // Room for the longest name beside the arrow, at any font size.
     m_player->setMinimumWidth(std::max(Twips(2175), longest + Twips(600)));
     m_list->setCurrentRow(0);
-    ShowPlayerList();
+    Repaint();
 
     connect(m_list, &QListWidget::currentRowChanged, this, &FReports::ReportClicked);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &FReports::PrintClicked);
@@ -128,7 +128,7 @@ void FReports::FormLoad() {
     exec();
 }
 
-void FReports::ShowPlayerList() {
+void FReports::Repaint() {
     m_player->setEnabled(m_form.PlayerListEnabled());
     const int index = m_player->findData(m_form.PlayerId());
     if (index >= 0)
@@ -137,17 +137,17 @@ void FReports::ShowPlayerList() {
 
 void FReports::ReportClicked() {
     m_form.SelectReport(m_list->currentRow());
-    ShowPlayerList();
+    Repaint();
 }
 
 void FReports::WeekClicked(int index) {
     m_form.SelectWeek(static_cast<qint16>(m_week->itemData(index).toInt()));
-    ShowPlayerList();
+    Repaint();
 }
 
 void FReports::PlayerClicked(int index) {
     m_form.SelectPlayer(m_player->itemData(index).toInt());
-    ShowPlayerList();
+    Repaint();
 }
 
 void FReports::CommentChanged() {

@@ -33,7 +33,7 @@ class FReports : public QDialog {
     void PlayerClicked(int index);
     void CommentChanged();
     void PrintClicked();
-    void ShowPlayerList();
+    void Repaint();
 
     CReportsForm m_form;
     ReportState& m_reports;

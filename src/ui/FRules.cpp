@@ -217,7 +217,7 @@ QCheckBox* FRules::newCheck(Check c, const QString& name, const QString& text) {
     m_checks[static_cast<size_t>(c)] = box;
     connect(box, &QCheckBox::clicked, this, [this, c] {
         m_form.Click(c);
-        refresh();
+        Repaint();
     });
     if (c == Check::Preseason)
         box->installEventFilter(this);
@@ -228,15 +228,15 @@ bool FRules::FormLoad() {
     {
         const WaitCursor hourglass;
         m_form.Load();
-        refresh();
+        Repaint();
         LayOutFilled(this);
         CenterForm(this);
     }
     return exec() == QDialog::Accepted;
 }
 
-void FRules::refresh() {
-    m_refreshing = true;
+void FRules::Repaint() {
+    m_repainting = true;
     // A player reads the rules: everything but Cancel is disabled for him.
     const bool edit = m_form.OkEnabled();
     for (int i = 0; i < CRulesForm::kBoxCount; ++i) {
@@ -252,7 +252,7 @@ void FRules::refresh() {
     }
     m_cmdCRatingPoints->setEnabled(edit && m_form.PointsEnabled());
     m_cmdOk->setEnabled(edit);
-    m_refreshing = false;
+    m_repainting = false;
 }
 
 void FRules::focusBox(Box b) {
@@ -273,19 +273,19 @@ bool FRules::focusedBox(Box& b) const {
 }
 
 bool FRules::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !m_refreshing) {
+    if (event->type() == QEvent::FocusOut && !m_repainting) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == check(Check::Preseason)) {
                 m_form.PreseasonLostFocus();
-                refresh();
+                Repaint();
             } else {
                 for (int i = 0; i < CRulesForm::kBoxCount; ++i) {
                     if (watched != m_boxes[static_cast<size_t>(i)])
                         continue;
                     const auto b = static_cast<Box>(i);
                     m_form.LostFocus(b);
-                    refresh();
+                    Repaint();
                     // An emptied total takes the cursor back.
                     if (b == Box::TotalPoints && m_form.text(b).isEmpty())
                         focusBox(Box::TotalPoints);
@@ -302,20 +302,20 @@ void FRules::cmdOk_Click() {
     Box b;
     if (focusedBox(b)) {
         m_form.LostFocus(b);
-        refresh();
+        Repaint();
     }
     if (m_form.Ok()) {
         accept();
         return;
     }
-    refresh();
+    Repaint();
     if (m_form.NeedsRatingPoints()) {
         // Confidence ratings without their points: the points first, then the rules once more.
         if (openRatingPoints() && m_form.Ok()) {
             accept();
             return;
         }
-        refresh();
+        Repaint();
         return;
     }
     focusBox(m_form.focus());
@@ -335,7 +335,7 @@ void FRules::reject() {
         QDialog::reject();
         return;
     }
-    refresh();
+    Repaint();
     if (m_form.NeedsRatingPoints()) {
         openRatingPoints();
         return;

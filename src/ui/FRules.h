@@ -40,7 +40,7 @@ class FRules : public QDialog {
     QCheckBox* check(Check c) const { return m_checks[static_cast<size_t>(c)]; }
     QLineEdit* newBox(Box b, const QString& name, const QString& label);
     QCheckBox* newCheck(Check c, const QString& name, const QString& text);
-    void refresh();
+    void Repaint();
     void focusBox(Box b);
     // The box that has the cursor, if any (its lost-focus handler has not run yet).
     bool focusedBox(Box& b) const;
@@ -56,5 +56,5 @@ class FRules : public QDialog {
     QPushButton* m_cmdCRatingPoints;
     QPushButton* m_cmdOk;
     QPushButton* m_cmdCancel;
-    bool m_refreshing = false;
+    bool m_repainting = false;
 };

@@ -108,7 +108,7 @@ FSpreads::FSpreads(Pool& pool, QWidget* parent) : QDialog(parent, kDialogFlags),
                               },
                               [this, row](const QString& text) {
                                   m_form.SetText(row, text);
-                                  showSpread(row);
+                                  RepaintSpread(row);
                               }});
     }
 
@@ -163,7 +163,7 @@ void FSpreads::DisplayGames() {
         ShowText(r.box, g.Spread);
         SetAccessible(r.box, QStringLiteral("Spread: %1 %2 at %3 %4")
                                  .arg(g.AwayCity, g.AwayName, g.HomeCity, g.HomeName));
-        showSpread(row);
+        RepaintSpread(row);
     }
 }
 
@@ -176,14 +176,14 @@ void FSpreads::ShowGameRow(int row, bool visible) {
         w->setVisible(visible);
 }
 
-void FSpreads::showSpread(int row) {
+void FSpreads::RepaintSpread(int row) {
     RowControls& r = m_rows[static_cast<size_t>(row - 1)];
     const QString& text = m_form.row(row).Spread;
     // Nothing until the box holds a number ("-" alone is not one yet).
     bool number = false;
     for (const QChar c : text)
         number = number || c.isDigit();
-    const SpreadDisplay shown = SpreadDisplayFor(number ? BoxNumber(text) : CGame::kNoSpread);
+    const SpreadDisplay shown = SpreadDisplayFor(number ? BoxNumber(text) : kNoSpread);
     r.spread->setText(shown.label);
     if (shown.arrow == SpreadArrow::None) {
         r.arrow->clear();

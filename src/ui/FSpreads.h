@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 
 class CWeek;
 class Pool;
@@ -41,7 +41,7 @@ class FSpreads : public QDialog {
     };
     void DisplayGames();
     void ShowGameRow(int row, bool visible);
-    void showSpread(int row);
+    void RepaintSpread(int row);
     void cmdOk_Click();
 
     CSpreadsForm m_form;

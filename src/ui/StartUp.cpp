@@ -19,7 +19,7 @@
 #include "ShellEntries.h"
 #include "UiHelpers.h"
 #include "WindowEntries.h"
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"
@@ -29,6 +29,7 @@
 #include "app/StartWeek.h"
 #include "base/GavError.h"
 #include "base/Globals.h"
+#include "base/PoolConstants.h"
 #include "base/Prompts.h"
 #include "base/Random.h"
 #include "model/Pool.h"
@@ -36,8 +37,6 @@
 #include "store/Season.h"
 
 namespace {
-
-constexpr qint16 kLastWeekId = 21;
 
 QPointer<FSplash>& Splash() {
     static QPointer<FSplash> splash;
@@ -184,9 +183,9 @@ bool StartUpSequence(Pool& pool, const StartUpWindows& windows, QWidget* owner) 
     qint16 weekId = StartWeekId(pool);
     if (weekId <= 0)
         weekId = 1;  // the start week could not be read: the season's first week
-    if (weekId == kLastWeekId) {
-        if (const auto week = pool.WeekList.ItemById(kLastWeekId);
-            week && week->m_YearSheetList.Fetch(pool.Database, kLastWeekId, week->WeekStatus()) &&
+    if (weekId == kWeekCount) {
+        if (const auto week = pool.WeekList.ItemById(kWeekCount);
+            week && week->m_YearSheetList.Fetch(pool.Database, kWeekCount, week->WeekStatus()) &&
             week->m_YearSheetList.Contains(pool.Player->PlayerId()) && windows.yearWinner)
             windows.yearWinner(owner, pool);
     }

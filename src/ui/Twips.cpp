@@ -22,14 +22,6 @@ QSize TwipsSize(int width, int height) {
     return {Twips(width), Twips(height)};
 }
 
-QPoint TwipsPoint(int x, int y) {
-    return {Twips(x), Twips(y)};
-}
-
-QRect TwipsRect(int left, int top, int width, int height) {
-    return {TwipsPoint(left, top), TwipsSize(width, height)};
-}
-
 int PixelsToTwips(double pixels) {
     return static_cast<int>(std::lround(pixels * 1440.0 / LogicalDpi()));
 }

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
 #include <QSize>
 
 // Window geometry is laid out in twips (1440 to the inch) and turned into logical pixels at the
 // screen's logical DPI, so that a window grows with the system's scaling and font settings.
 int Twips(int twips);
 QSize TwipsSize(int width, int height);
-QPoint TwipsPoint(int x, int y);
-QRect TwipsRect(int left, int top, int width, int height);
 // Logical pixels back to twips, rounded.
 int PixelsToTwips(double pixels);

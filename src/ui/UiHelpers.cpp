@@ -21,13 +21,6 @@ void CenterForm(QWidget* window) {
                  area.top() + (area.height() - size.height()) / 2);
 }
 
-void SetTopMost(QWidget* window) {
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (visible)
-        window->show();
-}
-
 int SpacesForWidth(const QWidget* control, const QString& text) {
     const QFontMetricsF metrics(control->font());
     return SpacesForWidth(

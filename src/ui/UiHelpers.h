@@ -12,8 +12,6 @@ class TabHeader;
 
 // Centres the window on its screen.
 void CenterForm(QWidget* window);
-// Keeps the window above every other window, without moving or resizing it.
-void SetTopMost(QWidget* window);
 // How many spaces of the control's font are as wide as text.
 int SpacesForWidth(const QWidget* control, const QString& text);
 // Lines the tab-separated columns of the list up under the fields of the header: each column as

@@ -92,7 +92,7 @@ bool frmCRating::FormLoad() {
     {
         const WaitCursor hourglass;
         m_form.Load();
-        refresh();
+        Repaint();
         LayOutFilled(this);
         resize(sizeHint().expandedTo(TwipsSize(3795, 4995) - QSize(0, Twips(400))));
         CenterForm(this);
@@ -100,7 +100,7 @@ bool frmCRating::FormLoad() {
     return exec() == QDialog::Accepted;
 }
 
-void frmCRating::refresh() {
+void frmCRating::Repaint() {
     const bool edit = m_form.Enabled();
     for (int r = 1; r <= CRatingPointsForm::kRatings; ++r) {
         QLineEdit* box = m_txtCRPoints[static_cast<size_t>(r - 1)];

@@ -26,7 +26,7 @@ class frmCRating : public QDialog {
     void reject() override;
 
   private:
-    void refresh();
+    void Repaint();
     void cmdOK_Click();
     void focusRating(int rating);
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/Login.h"
 #include "base/GavError.h"
 #include "model/Pool.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "model/Pool.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
@@ -530,7 +530,7 @@ void TstCorrectWeek::mondayOnlyOpen() {
         QCOMPARE(SheetText(f, "ChancesAre", 5, 3), QString());
     }
     QCOMPARE(Picks::Code(pool.WeekList.ItemById(5)->m_CorrectionSheet.picks(), kMonday),
-             int(Picks::kEmpty));
+             int(kEmptyMarker));
 }
 
 void TstCorrectWeek::focusedScoreBoxCounts() {

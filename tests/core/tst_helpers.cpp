@@ -3,7 +3,6 @@
 
 #include "app/Helpers.h"
 #include "base/Random.h"
-#include "support/ScriptedPrompts.h"
 
 namespace {
 
@@ -17,36 +16,6 @@ std::function<double(const QString&)> FixedMetric(double charWidth, double space
     };
 }
 
-// The value of the first pair of a scrambled text (its start value).
-int StartValue(const QString& scrambled) {
-    return scrambled.left(2).trimmed().toInt(nullptr, 16);
-}
-
-// True when every pair is two upper-case hex digits, or a blank and one digit below 16.
-bool WellFormed(const QString& scrambled) {
-    if (scrambled.size() % 2 != 0)
-        return false;
-    static const QString digits = QStringLiteral("0123456789ABCDEF");
-    for (qsizetype j = 0; j < scrambled.size(); j += 2) {
-        const QChar hi = scrambled.at(j);
-        const QChar lo = scrambled.at(j + 1);
-        if (!digits.contains(lo))
-            return false;
-        if (hi == QLatin1Char(' '))
-            continue;
-        if (!digits.contains(hi) || hi == QLatin1Char('0'))
-            return false;
-    }
-    return true;
-}
-
-QString AllCodes() {
-    QString t;
-    for (int c = 1; c <= 254; ++c)
-        t += QChar(static_cast<char16_t>(c));
-    return t;
-}
-
 }  // namespace
 
 using Widths = QHash<QString, double>;
@@ -57,20 +26,6 @@ class TstHelpers : public QObject {
   private Q_SLOTS:
     void validKey_data();
     void validKey();
-
-    void doubleQuotes_data();
-    void doubleQuotes();
-
-    void scrambleRoundTrip_data();
-    void scrambleRoundTrip();
-    void scrambleStartValues();
-    void scrambleLeadingBlank();
-    void scrambleEmptyText();
-    void scrambleCodeZero();
-    void scrambleDiffersEachTime();
-    void scrambleRefusesNonLatin1();
-    void unscrambleBadText_data();
-    void unscrambleBadText();
 
     void spacesForWidth_data();
     void spacesForWidth();
@@ -131,163 +86,6 @@ void TstHelpers::validKey() {
     int keyAscii = key;
     QCOMPARE(ValidKey(keyAscii, KeyMode(mode), text, cursor), passes);
     QCOMPARE(keyAscii, passes ? key : 0);
-}
-
-void TstHelpers::doubleQuotes_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("no quote") << "O'Brien"
-                              << "O'Brien";
-    QTest::newRow("one quote") << "\""
-                               << "\"\"";
-    QTest::newRow("two quotes") << "say \"hi\""
-                                << "say \"\"hi\"\"";
-    QTest::newRow("adjacent quotes") << "a\"\"b"
-                                     << "a\"\"\"\"b";
-}
-
-void TstHelpers::doubleQuotes() {
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(DoubleQuotes(text), expected);
-}
-
-void TstHelpers::scrambleRoundTrip_data() {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("one character") << "A";
-    QTest::newRow("password") << "WOMBAT";
-    QTest::newRow("with blanks") << "MY SECRET WORD";
-    QTest::newRow("key length") << "ABCDEFGHIJKLMNOPQRST";
-    QTest::newRow("past key length") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnop";
-    QTest::newRow("latin-1 letters") << QStringLiteral("\u00c4\u00d6\u00dc\u00df\u00e9\u00fe");
-    QTest::newRow("all codes 1 to 254") << AllCodes();
-    QString reversed = AllCodes();
-    std::reverse(reversed.begin(), reversed.end());
-    QTest::newRow("all codes reversed") << reversed;
-    QTest::newRow("code 254 repeated") << QString(60, QChar(254));
-    QTest::newRow("code 1 repeated") << QString(60, QChar(1));
-}
-
-void TstHelpers::scrambleRoundTrip() {
-    QFETCH(QString, text);
-    ScriptedPrompts p;
-    for (quint32 seed = 1; seed <= 60; ++seed) {
-        Rng().Seed(seed);
-        const QString s = Scramble(text);
-        QCOMPARE(s.size(), 2 + 2 * text.size());
-        QVERIFY2(WellFormed(s), qPrintable(s));
-        QCOMPARE(Unscramble(s), text);
-        // Blanks are ignored and lower-case digits read the same.
-        QString zeros = s;
-        zeros.replace(QLatin1Char(' '), QLatin1Char('0'));
-        QCOMPARE(Unscramble(zeros), text);
-        QCOMPARE(Unscramble(s.toLower()), text);
-    }
-    VERIFY_PROMPTS(p);
-}
-
-void TstHelpers::scrambleStartValues() {
-    QSet<int> seen;
-    for (quint32 seed = 1; seed <= 3000; ++seed) {
-        Rng().Seed(seed);
-        const int start = StartValue(Scramble(QStringLiteral("X")));
-        QVERIFY2(start >= 1 && start <= 255, qPrintable(QString::number(start)));
-        seen.insert(start);
-    }
-    // Every value from 1 to 255 can come up.
-    QCOMPARE(seen.size(), 255);
-}
-
-void TstHelpers::scrambleLeadingBlank() {
-    ScriptedPrompts p;
-    int found = 0;
-    int blankPairs = 0;
-    for (quint32 seed = 1; seed <= 2000; ++seed) {
-        Rng().Seed(seed);
-        const QString text = QStringLiteral("LEADING BLANK TEST");
-        const QString s = Scramble(text);
-        for (qsizetype j = 2; j < s.size(); j += 2)
-            if (s.at(j) == QLatin1Char(' '))
-                ++blankPairs;
-        const int start = StartValue(s);
-        if (start >= 16)
-            continue;
-        ++found;
-        QCOMPARE(s.at(0), QLatin1Char(' '));
-        QCOMPARE(s.mid(1, 1), QString::number(start, 16).toUpper());
-        QCOMPARE(Unscramble(s), text);
-    }
-    QVERIFY(found > 0);
-    QVERIFY(blankPairs > 0);  // enciphered values below 16 occur too, and round-trip above
-    VERIFY_PROMPTS(p);
-}
-
-void TstHelpers::scrambleEmptyText() {
-    ScriptedPrompts p;
-    for (quint32 seed = 1; seed <= 50; ++seed) {
-        Rng().Seed(seed);
-        const QString s = Scramble(QString());
-        QCOMPARE(s.size(), 2);
-        QVERIFY(WellFormed(s));
-        QCOMPARE(Unscramble(s), QString());
-    }
-    QCOMPARE(Unscramble(QString()), QString());
-    VERIFY_PROMPTS(p);
-}
-
-void TstHelpers::scrambleCodeZero() {
-    ScriptedPrompts p;
-    int checked = 0;
-    for (quint32 seed = 1; seed <= 100; ++seed) {
-        Rng().Seed(seed);
-        const QString text = QString(QChar(0)) + QStringLiteral("AB");
-        const QString s = Scramble(text);
-        // Offset by a start value of 255, code 0 stays 0; any other start turns it into 255.
-        if (StartValue(s) == 255)
-            continue;
-        ++checked;
-        QCOMPARE(Unscramble(s), QString(QChar(255)) + QStringLiteral("AB"));
-    }
-    QVERIFY(checked > 90);
-    VERIFY_PROMPTS(p);
-}
-
-void TstHelpers::scrambleDiffersEachTime() {
-    Rng().Seed(7);
-    QSet<QString> forms;
-    for (int i = 0; i < 20; ++i)
-        forms.insert(Scramble(QStringLiteral("SECRET")));
-    QVERIFY(forms.size() > 10);
-    for (const QString& s : std::as_const(forms))
-        QCOMPARE(Unscramble(s), QStringLiteral("SECRET"));
-}
-
-void TstHelpers::scrambleRefusesNonLatin1() {
-    ScriptedPrompts p;
-    p.expect(QStringLiteral("Error 5 occurred for reason: "));
-    QCOMPARE(Scramble(QStringLiteral("EURO \u20ac")), QString());
-    VERIFY_PROMPTS(p);
-}
-
-void TstHelpers::unscrambleBadText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("start not hex") << "ZZ4142";
-    QTest::newRow("pair not hex") << "1A4G42";
-    QTest::newRow("minus sign") << "1A-142";
-    QTest::newRow("two blanks") << "1A  42";
-    QTest::newRow("hex prefix") << "0x4142";
-    QTest::newRow("plain password") << "WOMBAT";
-}
-
-void TstHelpers::unscrambleBadText() {
-    QFETCH(QString, text);
-    ScriptedPrompts p;
-    p.expect(QStringLiteral("Error 13 occurred for reason: Type mismatch"));
-    QCOMPARE(Unscramble(text), QString());
-    VERIFY_PROMPTS(p);
-    QCOMPARE(p.records().front().icon, Prompts::Icon::Critical);
 }
 
 void TstHelpers::spacesForWidth_data() {
@@ -370,7 +168,7 @@ void TstHelpers::comboSelectIndex() {
 }
 
 void TstHelpers::randomSource() {
-    RandomSource& r = Rng();
+    Random& r = Rng();
     r.Seed(42);
     QList<double> first;
     for (int i = 0; i < 5; ++i)

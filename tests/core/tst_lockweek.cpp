@@ -347,7 +347,7 @@ void TstLockWeek::completesPartlyRatedSheets() {
     QList<int> held;
     for (int cell = 1; cell <= 15; ++cell) {
         const int r = Picks::Code(ratings, cell);
-        if (r == Picks::kEmpty)
+        if (r == kEmptyMarker)
             continue;
         QVERIFY(kGames.contains(static_cast<qint16>(cell)));
         held << r;

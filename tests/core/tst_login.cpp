@@ -3,7 +3,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/Settings.h"
 #include "model/Password.h"
@@ -270,7 +269,6 @@ void TstLogin::masterPasswordDefaultStoredHashed() {
     QVERIFY(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name})
                 .isNull());
     ScriptedPrompts p;
-    p.allow(QStringLiteral("Error"));  // Unscramble reports text that is not in its format
     QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("wombat")));
     QVERIFY(!MasterPassword::Check(m_pool->Database, QStringLiteral("wombats")));
 
@@ -280,7 +278,6 @@ void TstLogin::masterPasswordDefaultStoredHashed() {
     QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(!stored.contains(QStringLiteral("wombat"), Qt::CaseInsensitive));
     QVERIFY(!LooksScrambled(stored));
-    QVERIFY(Unscramble(stored) != QStringLiteral("WOMBAT"));
     // The stored hash is kept: a second check does not make a new one.
     QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("WOMBAT")));
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name})

@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Backup.h"
 #include "app/ConfirmTarget.h"
+#include "app/DBUtil.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"

@@ -4,7 +4,6 @@
 #include <memory>
 #include <set>
 
-#include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/PlayerForm.h"
 #include "base/GavError.h"
@@ -383,7 +382,6 @@ void TstPlayerForm::storedPasswordNotReversible_data() {
 void TstPlayerForm::storedPasswordNotReversible() {
     QFETCH(QString, password);
     ScriptedPrompts p;
-    p.allow(QStringLiteral("Error"));  // Unscramble reports a text that is not in its format
     qint32 ids[2];
     for (int i = 0; i < 2; ++i) {
         auto f = form(Register);
@@ -395,7 +393,6 @@ void TstPlayerForm::storedPasswordNotReversible() {
     QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(!hash.contains(password, Qt::CaseInsensitive));
     QVERIFY(!LooksScrambled(hash));
-    QVERIFY(Unscramble(hash) != password.toUpper());
     // Salted: the same password is stored differently for two players.
     QVERIFY(stored(ids[1], "Password") != hash);
     QVERIFY(CheckPassword(password, hash));
@@ -671,7 +668,7 @@ void TstPlayerForm::queryClose() {
 
 void TstPlayerForm::newPlayerId() {
     // The draws of a seeded source, replayed: an id already taken is skipped.
-    RandomSource replay;
+    Random replay;
     replay.Seed(4242);
     QList<qint32> draws;
     for (int i = 0; i < 3; ++i)

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "model/CPlayer.h"
 #include "store/CDatabase.h"
 #include "store/Schema.h"

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int E = Picks::kEmpty;
+constexpr int E = kEmptyMarker;
 
 // A week of n games: ids 1 to n-1 and the Monday night game 15; game g is home team 2g at away
 // team 2g - 1.

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/OpenPool.h"
 #include "store/CDatabase.h"
 #include "support/ScriptedPrompts.h"

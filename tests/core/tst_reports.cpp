@@ -169,7 +169,7 @@ class ReportPool {
             AddStanding(5, static_cast<qint16>(t + 1), week1[t][0], week1[t][1], week1[t][2]);
             AddStanding(kWeek2, static_cast<qint16>(t + 1), week2[t][0], week2[t][1], week2[t][2]);
         }
-        f.addCorrectionSheet(kWeek2, Codes({{1, 2}, {2, Picks::kTie}, {3, 5}, {15, 8}}), 45);
+        f.addCorrectionSheet(kWeek2, Codes({{1, 2}, {2, kTieMarker}, {3, 5}, {15, 8}}), 45);
 
         f.addPlayer(kSmith, QStringLiteral("John"), QStringLiteral("Smith"), true);
         f.addPlayer(kJones, QStringLiteral("Zoë"), QStringLiteral("Jones"));

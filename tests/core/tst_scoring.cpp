@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int T = Picks::kTie;
-constexpr int E = Picks::kEmpty;
+constexpr int T = kTieMarker;
+constexpr int E = kEmptyMarker;
 
 // A text of 15 codes from a list given cell by cell (cells not given are empty).
 QString cells(const QList<int>& codes) {

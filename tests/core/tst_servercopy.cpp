@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/ServerPool.h"
 #include "base/GavError.h"
 #include "model/CPlayer.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
 #include "admin/SheetForm.h"
 #include "base/Random.h"
@@ -438,12 +438,12 @@ void TstSheetForm::checkMarks() {
     // Results: home wins 1 and 2, away wins 3, game 4 tied, game 5 without result.
     QString results = HomePicks(GameIds(13));
     Picks::SetCode(results, 3, Away(3));
-    Picks::SetCode(results, 4, Picks::kTie);
-    Picks::SetCode(results, 5, Picks::kEmpty);
+    Picks::SetCode(results, 4, kTieMarker);
+    Picks::SetCode(results, 5, kEmptyMarker);
     f.addCorrectionSheet(kShort, results, 40);
     // The sheet picks home everywhere except game 6 (unpicked).
     QString picks = HomePicks(GameIds(13));
-    Picks::SetCode(picks, 6, Picks::kEmpty);
+    Picks::SetCode(picks, 6, kEmptyMarker);
     f.addSheet(kShort, kPat, picks, Picks::Blank(), {{"CorrectCount", 9}, {"RatingPoints", 42}});
     ScriptedPrompts p;
     Pool pool;

@@ -290,7 +290,7 @@ class TestSheets : public QObject {
         QVERIFY(s.Save(db(), kWeek));
         QCOMPARE(count(table), 1);
 
-        s.PicksTeamIdSet(15, Picks::kEmpty);
+        s.PicksTeamIdSet(15, kEmptyMarker);
         QVERIFY(s.Save(db(), kWeek));
         QCOMPARE(count(table), 0);
         CSheet gone;
@@ -308,7 +308,7 @@ class TestSheets : public QObject {
     void correctionSheet() {
         CSheet results;
         results.CorrectSheet(true);
-        results.PicksTeamIdSet(1, Picks::kTie);
+        results.PicksTeamIdSet(1, kTieMarker);
         results.PicksTeamIdSet(15, 2);
         results.TieBreakerPoints(37);
         results.CRatingsRatingSet(1, 5);  // not stored

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 #include "model/Pool.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"

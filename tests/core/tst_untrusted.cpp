@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/OpenPool.h"
 #include "base/GavError.h"
 #include "model/CPlayer.h"

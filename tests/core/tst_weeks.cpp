@@ -172,7 +172,7 @@ void TstWeeks::gamesFetchInGameIdOrder() {
     QCOMPARE(monday->Spread(), 3.5);
     QCOMPARE(monday->AwayOdds(), qint16(40));
     QCOMPARE(monday->HomeOdds(), qint16(60));
-    QCOMPARE(games.Item(QStringLiteral("2"))->Spread(), CGame::kNoSpread);
+    QCOMPARE(games.Item(QStringLiteral("2"))->Spread(), kNoSpread);
     QCOMPARE(games.Item(QStringLiteral("1"))->Spread(), -7.0);
 }
 

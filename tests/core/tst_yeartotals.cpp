@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int E = Picks::kEmpty;
-constexpr int T = Picks::kTie;
+constexpr int E = kEmptyMarker;
+constexpr int T = kTieMarker;
 
 // Picks or results of a three-game week: games 1, 2 and the Monday night game 15.
 QString three(int g1, int g2, int g15) {

@@ -41,7 +41,7 @@ class PoolFixture {
     const QString& folder() const { return m_folder; }
     // The pool file (folder()/GAV.MDB); on a server no file is there.
     QString path() const;
-    // Where the pool is, as CDatabase::Location() gives it: the file's path or the conninfo.
+    // Where the pool is: the file's path or the conninfo.
     QString location() const { return server() ? m_conninfo : path(); }
     CDatabase& db() { return m_db; }
 

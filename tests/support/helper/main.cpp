@@ -84,12 +84,12 @@
 #include <memory>
 #include <random>
 
-#include "admin/CorrectWeek.h"
+#include "admin/CorrectionForm.h"
 #include "admin/LockWeek.h"
 #include "admin/RulesForm.h"
-#include "admin/Spreads.h"
+#include "admin/SpreadsForm.h"
 #include "admin/UnlockWeek.h"
-#include "app/Backup.h"
+#include "app/DBUtil.h"
 #include "app/SheetSave.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"

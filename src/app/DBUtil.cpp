@@ -1,4 +1,4 @@
-#include "Backup.h"
+#include "DBUtil.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

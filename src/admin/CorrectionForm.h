@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "Spreads.h"
+#include "SpreadsForm.h"
 
 #include "base/PoolConstants.h"
 

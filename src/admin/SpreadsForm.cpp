@@ -1,4 +1,4 @@
-#include "Spreads.h"
+#include "SpreadsForm.h"
 
 #include <QRegularExpression>
 
@@ -13,7 +13,7 @@
 #include "store/CDatabase.h"
 
 SpreadDisplay SpreadDisplayFor(double dSpread) {
-    if (dSpread == CGame::kNoSpread)
+    if (dSpread == kNoSpread)
         return {};
     if (dSpread > 0)
         return {SpreadText(dSpread), SpreadArrow::Right};
@@ -23,7 +23,7 @@ SpreadDisplay SpreadDisplayFor(double dSpread) {
 }
 
 QString SpreadText(double dSpread) {
-    if (dSpread == CGame::kNoSpread)
+    if (dSpread == kNoSpread)
         return {};
     return QString::number(dSpread, 'g', 15);
 }
@@ -59,7 +59,7 @@ bool AllSpreadsEntered(const CGameList& games, const SpreadBoxes& boxes) {
 void CollectSpreads(CGameList& games, const SpreadBoxes& boxes) {
     for (const CGameList::Ptr& game : games) {
         const QString text = boxes.value(game->GameId());
-        game->Spread(text.isEmpty() ? CGame::kNoSpread : BoxNumber(text));
+        game->Spread(text.isEmpty() ? kNoSpread : BoxNumber(text));
     }
 }
 

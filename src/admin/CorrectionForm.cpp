@@ -1,4 +1,4 @@
-#include "CorrectWeek.h"
+#include "CorrectionForm.h"
 
 #include "app/Login.h"
 #include "app/WeekData.h"
@@ -84,8 +84,8 @@ bool CCorrectionForm::Load(CWeek& week) {
         }
         if (spreads) {
             r->Spread = SpreadDisplayFor(game->Spread());
-            r->ArrowTag = game->Spread() == CGame::kNoSpread ? QStringLiteral("0")
-                                                             : SpreadText(game->Spread());
+            r->ArrowTag =
+                game->Spread() == kNoSpread ? QStringLiteral("0") : SpreadText(game->Spread());
         }
     }
 
@@ -103,7 +103,7 @@ bool CCorrectionForm::Load(CWeek& week) {
                 ShowError(e);
             }
         }
-        if (cs.TieBreakerPoints() != Picks::kEmpty)
+        if (cs.TieBreakerPoints() != kEmptyMarker)
             m_Total = QString::number(cs.TieBreakerPoints());
     }
     return true;
@@ -115,7 +115,7 @@ void CCorrectionForm::displayResult(int iRow, int value) {
         return;
     r->AwayMarked = value == r->AwayId;
     r->HomeMarked = value == r->HomeId;
-    r->Tie = value == Picks::kTie;
+    r->Tie = value == kTieMarker;
     const auto away = m_Week->m_TeamStandingsList.ItemById(r->AwayId);
     const auto home = m_Week->m_TeamStandingsList.ItemById(r->HomeId);
     const qint16 awayPF = away ? away->GamePF() : qint16{0};
@@ -219,7 +219,7 @@ void CCorrectionForm::CollectResults(int focusedScoreRow) {
         if (!r)
             continue;
         GameMark mark = GameMark::None;
-        int cell = Picks::kEmpty;
+        int cell = kEmptyMarker;
         if (r->AwayMarked) {
             mark = GameMark::AwayWins;
             cell = r->AwayId;
@@ -228,13 +228,13 @@ void CCorrectionForm::CollectResults(int focusedScoreRow) {
             cell = r->HomeId;
         } else if (r->Tie) {
             mark = GameMark::Tie;
-            cell = Picks::kTie;
+            cell = kTieMarker;
         }
         cs.PicksTeamIdSet(game->GameId(), static_cast<qint16>(cell));
         GameStandingsSet(*standingOf(standings, r->AwayId), *standingOf(standings, r->HomeId), mark,
                          scoreOf(r->AwayScore), scoreOf(r->HomeScore), spreads);
     }
-    cs.TieBreakerPoints(m_Total.isEmpty() ? qint16{Picks::kEmpty}
+    cs.TieBreakerPoints(m_Total.isEmpty() ? qint16{kEmptyMarker}
                                           : static_cast<qint16>(BoxNumber(m_Total)));
 }
 
@@ -300,7 +300,7 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
             m_Focus = Focus::Total;
             return false;
         }
-    } else if (results + 1 == games && Picks::Code(cs.picks(), kMondayGameId) == Picks::kEmpty) {
+    } else if (results + 1 == games && Picks::Code(cs.picks(), kMondayGameId) == kEmptyMarker) {
         mondayOnly = true;
     } else if (prompts().Message(
                    QStringLiteral("All games have not been selected.  Do you wish to continue?"),
@@ -308,7 +308,7 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
         return false;
     }
 
-    if (!RunRestoringWeeks(m_pool, m_Week->WeekId(), CWeekList::kWeekCount,
+    if (!RunRestoringWeeks(m_pool, m_Week->WeekId(), kWeekCount,
                            QStringLiteral("Saving Correction sheet."),
                            [&] { return correct(complete, mondayOnly); }))
         return false;
@@ -361,7 +361,6 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
         return false;
 
     trans.Commit();
-    db.Idle();
     if (yearOver)
         m_YearOver = true;
     return true;
