@@ -19,12 +19,14 @@ Outcome ConfirmTarget(const QString& path) {
     }
     if (!QFileInfo::exists(Resolved(path)))
         return Outcome::Done();
+    const QString replaced = ShownTarget(path);
     if (prompts().Message(
-            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(shown),
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(replaced),
             Prompts::Buttons::YesNo, Prompts::Icon::Exclamation,
             Prompts::Answer::No) == Prompts::Answer::Yes)
         return Outcome::Done();
-    return Outcome::Refused(QStringLiteral("%1 already exists.").arg(shown), true, Err::FileExists);
+    return Outcome::Refused(QStringLiteral("%1 already exists.").arg(replaced), true,
+                            Err::FileExists);
 }
 
 }  // namespace OutputFile

@@ -63,22 +63,33 @@ qint32 LastPlayerId(const CPlayerList& players) {
 
 namespace MasterPassword {
 
+void Install(CDatabase& db) {
+    if (db.Setting(kSettingName).isEmpty())
+        db.SetSetting(kSettingName, HashPassword(kDefault));
+}
+
 QString Hash(CDatabase& db) {
-    QString hash = db.Setting(kSettingName);
-    if (hash.isEmpty()) {
-        hash = HashPassword(kDefault);
-        try {
-            db.SetSetting(kSettingName, hash);
-        } catch (const GavError&) {
-            // Not stored this time (another copy holds the write lock, a read-only file): the
-            // default applies all the same, and a later login stores it.
-        }
-    }
-    return hash;
+    return db.Setting(kSettingName);
+}
+
+bool Missing(CDatabase& db) {
+    return !Hash(db).startsWith(QLatin1String("$argon2id$"));
+}
+
+QString MissingNotice() {
+    return QStringLiteral(
+        "The master password of this pool is missing (its stored hash was removed or is not a "
+        "hash): no manager can log in with a master password until a pool manager sets one, "
+        "with Manager > Master Password in the program or \"gavctl --as PLAYER_ID "
+        "master-password\".");
 }
 
 bool Check(CDatabase& db, const QString& clear) {
-    return CheckPassword(clear, Hash(db));
+    const QString hash = Hash(db);
+    // A missing hash is checked as the dummy, so that a try costs the same either way.
+    const bool usable = hash.startsWith(QLatin1String("$argon2id$"));
+    const bool matches = CheckPassword(clear, usable ? hash : DummyHash());
+    return usable && matches;
 }
 
 bool Change(Pool& pool, const QString& newPassword, const QString& verify) {

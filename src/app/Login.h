@@ -32,16 +32,25 @@ bool RememberLogin(const CPlayer& player);
 qint32 LastPlayerId(const CPlayerList& players);
 
 // The master password: lets any pool manager log in under his own name. It is a pool setting,
-// kept hashed like the players' passwords; while the pool has none, kDefault applies (hashed and
-// stored the first time it is needed).
+// kept hashed like the players' passwords; a new pool gets kDefault's hash when it is created.
+// A pool without a stored hash (removed behind the program's back) has no master password at
+// all: the default never comes back by itself.
 namespace MasterPassword {
 inline const QString kSettingName = QStringLiteral("MasterPasswordHash");
 inline const QString kDefault = QStringLiteral("WOMBAT");
 
-// The stored hash of the master password (stores the default's hash when there is none yet).
-// Raises GavError on an engine error.
+// Stores kDefault's hash in a new pool (nothing when a hash is stored already). Raises GavError
+// on an engine error.
+void Install(CDatabase& db);
+// The stored hash of the master password; empty when there is none. Raises GavError on an
+// engine error.
 QString Hash(CDatabase& db);
-// True when clear (any letter case) is the master password. Raises GavError on an engine error.
+// True when the pool holds no usable master password hash (none, or not a hash).
+bool Missing(CDatabase& db);
+// What check reports for a pool whose master password hash is missing.
+QString MissingNotice();
+// True when clear (any letter case) is the master password; always false while the hash is
+// missing (at the same cost). Raises GavError on an engine error.
 bool Check(CDatabase& db, const QString& clear);
 // Sets a new master password; managers only. The two texts must agree (letter case ignored), must
 // not be empty and may be at most CLogin::kPasswordLength characters long (what the login box

@@ -13,6 +13,115 @@
 #include "model/Pool.h"
 #include "store/CDatabase.h"
 
+namespace {
+
+// Characters that show nothing although they are not formatting characters: the Hangul fillers,
+// the combining grapheme joiner, the Khmer inherent vowels, the Mongolian and other variation
+// selectors and the blank Braille pattern.
+bool IsFiller(char32_t c) {
+    return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x034F || c == 0x17B4 ||
+           c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF) || c == 0x2800;
+}
+
+// Cyrillic and Greek letters drawn like a Latin letter, and that letter: a small skeleton table
+// for names, not a full table of confusable characters.
+char32_t LatinLookAlike(char32_t c) {
+    struct Pair {
+        char32_t from;
+        char to;
+    };
+    static constexpr Pair kPairs[] = {
+        // Cyrillic capitals and small letters
+        {0x0405, 'S'},
+        {0x0406, 'I'},
+        {0x0408, 'J'},
+        {0x0410, 'A'},
+        {0x0412, 'B'},
+        {0x0415, 'E'},
+        {0x041A, 'K'},
+        {0x041C, 'M'},
+        {0x041D, 'H'},
+        {0x041E, 'O'},
+        {0x0420, 'P'},
+        {0x0421, 'C'},
+        {0x0422, 'T'},
+        {0x0423, 'Y'},
+        {0x0425, 'X'},
+        {0x04AE, 'Y'},
+        {0x04C0, 'I'},
+        {0x051A, 'Q'},
+        {0x051C, 'W'},
+        {0x0430, 'a'},
+        {0x0435, 'e'},
+        {0x043E, 'o'},
+        {0x0440, 'p'},
+        {0x0441, 'c'},
+        {0x0443, 'y'},
+        {0x0445, 'x'},
+        {0x0455, 's'},
+        {0x0456, 'i'},
+        {0x0458, 'j'},
+        {0x04BB, 'h'},
+        {0x04CF, 'l'},
+        {0x0501, 'd'},
+        {0x051B, 'q'},
+        {0x051D, 'w'},
+        // Greek capitals and small letters
+        {0x0391, 'A'},
+        {0x0392, 'B'},
+        {0x0395, 'E'},
+        {0x0396, 'Z'},
+        {0x0397, 'H'},
+        {0x0399, 'I'},
+        {0x039A, 'K'},
+        {0x039C, 'M'},
+        {0x039D, 'N'},
+        {0x039F, 'O'},
+        {0x03A1, 'P'},
+        {0x03A4, 'T'},
+        {0x03A5, 'Y'},
+        {0x03A7, 'X'},
+        {0x03B1, 'a'},
+        {0x03B9, 'i'},
+        {0x03BA, 'k'},
+        {0x03BD, 'v'},
+        {0x03BF, 'o'},
+        {0x03C1, 'p'},
+        {0x03C5, 'u'},
+        {0x03C7, 'x'},
+    };
+    for (const Pair& p : kPairs)
+        if (p.from == c)
+            return char32_t(p.to);
+    return c;
+}
+
+QString WithLatinLookAlikes(const QString& text) {
+    QList<uint> ucs = text.toUcs4();
+    for (uint& c : ucs)
+        c = LatinLookAlike(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()), ucs.size());
+}
+
+}  // namespace
+
+QString PlayerNameKey(const QString& name) {
+    const QList<uint> normal = name.normalized(QString::NormalizationForm_KC).toUcs4();
+    QString visible;
+    visible.reserve(name.size());
+    for (const uint c : normal) {
+        if (QChar::category(c) == QChar::Other_Format || IsFiller(c))
+            continue;
+        const char32_t one = c;
+        visible += QString::fromUcs4(&one, 1);
+    }
+    // Read as Latin before and after folding: a capital maps to its Latin capital, a small
+    // letter (or one that folding made small) to its small one.
+    const QString folded = WithLatinLookAlikes(WithLatinLookAlikes(visible).toCaseFolded());
+    return folded.simplified();
+}
+
 CPlayerForm::CPlayerForm(Pool& pool) : m_pool(pool) {}
 
 int CPlayerForm::MaxLength(Field field) {
@@ -164,6 +273,17 @@ bool CPlayerForm::Valid() {
             return false;
         }
     }
+    // A name of nothing but invisible characters would show as an empty line.
+    for (const auto& [field, text] : {std::pair{Field::FirstName, &m_Fields.FirstName},
+                                      std::pair{Field::LastName, &m_Fields.LastName}}) {
+        if (!text->trimmed().isEmpty() && PlayerNameKey(*text).isEmpty()) {
+            prompts().Message(
+                QStringLiteral("The %1 may not be made only of invisible characters or blanks.")
+                    .arg(FieldName(field)));
+            m_Focus = field;
+            return false;
+        }
+    }
     if (m_Fields.Password.toUpper() != m_Fields.VerPwd.toUpper()) {
         prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
         m_Fields.Password.clear();
@@ -171,14 +291,31 @@ bool CPlayerForm::Valid() {
         m_Focus = Field::Password;
         return false;
     }
-    if ((AddPlayer || NewPlayer) &&
-        m_pool.PlayerList.PlayerExist(m_Fields.LastName.trimmed(), m_Fields.FirstName.trimmed())) {
+    if (NameTaken()) {
         prompts().Message(
             QStringLiteral("Player with this name already exists. Please enter different name."));
         m_Focus = Field::LastName;
         return false;
     }
     return true;
+}
+
+bool CPlayerForm::NameTaken() const {
+    const QString first = m_Fields.FirstName.trimmed();
+    const QString last = m_Fields.LastName.trimmed();
+    // A player who keeps his name is not checked again: names stored before this check stay
+    // editable.
+    if (m_Player && first == m_Player->FirstName() && last == m_Player->LastName())
+        return false;
+    // First and last name together: "Pat" "Manager" reads as "Pat Manager" "" in every list.
+    const QString key = PlayerNameKey(first + QLatin1Char(' ') + last);
+    for (const auto& p : m_pool.PlayerList) {
+        if (m_Player && p->PlayerId() == m_Player->PlayerId())
+            continue;
+        if (PlayerNameKey(p->FirstName() + QLatin1Char(' ') + p->LastName()) == key)
+            return true;
+    }
+    return false;
 }
 
 void CPlayerForm::PlayerFromFields(CPlayer& player) const {

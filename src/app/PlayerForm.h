@@ -78,8 +78,9 @@ class CPlayerForm {
     void SetManager(bool checked);
 
     // Checks the fields; a failed check is reported and false: the first name is required, no
-    // field may hold a control character or be longer than its box, the passwords must agree,
-    // and a new player's name must be new.
+    // field may hold a control character or be longer than its box, a name may not be made only
+    // of invisible characters, the passwords must agree, and a new or changed name must not read
+    // as another player's (PlayerNameKey of first and last name together).
     bool Valid();
     // Copies the fields into player: names, phone and e-mail trimmed; the password hashed (empty
     // boxes keep a stored password); the manager flag only where it may be changed.
@@ -95,6 +96,8 @@ class CPlayerForm {
 
   private:
     bool mayEdit() const;
+    // True when the trimmed names read as another player's (see PlayerNameKey).
+    bool NameTaken() const;
 
     Pool& m_pool;
     Fields m_Fields;
@@ -104,6 +107,14 @@ class CPlayerForm {
     bool m_Saved = false;
     Field m_Focus = Field::FirstName;
 };
+
+// How a player's name compares with the others': two names with the same key read the same in
+// every list and report. The key is the name after compatibility normalisation (NFKC), without
+// invisible formatting characters (zero-width spaces and joiners, soft hyphens, word joiners,
+// byte order marks...), fillers and variation selectors, with Cyrillic and Greek letters that look
+// like Latin ones read as those, letter case folded and runs of blanks read as one blank. Empty
+// for a name made only of blanks and invisible characters.
+QString PlayerNameKey(const QString& name);
 
 // The highest PlayerId.
 constexpr qint32 kMaxPlayerId = 32767;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include "app/DBUtil.h"
+#include "app/Login.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
@@ -86,6 +87,7 @@ void CreateServerPool(const QString& conninfo, const Season& season) {
     db.CreateServer(conninfo, BusyTimeoutSetting(), [&](CDatabase& pool) {
         Schema::InstallSeason(pool, season);
         Schema::InstallDefaultRules(pool);
+        MasterPassword::Install(pool);
     });
     db.Close();
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -104,6 +105,60 @@ void SyncFolder(const QString& dir) {
     }
 }
 
+// Why the link at `link` (lstat gave st) may not be followed, or the empty text. As the system's
+// protected links do in shared folders, a link is followed when this user owns it, or when the
+// owner of its folder does and nobody else may write that folder: a link another user planted
+// in a folder others can write (a shared report folder, /tmp) could aim a report, a backup or
+// the settings file at any file this user may write.
+bool ForeignLink(const struct stat& st, const QByteArray& folder) {
+    if (st.st_uid == ::geteuid())
+        return false;
+    struct stat dir {};
+    if (::stat(folder.isEmpty() ? "/" : folder.constData(), &dir) != 0)
+        return true;
+    return !(st.st_uid == dir.st_uid && (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+// Follows the links on the way to path one name at a time, as the system does, and gives why
+// one of them may not be followed (see ForeignLink), or the empty text.
+QString LinkRefusal(const QString& path) {
+    QList<QByteArray> todo = Native(QFileInfo(path).absoluteFilePath()).split('/');
+    QByteArray done;  // the folders passed so far, free of links ("": the root)
+    int links = 0;
+    while (!todo.isEmpty()) {
+        const QByteArray name = todo.takeFirst();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            done.truncate(qMax<qsizetype>(0, done.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = done + '/' + name;
+        struct stat st {};
+        if (::lstat(next.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return QStringLiteral("it is a chain of links that does not end");
+        if (ForeignLink(st, done)) {
+            if (todo.isEmpty())
+                return QStringLiteral("it is a link that another user owns");
+            return QStringLiteral("it leads through %1, a link that another user owns")
+                .arg(QDir::toNativeSeparators(QFile::decodeName(next)));
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(next.constData(), target.data(), target.size());
+        if (n < 0)
+            return SystemReason(errno);
+        target.truncate(n);
+        if (target.startsWith('/'))
+            done.clear();
+        todo = target.split('/') + todo;
+    }
+    return {};
+}
+
 bool Fail(QString* why, const QString& text) {
     if (why)
         *why = text;
@@ -142,6 +197,9 @@ QString Refusal(const QString& path) {
     const QString target = Resolved(path);
     if (QFileInfo(target).isSymLink())
         return QStringLiteral("it is a chain of links that does not end");
+    const QString link = LinkRefusal(path);
+    if (!link.isEmpty())
+        return link;
     const QString place = PlaceOf(target);
     const QStringList names = ProtectedNames();
     for (const QString& name : names) {
@@ -153,6 +211,10 @@ QString Refusal(const QString& path) {
         return S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
                                    : QStringLiteral("it is not a regular file");
     return {};
+}
+
+QString ShownTarget(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(Resolved(path)).absoluteFilePath());
 }
 
 bool Write(const QString& path, const QByteArray& data, QString* why) {

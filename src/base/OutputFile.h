@@ -6,7 +6,8 @@
 // Every file the program writes (reports, the settings file, backups, PDF files) goes through
 // this layer. A target is checked before anything is written: the pool file this process has
 // open and its journals are never an output, nor is anything that is not a regular file (a
-// folder, a device, a pipe); a symbolic link counts as what it finally points at. New contents
+// folder, a device, a pipe); a symbolic link counts as what it finally points at, and is followed
+// only when this user owns it (or the owner of a folder nobody else may write does). New contents
 // are written into a file beside the target, every write and the flush to the disk are checked,
 // and only then is that file renamed over the target, so that a failed write (a full disk)
 // leaves the old file as it was.
@@ -22,8 +23,14 @@ void ReleaseDatabase(const QString& path);
 QString Resolved(const QString& path);
 
 // Why path may not be an output, or the empty text when it may: the open pool file or one of its
-// journals, something that exists and is not a regular file, a link that goes round in circles.
+// journals, something that exists and is not a regular file, a link that goes round in circles,
+// a link on the way to it (the target itself or one of its folders) that another user owns in
+// a folder others may write.
 QString Refusal(const QString& path);
+
+// How a question names the file that writing path replaces: the native, absolute path of the
+// file it finally names (Resolved), not the name of a link to it.
+QString ShownTarget(const QString& path);
 
 // Writes data as the whole new contents of path (after Refusal), the safe way described above;
 // a new file gets the mode the umask leaves, an existing one keeps its mode (and is not replaced

@@ -83,7 +83,7 @@ int CmdInit(CliSession& s, const QStringList& args) {
     }
     if (!QDir().mkpath(s.Folder))
         return Fail(QStringLiteral("The folder %1 cannot be created.").arg(Native(s.Folder)));
-    Schema::CreatePool(path, season);
+    Schema::CreatePool(path, season, &MasterPassword::Install);
     std::printf("Created %s\n", qPrintable(Native(path)));
     std::printf("%s\n", qPrintable(MasterPassword::DefaultNotice()));
     return Exit::Done;
@@ -125,8 +125,17 @@ int CmdCheck(CliSession& s, const QStringList& args) {
         db.Open(s.PoolPath());
     }
     const QString result = db.IntegrityCheck();
+    if (result != QLatin1String("ok")) {
+        std::printf("%s\n", qPrintable(result));
+        return Exit::Refused;
+    }
+    // A sound pool without its master password hash: managers can no longer log in by it.
+    if (MasterPassword::Missing(db)) {
+        std::printf("%s\n", qPrintable(MasterPassword::MissingNotice()));
+        return Exit::Refused;
+    }
     std::printf("%s\n", qPrintable(result));
-    return result == QLatin1String("ok") ? Exit::Done : Exit::Refused;
+    return Exit::Done;
 }
 
 namespace {

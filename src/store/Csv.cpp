@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "base/GavError.h"
 
@@ -130,6 +131,20 @@ QString ReadFile(const QString& path) {
                                       "kind.")
                            .arg(shown)
                            .arg(kMaxFileSize / 1024));
+    }
+    // A byte that is not UTF-8 would be read as U+FFFD and make two different values equal:
+    // the file is refused at the first line that holds one.
+    const QString name = QFileInfo(path).fileName();
+    int line = 1;
+    for (qsizetype start = 0; start <= bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = decoder(QByteArrayView(bytes).sliced(start, end - start));
+        if (decoder.hasError())
+            Fail(name, line, QStringLiteral("the line is not valid UTF-8 text"));
+        start = end + 1;
     }
     return QString::fromUtf8(bytes);
 }

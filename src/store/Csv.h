@@ -35,7 +35,8 @@ std::vector<Row> ReadRows(QString text, const QString& header, const QString& fi
 
 // The text of a file (UTF-8). A missing file throws GavError(Err::FileNotFound) with its path;
 // an unreadable one, one that is not a regular file (a device, a pipe) or one larger than
-// kMaxFileSize GavError(Err::FileAccess), and no more than kMaxFileSize + 1 bytes are read.
+// kMaxFileSize GavError(Err::FileAccess), and no more than kMaxFileSize + 1 bytes are read. A
+// line that is not valid UTF-8 throws as Fail does, with the file's name and that line.
 QString ReadFile(const QString& path);
 
 }  // namespace Csv

@@ -496,11 +496,14 @@ void InstallDefaultRules(CDatabase& db) {
     t.Commit();
 }
 
-void CreatePool(const QString& path, const Season& season) {
+void CreatePool(const QString& path, const Season& season,
+                const std::function<void(CDatabase&)>& fill) {
     CDatabase db;
     db.Create(path);
     InstallSeason(db, season);
     InstallDefaultRules(db);
+    if (fill)
+        fill(db);
     db.Close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class CDatabase;
@@ -49,8 +50,10 @@ Verdict Check(sqlite3* db, QString* why = nullptr);
 QStringList ForeignQueries(sqlite3* db);
 
 // Creates a new pool file at path with the season's teams, weeks and games, one Rules row of
-// defaults and no players. Refuses an existing file.
-void CreatePool(const QString& path, const Season& season);
+// defaults and no players, then lets fill write more first rows (a setting). Refuses an
+// existing file.
+void CreatePool(const QString& path, const Season& season,
+                const std::function<void(CDatabase&)>& fill = {});
 // Adds the season's teams, its 21 weeks and its games to an open, empty pool.
 void InstallSeason(CDatabase& db, const Season& season);
 // Writes the Rules row of a new pool.

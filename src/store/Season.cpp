@@ -79,7 +79,7 @@ QString TeamText(const QString& value, const QString& column, int maxLength, con
 std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
     std::vector<SeasonTeam> teams;
     QHash<int, int> idLine;          // TeamId -> line
-    QHash<QString, int> abbrevLine;  // TeamAbbrev -> line
+    QHash<QString, int> abbrevLine;  // TeamAbbrev, trimmed and case-folded -> line
     for (const CsvRow& row : ReadRows(csv, kTeamsHeader, file)) {
         const QStringList& f = row.fields;
         SeasonTeam t;
@@ -94,13 +94,17 @@ std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
         t.TeamName = TeamText(f[2], QStringLiteral("TeamName"), kTeamNameLength, file, row.line);
         t.TeamAbbrev =
             TeamText(f[3], QStringLiteral("TeamAbbrev"), kTeamAbbrevLength, file, row.line);
-        if (t.TeamAbbrev.isEmpty()) {
+        if (t.TeamAbbrev.trimmed().isEmpty()) {
             Fail(file, row.line, QStringLiteral("TeamAbbrev is empty"));
         }
-        if (abbrevLine.contains(t.TeamAbbrev)) {
+        // Picks name a team by its abbreviation in any letter case, so two abbreviations that
+        // differ only in case (or in blanks around them) would name the same team.
+        const QString abbrevKey = t.TeamAbbrev.trimmed().toCaseFolded();
+        if (abbrevLine.contains(abbrevKey)) {
             Fail(file, row.line,
-                 QStringLiteral("TeamAbbrev \"%1\" is already used on line %2")
-                     .arg(t.TeamAbbrev, QString::number(abbrevLine[t.TeamAbbrev])));
+                 QStringLiteral("TeamAbbrev \"%1\" is already used on line %2 (letter case "
+                                "and blanks do not tell abbreviations apart)")
+                     .arg(t.TeamAbbrev, QString::number(abbrevLine[abbrevKey])));
         }
         t.DivisionId = Number(f[4], QStringLiteral("DivisionId"), 1, 6, file, row.line);
         t.ConferenceId = Number(f[5], QStringLiteral("ConferenceId"), 1, 2, file, row.line);
@@ -114,7 +118,7 @@ std::vector<SeasonTeam> ParseTeams(const QString& csv, const QString& file) {
                      .arg(t.ConferenceId));
         }
         idLine.insert(t.TeamId, row.line);
-        abbrevLine.insert(t.TeamAbbrev, row.line);
+        abbrevLine.insert(abbrevKey, row.line);
         teams.push_back(std::move(t));
     }
     if (teams.empty()) {

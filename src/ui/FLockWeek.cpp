@@ -14,6 +14,14 @@
 #include "model/CWeek.h"
 
 namespace {
+
+// A caption shown beside its value ("Number of Quik Picks:"), as the value's name reads it.
+QString Caption(const QString& shown) {
+    QString caption = shown.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
 QLabel* NewLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -94,7 +102,7 @@ bool FLockWeek::FormLoad(CWeek& week) {
 
 void FLockWeek::FillWindow() {
     const int spaces = SpacesForWidth(m_txtHead1, QStringLiteral("Bartholomew Q. Finch"));
-    m_txtHead1->setText(CLockWeek::HeaderText(spaces));
+    ShowHeader(m_txtHead1, CLockWeek::HeaderText(spaces));
     QStringList rows;
     rows.reserve(m_form.NotPlaying().size());
     for (const CLockWeek::NonPlayer& p : m_form.NotPlaying())
@@ -102,9 +110,11 @@ void FLockWeek::FillWindow() {
     m_lstPlayerList->setRows(rows);
     SetListTabStops(m_lstPlayerList, m_txtHead1);
     m_lblPlayerCountText->setText(m_form.PlayerCountCaption());
-    m_lblPlayerCountValue->setText(QString::number(m_form.PlayerCount()));
+    ShowValue(m_lblPlayerCountValue, Caption(m_form.PlayerCountCaption()),
+              QString::number(m_form.PlayerCount()));
     m_lblQuikPikCount->setText(CLockWeek::QuikPickCaption());
-    m_lblQPCount->setText(QString::number(m_form.QuikPickCount()));
+    ShowValue(m_lblQPCount, Caption(CLockWeek::QuikPickCaption()),
+              QString::number(m_form.QuikPickCount()));
     m_cmdOk->setEnabled(m_form.LockEnabled());
 }
 

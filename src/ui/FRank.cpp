@@ -20,6 +20,10 @@
 
 namespace {
 
+// What a screen reader says before each total.
+const QString kTotalPlayers = QStringLiteral("Total players");
+const QString kPot = QStringLiteral("Pot");
+
 const QString kSampleName = QStringLiteral("Bartholomew Q. Finch");
 
 void FillCombo(QComboBox* combo, const ComboEntries& entries) {
@@ -51,7 +55,7 @@ void FRank::Build() {
     m_header = new TabHeader(this);
     m_header->setObjectName(QStringLiteral("txtRankHeader"));
     m_header->setMinimumWidth(Twips(8760));
-    SetAccessible(m_header, QStringLiteral("Column headers"));
+    ShowHeader(m_header, QString());
     main->addWidget(m_header);
 
     m_list = new TabList(this);
@@ -104,8 +108,8 @@ void FRank::Build() {
     m_pot = label(QStringLiteral("lblPotValue"), QString());
     m_totalPlayers->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetAccessible(m_totalPlayers, QStringLiteral("Total players"));
-    SetAccessible(m_pot, QStringLiteral("Pot"));
+    ShowValue(m_totalPlayers, kTotalPlayers, QString());
+    ShowValue(m_pot, kPot, QString());
     totals->addWidget(label(QStringLiteral("lblTotalPlayers"), QStringLiteral("Total Players:")), 0,
                       0);
     totals->addWidget(m_totalPlayers, 0, 1);
@@ -170,7 +174,7 @@ void FRank::LoadRankWindow(CWeek& week) {
     {
         WaitCursor wait;
         m_form.Load(week, SpacesForWidth(m_header, kSampleName));
-        m_header->setText(m_form.Header());
+        ShowHeader(m_header, m_form.Header());
         FillCombo(m_week, m_form.WeekEntries());
         ComboSelect(m_week, week.WeekId());
         FillCombo(m_sortBy, m_form.SortEntries());
@@ -193,8 +197,8 @@ void FRank::FillRankList() {
     m_list->setMinimumWidth(
         std::max(Twips(8715), qCeil(columns) + 2 * m_list->frameWidth() +
                                   m_list->verticalScrollBar()->sizeHint().width()));
-    m_totalPlayers->setText(QString::number(m_form.TotalPlayers()));
-    m_pot->setText(m_form.PotText());
+    ShowValue(m_totalPlayers, kTotalPlayers, QString::number(m_form.TotalPlayers()));
+    ShowValue(m_pot, kPot, m_form.PotText());
     if (m_star) {
         m_minWeeks->setText(m_form.MinWeeksNote());
         m_star->setVisible(m_form.StarShown());

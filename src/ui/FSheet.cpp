@@ -28,6 +28,12 @@
 
 namespace {
 
+// What a screen reader says before each value of the band below the games.
+const QString kNumberCorrect = QStringLiteral("Number correct");
+const QString kRatingPoints = QStringLiteral("Confidence rating points");
+const QString kSheetCount = QStringLiteral("Players");
+const QString kPot = QStringLiteral("Pot");
+
 // Geometry of a game row, in twips.
 constexpr int kFrameWidth = 1980, kFrameHeight = 780;
 constexpr int kHelmetWidth = 900, kHelmetHeight = 720;
@@ -278,12 +284,12 @@ QWidget* FSheet::BuildBottomBand() {
     m_imgTotalCorrect->hide();
     m_lblNumberCorrect = NewLabel(band, QStringLiteral("lblNumberCorrect"));
     m_lblNumberCorrect->setMinimumWidth(Twips(270));
-    SetAccessible(m_lblNumberCorrect, QStringLiteral("Number correct"));
+    ShowValue(m_lblNumberCorrect, kNumberCorrect, QString());
     m_lblPoints[0] = Retained(
         NewLabel(band, QStringLiteral("lblConfidencePoints_0"), QStringLiteral("Points:")));
     m_lblPoints[1] = Retained(NewLabel(band, QStringLiteral("lblConfidencePoints_1")));
     m_lblPoints[1]->setMinimumWidth(Twips(360));
-    SetAccessible(m_lblPoints[1], QStringLiteral("Confidence rating points"));
+    ShowValue(m_lblPoints[1], kRatingPoints, QString());
     commands->addWidget(m_chkTouchedBase);
     commands->addWidget(m_cmdSave);
     commands->addSpacing(Twips(120));
@@ -300,12 +306,12 @@ QWidget* FSheet::BuildBottomBand() {
     players->setFont(Bold(players->font()));
     m_lblSheetCount = NewLabel(band, QStringLiteral("lblSheetCount"));
     m_lblSheetCount->setMinimumWidth(Twips(450));
-    SetAccessible(m_lblSheetCount, QStringLiteral("Players"));
+    ShowValue(m_lblSheetCount, kSheetCount, QString());
     auto* pot = NewLabel(band, QStringLiteral("Label3_0"), QStringLiteral("Pot"));
     pot->setFont(Bold(pot->font()));
     m_lblPot = NewLabel(band, QStringLiteral("lblPot"));
     m_lblPot->setMinimumWidth(Twips(1100));
-    SetAccessible(m_lblPot, QStringLiteral("Pot"));
+    ShowValue(m_lblPot, kPot, QString());
     totals->addWidget(players);
     totals->addWidget(m_lblSheetCount);
     totals->addSpacing(Twips(120));
@@ -556,11 +562,18 @@ void FSheet::Repaint() {
                 SetAccessible(frame->Helmet(),
                               QStringLiteral("%1 %2 helmet").arg(team.City, team.Name));
             }
-            SetAccessible(frame, QStringLiteral("%1 %2, %3 team, game %4")
-                                     .arg(team.City, team.Name,
-                                          which == Images::Side::Away ? QStringLiteral("away")
-                                                                      : QStringLiteral("home"))
-                                     .arg(i));
+            // The frame is what a screen reader reads: the record and the picked percentage it
+            // shows belong in its name.
+            QString name = QStringLiteral("%1 %2, %3 team, game %4")
+                               .arg(team.City, team.Name,
+                                    which == Images::Side::Away ? QStringLiteral("away")
+                                                                : QStringLiteral("home"))
+                               .arg(i);
+            if (!team.Record.isEmpty())
+                name += QStringLiteral(", record %1").arg(team.Record);
+            if (r.PercentVisible && !team.Percent.isEmpty())
+                name += QStringLiteral(", picked by %1").arg(team.Percent);
+            SetAccessible(frame, name);
             frame->City()->setText(team.City);
             frame->Name()->setText(team.Name);
             frame->Record()->setText(team.Record);
@@ -595,7 +608,7 @@ void FSheet::Repaint() {
     }
     m_lblPoints[0]->setVisible(f.RatingHeadersVisible());
     m_lblPoints[1]->setVisible(f.RatingHeadersVisible());
-    m_lblPoints[1]->setText(f.ConfidencePoints());
+    ShowValue(m_lblPoints[1], kRatingPoints, f.ConfidencePoints());
 
     RepaintCombo(m_cboWeek, f.WeekEntries(), f.ShownWeekId());
     RepaintCombo(m_cboPlayer, f.PlayerEntries(), f.ShownPlayerId());
@@ -637,9 +650,9 @@ void FSheet::Repaint() {
     if (m_txtTieBreaker->text() != f.TieBreaker())
         m_txtTieBreaker->setText(f.TieBreaker());
     m_imgTotalCorrect->setVisible(f.TotalCorrectVisible());
-    m_lblNumberCorrect->setText(f.NumberCorrect());
-    m_lblSheetCount->setText(f.SheetCount());
-    m_lblPot->setText(f.Pot());
+    ShowValue(m_lblNumberCorrect, kNumberCorrect, f.NumberCorrect());
+    ShowValue(m_lblSheetCount, kSheetCount, f.SheetCount());
+    ShowValue(m_lblPot, kPot, f.Pot());
     m_mnuManager->setEnabled(f.ManagerMenuEnabled());
     m_mnuManager->menuAction()->setEnabled(f.ManagerMenuEnabled());
     m_mnuYearWinner->setVisible(f.WinnersVisible());

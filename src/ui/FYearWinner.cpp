@@ -65,7 +65,7 @@ FYearWinner::FYearWinner(Pool& pool, QWidget* parent) : QDialog(parent), m_pool(
 
     m_header = new TabHeader(this);
     m_header->setObjectName(QStringLiteral("txtWinner"));
-    SetAccessible(m_header, QStringLiteral("Column headers"));
+    ShowHeader(m_header, QString());
     right->addWidget(m_header);
     m_list = new TabList(this);
     m_list->setObjectName(QStringLiteral("lstWinner"));
@@ -96,8 +96,8 @@ void FYearWinner::Load() {
         m_winners[i]->setText(shown ? view.winners[i] : QString());
         m_winners[i]->setVisible(shown);
     }
-    m_header->setText(
-        YearWinnerHeader(SpacesForWidth(m_header, QStringLiteral("Bartholomew Q. Finch"))));
+    ShowHeader(m_header,
+               YearWinnerHeader(SpacesForWidth(m_header, QStringLiteral("Bartholomew Q. Finch"))));
     m_list->setRows(view.paid);
     SetListTabStops(m_list, m_header);
 }

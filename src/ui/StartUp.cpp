@@ -102,7 +102,7 @@ bool CreatePoolIfWanted(const QString& folder, const QString& path) {
         return false;
     }
     try {
-        Schema::CreatePool(path, BundledSeason());
+        Schema::CreatePool(path, BundledSeason(), &MasterPassword::Install);
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -77,6 +79,25 @@ void SetAccessible(QWidget* widget, const QString& name, const QString& descript
     widget->setAccessibleName(name);
     if (!AccessibleIdsOn() && !description.isEmpty())
         widget->setAccessibleDescription(description);
+}
+
+void ShowValue(QLabel* label, const QString& caption, const QString& value) {
+    label->setText(value);
+    label->setAccessibleName(value.isEmpty() ? caption
+                                             : QStringLiteral("%1: %2").arg(caption, value));
+}
+
+void ShowHeader(QLabel* header, const QString& text) {
+    header->setText(text);
+    static const QRegularExpression gaps(QStringLiteral("\\t|  +"));
+    QStringList captions;
+    for (const QString& field : text.split(gaps, Qt::SkipEmptyParts))
+        if (!field.trimmed().isEmpty())
+            captions << field.trimmed();
+    header->setAccessibleName(
+        captions.isEmpty()
+            ? QStringLiteral("Column headers")
+            : QStringLiteral("Column headers: %1").arg(captions.join(QStringLiteral(", "))));
 }
 
 void InstallAccessibleIds(QApplication& app) {

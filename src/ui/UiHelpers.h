@@ -6,6 +6,7 @@
 
 class QApplication;
 class QComboBox;
+class QLabel;
 class QWidget;
 class TabList;
 class TabHeader;
@@ -23,6 +24,14 @@ void ComboSelect(QComboBox* combo, qint32 id);
 
 // The accessible name a person reads, and (unless GAV_ACCESSIBLE_IDS is set) a description.
 void SetAccessible(QWidget* widget, const QString& name, const QString& description = {});
+// Shows value in a label that holds one value beside its caption ("Players", "Pot"), and names
+// the label "<caption>: <value>" (the caption alone while there is no value): a screen reader
+// reads a label's accessible name in place of its text, so a name of the caption alone would
+// hide the value.
+void ShowValue(QLabel* label, const QString& caption, const QString& value);
+// Shows the column captions of a list (tab-separated, padded with blanks) in its header, and
+// names the header "Column headers: <caption>, <caption>, ..." for a screen reader.
+void ShowHeader(QLabel* header, const QString& text);
 // With GAV_ACCESSIBLE_IDS=1 every widget's accessible description becomes its object name, so
 // outside tools can find controls by the names the tests use; one filter for the whole program.
 void InstallAccessibleIds(QApplication& app);

@@ -1375,6 +1375,46 @@ class TestGavctl : public QObject {
         QCOMPARE(digest(), sound);
     }
 
+    // A pool whose master password hash was removed behind the program's back: WOMBAT does not
+    // come back, check says so, and a manager's own password still works to set a new one.
+    void masterPasswordHashRemoved() {
+        makePool();
+        Run r = gav({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString remove =
+            QStringLiteral("DELETE FROM PoolSetting WHERE Name = 'MasterPasswordHash'");
+        if (CliPools::ServerMode())
+            serverExec(m_pool, remove);
+        else
+            fileExec(poolFile(), {remove});
+        const QStringList show{QStringLiteral("show"), QStringLiteral("winners")};
+        QProcessEnvironment env = baseEnvironment();
+        env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("wombat"));
+        r = launch(m_pools.Options(m_pool) +
+                       QStringList{QStringLiteral("--as"), QStringLiteral("1")} + show,
+                   env);
+        QCOMPARE(r.code, 2);
+        QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name = "
+                                      "'MasterPasswordHash'"))
+                    .toInt() == 0);
+        r = gav({QStringLiteral("check")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.out.contains("The master password of this pool is missing"), r.out.constData());
+
+        QCOMPARE(gav(show, QStringLiteral("ann")).code, 0);
+        env = baseEnvironment();
+        env.insert(QStringLiteral("GAV_PASSWORD"), QStringLiteral("annpw"));
+        env.insert(QStringLiteral("GAV_NEW_PASSWORD"), QStringLiteral("koala"));
+        r = launch(
+            m_pools.Options(m_pool) + QStringList{QStringLiteral("--as"), QStringLiteral("1"),
+                                                  QStringLiteral("master-password")},
+            env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QByteArray("ok"));
+    }
+
     // A file that is no database: check fails, repair refuses to touch it.
     void checkADamagedFile() {
         if (CliPools::ServerMode())
@@ -1415,8 +1455,16 @@ class TestGavctl : public QObject {
         const QString file = m_dir->filePath(QStringLiteral("file"));
         r = gavWith({QStringLiteral("--pool"), file}, {QStringLiteral("init")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        const Contents made = ServerContents(m_pools.ConnInfo(m_pool));
-        QCOMPARE(made, FileContents(CliPools::FileOf(file)));
+        Contents made = ServerContents(m_pools.ConnInfo(m_pool));
+        Contents madeFile = FileContents(CliPools::FileOf(file));
+        // Each holds the default master password's hash, with a salt of its own.
+        for (Contents* c : {&made, &madeFile}) {
+            const QStringList settings = c->take(QStringLiteral("PoolSetting"));
+            QCOMPARE(settings.size(), 1);
+            QVERIFY2(settings[0].startsWith(QStringLiteral("MasterPasswordHash|$argon2id$")),
+                     qPrintable(settings[0]));
+        }
+        QCOMPARE(made, madeFile);
         QCOMPARE(made.value(QStringLiteral("Team")).size(), 30);
         QCOMPARE(made.value(QStringLiteral("Week")).size(), 21);
         QCOMPARE(made.value(QStringLiteral("Rules")).size(), 1);

@@ -304,6 +304,20 @@ void TestGavctlInputs::playerTexts_data() {
                        QStringLiteral("--password")}
         << "bobpw-longer"
         << "The password may be at most 10 characters long.";
+    const QString taken =
+        QStringLiteral("Player with this name already exists. Please enter different name.");
+    QTest::newRow("modify: the manager's name")
+        << QStringList{QStringLiteral("modify"),  QStringLiteral("@bob"),
+                       QStringLiteral("--first"), QStringLiteral("Ann"),
+                       QStringLiteral("--last"),  QStringLiteral("Boss")}
+        << QString() << taken;
+    QTest::newRow("modify: the manager's name with a Cyrillic s")
+        << QStringList{QStringLiteral("modify"),  QStringLiteral("@bob"),
+                       QStringLiteral("--first"), QStringLiteral("Ann"),
+                       QStringLiteral("--last"),  QStringLiteral("Bo\u0455s")}
+        << QString() << taken;
+    QTest::newRow("add: the manager's name with a zero width space")
+        << add(QStringLiteral("An\u200Bn"), QStringLiteral("Boss")) << "pw" << taken;
     QTest::newRow("modify: a clean phone")
         << QStringList{QStringLiteral("modify"), QStringLiteral("@bob"), QStringLiteral("--phone"),
                        QStringLiteral("4712")}
@@ -359,6 +373,15 @@ void TestGavctlInputs::scoresAndSpreads_data() {
                                           << "Spreads must be numbers from -99.5 to 99.5 (game 1)";
     QTest::newRow("spread of 100") << "spreads" << QByteArray("GameId,Spread\n15,100\n")
                                    << "Spreads must be numbers from -99.5 to 99.5 (game 15)";
+    QTest::newRow("spreads: a line that is not UTF-8")
+        << "spreads"
+        << QByteArray(
+               "GameId,Spread\n1,3\n15,\xa0"
+               "7\n")
+        << "input.csv: line 3: the line is not valid UTF-8 text";
+    QTest::newRow("results: a line that is not UTF-8")
+        << "correct" << QByteArray("GameId,AwayScore,HomeScore,Mark\n1,3,7,\xc3\n")
+        << "input.csv: line 2: the line is not valid UTF-8 text";
 }
 
 void TestGavctlInputs::scoresAndSpreads() {

@@ -74,6 +74,8 @@ class TstLogin : public QObject {
     void lastPlayerId();
     void deletedLastPlayerPreselectsNobody();
     void masterPasswordDefaultStoredHashed();
+    void masterPasswordHashMissing_data();
+    void masterPasswordHashMissing();
     void changeMasterPassword_data();
     void changeMasterPassword();
     void masterPasswordOfOtherPool();
@@ -265,9 +267,10 @@ void TstLogin::deletedLastPlayerPreselectsNobody() {
 }
 
 void TstLogin::masterPasswordDefaultStoredHashed() {
+    // A new pool gets the default's hash when it is made, never the clear text.
     const QString name = MasterPassword::kSettingName;
-    QVERIFY(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name})
-                .isNull());
+    m_fx->exec(QStringLiteral("DELETE FROM PoolSetting WHERE Name = ?"), {name});
+    MasterPassword::Install(m_pool->Database);
     ScriptedPrompts p;
     QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("wombat")));
     QVERIFY(!MasterPassword::Check(m_pool->Database, QStringLiteral("wombats")));
@@ -278,11 +281,56 @@ void TstLogin::masterPasswordDefaultStoredHashed() {
     QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(!stored.contains(QStringLiteral("wombat"), Qt::CaseInsensitive));
     QVERIFY(!LooksScrambled(stored));
-    // The stored hash is kept: a second check does not make a new one.
+    // The stored hash is kept: neither a check nor a second installation makes a new one.
     QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("WOMBAT")));
+    MasterPassword::Install(m_pool->Database);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name})
                  .toString(),
              stored);
+}
+
+void TstLogin::masterPasswordHashMissing_data() {
+    QTest::addColumn<QString>("tamper");  // run on the pool, with the setting's name bound
+
+    QTest::newRow("row deleted") << "DELETE FROM PoolSetting WHERE Name = ?";
+    QTest::newRow("hash emptied") << "UPDATE PoolSetting SET Value = '' WHERE Name = ?";
+    QTest::newRow("hash set to Null") << "UPDATE PoolSetting SET Value = NULL WHERE Name = ?";
+    QTest::newRow("clear text in its place")
+        << "UPDATE PoolSetting SET Value = 'WOMBAT' WHERE Name = ?";
+}
+
+void TstLogin::masterPasswordHashMissing() {
+    // Without its stored hash the pool has no master password: the default does not come back,
+    // and nothing is stored in its place by a login.
+    QFETCH(QString, tamper);
+    const QString name = MasterPassword::kSettingName;
+    m_fx->exec(tamper, {name});
+    const QVariant before =
+        m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name});
+    openPool();
+    QVERIFY(MasterPassword::Missing(m_pool->Database));
+    QVERIFY(!MasterPassword::Check(m_pool->Database, QStringLiteral("wombat")));
+    QVERIFY(!MasterPassword::IsDefault(m_pool->Database));
+
+    ScriptedPrompts p;
+    CLogin login(*m_pool);
+    login.LoadPlayerNames();
+    // Managers 45 (no password of his own) and 17 try the default master password.
+    p.expect(kInvalid);
+    QCOMPARE(login.Ok(45, QStringLiteral("wombat")), CLogin::Result::InvalidPassword);
+    p.expect(kInvalid);
+    QCOMPARE(login.Ok(17, QStringLiteral("WOMBAT")), CLogin::Result::InvalidPassword);
+    VERIFY_PROMPTS(p);
+    QVERIFY(!m_pool->Player);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name}),
+             before);
+    // A manager's own password still lets him in, and he can set a master password again.
+    QCOMPARE(login.Ok(17, QStringLiteral("boss")), CLogin::Result::LoggedIn);
+    p.expect(QStringLiteral("The master password has been changed."));
+    QVERIFY(MasterPassword::Change(*m_pool, QStringLiteral("emu"), QStringLiteral("emu")));
+    VERIFY_PROMPTS(p);
+    QVERIFY(!MasterPassword::Missing(m_pool->Database));
+    QVERIFY(MasterPassword::Check(m_pool->Database, QStringLiteral("EMU")));
 }
 
 void TstLogin::changeMasterPassword_data() {

@@ -64,6 +64,8 @@ class TstOutputFile : public QObject {
     void writableTargets_data();
     void writableTargets();
     void replaceQuestion();
+    void plantedLinks_data();
+    void plantedLinks();
     void injectedFailureKeepsOldFile_data();
     void injectedFailureKeepsOldFile();
     void fullDisk();
@@ -209,6 +211,112 @@ void TstOutputFile::replaceQuestion() {
     QCOMPARE(p.records().last().buttons, Prompts::Buttons::YesNo);
     QCOMPARE(p.records().last().defaultAnswer, Prompts::Answer::No);
     QCOMPARE(ReadAll(path), QByteArray("old"));
+}
+
+void TstOutputFile::plantedLinks_data() {
+    QTest::addColumn<QString>("writer");   // what writes: "file", "report", "backup", "settings"
+    QTest::addColumn<QString>("planted");  // "target" (the file's own name) or "folder"
+    QTest::addColumn<QString>("owner");    // of the link: "other" or "me"
+
+    for (const char* writer : {"file", "report", "backup", "settings"}) {
+        for (const char* planted : {"target", "folder"})
+            QTest::newRow(qPrintable(QStringLiteral("%1: another user's link at the %2")
+                                         .arg(QLatin1String(writer), QLatin1String(planted))))
+                << writer << planted << "other";
+    }
+    QTest::newRow("file: my own link in the shared folder") << "file"
+                                                            << "target"
+                                                            << "me";
+}
+
+void TstOutputFile::plantedLinks() {
+    // A folder everybody may write, sticky like /tmp, where another user planted a link to a
+    // file of the victim (the user running the program may write it).
+    QFETCH(QString, writer);
+    QFETCH(QString, planted);
+    QFETCH(QString, owner);
+    if (::geteuid() != 0)
+        QSKIP("giving a link to another user needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString home = dir.filePath(QStringLiteral("victim"));
+    const bool settings = writer == QLatin1String("settings");
+    // The settings file is "GAV 96/gav.ini" in the configuration folder: here the shared one.
+    const QString base = settings ? QDir(shared).filePath(QStringLiteral("GAV 96")) : shared;
+    const QString name = writer == QLatin1String("backup") ? QStringLiteral("GAVBAK.MDB")
+                         : settings                        ? QStringLiteral("gav.ini")
+                                                           : QStringLiteral("RANK01.TXT");
+    QVERIFY(QDir().mkpath(shared) && QDir().mkpath(home));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = QDir(home).filePath(name);
+    QVERIFY(WriteRaw(victim, "the victim's own file\n"));
+    QString link;
+    if (planted == QLatin1String("target")) {
+        QVERIFY(QDir().mkpath(base));
+        QCOMPARE(::chmod(QFile::encodeName(base).constData(), 01777), 0);
+        link = QDir(base).filePath(name);
+        QVERIFY(QFile::link(victim, link));
+    } else {
+        link = settings ? base : QDir(shared).filePath(QStringLiteral("reports"));
+        QVERIFY(QFile::link(home, link));
+    }
+    const uid_t nobody = 65534;
+    if (owner == QLatin1String("other"))
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), nobody, nobody), 0);
+    const QString path = planted == QLatin1String("target") ? link : QDir(link).filePath(name);
+    const QByteArray before = ReadAll(victim);
+
+    if (owner == QLatin1String("me")) {
+        // One's own link is followed, and the question names the file it replaces.
+        QCOMPARE(OutputFile::Refusal(path), QString());
+        ScriptedPrompts p;
+        p.expect(QDir::toNativeSeparators(victim) +
+                     QStringLiteral(" already exists.\nDo you want to replace it?"),
+                 Prompts::Answer::No);
+        QVERIFY(!OutputFile::ConfirmTarget(path));
+        VERIFY_PROMPTS(p);
+        QString why;
+        QVERIFY2(OutputFile::Write(path, "new\n", &why), qPrintable(why));
+        QCOMPARE(ReadAll(victim), QByteArray("new\n"));
+        return;
+    }
+
+    const QString reason =
+        planted == QLatin1String("target")
+            ? QStringLiteral("it is a link that another user owns")
+            : QStringLiteral("it leads through %1, a link that another user owns")
+                  .arg(QDir::toNativeSeparators(link));
+    QCOMPARE(OutputFile::Refusal(path), reason);
+    ScriptedPrompts p;
+    p.expect(QStringLiteral("cannot be written: ") + reason + QLatin1Char('.'));
+    QVERIFY(!OutputFile::ConfirmTarget(path));
+    VERIFY_PROMPTS(p);
+    QString why;
+    if (writer == QLatin1String("file")) {
+        QVERIFY(!OutputFile::Write(path, "planted\n", &why));
+        QCOMPARE(why, reason);
+    } else if (writer == QLatin1String("report")) {
+        TextReport report;
+        QVERIFY_THROWS_EXCEPTION(GavError, report.open(path));
+    } else if (writer == QLatin1String("backup")) {
+        QVERIFY(BackupTarget(path, &why).isEmpty());
+        QCOMPARE(why, reason);
+    } else {
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(shared));
+        QCOMPARE(SettingsFilePath(), path);
+        ScriptedPrompts shown;
+        shown.allow(QStringLiteral("another user owns"));  // the failed write is reported
+        const Outcome written = WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"),
+                                             QStringLiteral("Mallory"));
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(!written);
+        QVERIFY2(written.message().contains(QStringLiteral("another user owns")),
+                 qPrintable(written.message()));
+    }
+    QCOMPARE(ReadAll(victim), before);
+    QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TstOutputFile::injectedFailureKeepsOldFile_data() {

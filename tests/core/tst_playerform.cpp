@@ -227,8 +227,75 @@ void TstPlayerForm::valid_data() {
     QTest::newRow("existing player takes another's name") << int(ModifySelf) << "Mia"
                                                           << "Boss"
                                                           << ""
-                                                          << ""
-                                                          << "" << int(Field::FirstName);
+                                                          << "" << exists << int(Field::LastName);
+    QTest::newRow("existing player keeps his name") << int(ModifySelf) << "Joe"
+                                                    << "Plain"
+                                                    << ""
+                                                    << ""
+                                                    << "" << int(Field::FirstName);
+    QTest::newRow("existing player changes the case of his name") << int(ModifySelf) << "JOE"
+                                                                  << "plain"
+                                                                  << ""
+                                                                  << ""
+                                                                  << "" << int(Field::FirstName);
+    QTest::newRow("manager gives a player another's name") << int(ModifyFirst) << " mia"
+                                                           << "BOSS"
+                                                           << ""
+                                                           << "" << exists << int(Field::LastName);
+    QTest::newRow("first and last name run together") << int(Add) << "Mia Boss"
+                                                      << ""
+                                                      << ""
+                                                      << "" << exists << int(Field::LastName);
+
+    // Look-alikes of "Joe Plain": invisible characters, fillers, compatibility forms, letters of
+    // other scripts drawn the same.
+    const std::pair<const char*, QString> lookAlikes[] = {
+        {"zero width space", QStringLiteral("Jo\u200Be")},
+        {"zero width non-joiner", QStringLiteral("J\u200Coe")},
+        {"zero width joiner", QStringLiteral("Joe\u200D")},
+        {"byte order mark", QStringLiteral("\uFEFFJoe")},
+        {"soft hyphen", QStringLiteral("Jo\u00ADe")},
+        {"word joiner", QStringLiteral("J\u2060oe")},
+        {"Hangul filler", QStringLiteral("Joe\u3164")},
+        {"Mongolian vowel separator", QStringLiteral("J\u180Eoe")},
+        {"Cyrillic o", QStringLiteral("J\u043Ee")},
+        {"Cyrillic capital J and e", QStringLiteral("\u0408o\u0435")},
+        {"Greek omicron", QStringLiteral("J\u03BFe")},
+        {"fullwidth letters", QStringLiteral("\uFF2A\uFF4F\uFF45")},
+    };
+    for (const auto& [name, first] : lookAlikes)
+        QTest::newRow(qPrintable(QStringLiteral("look-alike: ") + QLatin1String(name)))
+            << int(Add) << first << "Plain"
+            << ""
+            << "" << exists << int(Field::LastName);
+    QTest::newRow("look-alike last name: Cyrillic a") << int(Register) << "Joe"
+                                                      << "Pl\u0430in"
+                                                      << "x"
+                                                      << "x" << exists << int(Field::LastName);
+    QTest::newRow("look-alike by modify: Cyrillic a") << int(ModifySelf) << "Mi\u0430"
+                                                      << "Boss"
+                                                      << ""
+                                                      << "" << exists << int(Field::LastName);
+    QTest::newRow("Cyrillic name that is not a look-alike")
+        << int(Add) << "\u0418\u0432\u0430\u043D"
+        << "Plain"
+        << ""
+        << ""
+        << "" << int(Field::FirstName);
+    QTest::newRow("first name only invisible characters")
+        << int(Add) << "\u200B\u3164\uFEFF"
+        << "Lee"
+        << ""
+        << ""
+        << "The first name may not be made only of invisible characters or blanks."
+        << int(Field::FirstName);
+    QTest::newRow("last name only a soft hyphen")
+        << int(Add) << "Ann"
+        << " \u00AD "
+        << ""
+        << ""
+        << "The last name may not be made only of invisible characters or blanks."
+        << int(Field::LastName);
 }
 
 void TstPlayerForm::valid() {

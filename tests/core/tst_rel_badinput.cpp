@@ -110,7 +110,6 @@ class TestRelBadInput : public QObject {
             db.Open(m_templatePath);
             db.Execute(QStringLiteral("UPDATE Player SET Password = :pHash WHERE PlayerId = 1"),
                        {Param::T(QStringLiteral("pHash"), HashPassword(kPassword))});
-            MasterPassword::Hash(db);  // stored at the first login otherwise
             for (int week = 5; week <= 7; ++week)
                 rel::addRandomSheets(db, week, 2, 10, gen);
             results5 = rel::randomResults(db, 5, gen);

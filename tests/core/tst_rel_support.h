@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/Login.h"
 #include "base/GavError.h"
 #include "model/Picks.h"
 #include "store/CDatabase.h"
@@ -89,9 +90,9 @@ inline QString describe(const HelperRun& run) {
 
 // A pool file at path on the bundled season with the default rules: player 1 is the manager
 // "Pat Manager", players 2..players are "First<n> Last<n>"; those from quikPikFrom on (0: none)
-// asked for quick picks.
+// asked for quick picks. The default master password is stored, as in every new pool.
 inline void createPool(const QString& path, int players, int quikPikFrom = 0) {
-    Schema::CreatePool(path, BundledSeason());
+    Schema::CreatePool(path, BundledSeason(), &MasterPassword::Install);
     CDatabase db;
     db.Open(path);
     CTransaction t(db);

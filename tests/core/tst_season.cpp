@@ -76,6 +76,8 @@ class TestSeason : public QObject {
     void acceptedText();
     void readsFiles();
     void missingFile();
+    void invalidUtf8_data();
+    void invalidUtf8();
     void unreadableInput_data();
     void unreadableInput();
 };
@@ -236,6 +238,15 @@ void TestSeason::badRows_data() {
          QStringLiteral("TeamAbbrev"));
     team("TeamAbbrev twice", 5, QStringLiteral("4,New York,Giants,DAL,4,2"),
          QStringLiteral("line 4"));
+    // A pick names its team in any letter case: abbreviations must differ in more than that.
+    team("TeamAbbrev twice in another case", 5, QStringLiteral("4,New York,Giants,dal,4,2"),
+         QStringLiteral("TeamAbbrev \"dal\" is already used on line 4"));
+    team("TeamAbbrev twice in mixed case", 3, QStringLiteral("2,Miami,Dolphins,bUf,1,1"),
+         QStringLiteral("TeamAbbrev \"bUf\" is already used on line 2"));
+    team("TeamAbbrev twice with blanks", 3, QStringLiteral("2,Miami,Dolphins,\" BUF \",1,1"),
+         QStringLiteral("is already used on line 2"));
+    team("TeamAbbrev only blanks", 3, QStringLiteral("2,Miami,Dolphins,\"  \",1,1"),
+         QStringLiteral("TeamAbbrev is empty"));
     team("DivisionId 0", 3, QStringLiteral("2,Miami,Dolphins,MIA,0,1"),
          QStringLiteral("DivisionId"));
     team("DivisionId 7", 3, QStringLiteral("2,Miami,Dolphins,MIA,7,2"),
@@ -458,6 +469,69 @@ void TestSeason::missingFile() {
         QCOMPARE(e.number(), Err::FileNotFound);
         QVERIFY2(e.description().contains(QDir::toNativeSeparators(missing)),
                  qPrintable(e.description()));
+    }
+}
+
+void TestSeason::invalidUtf8_data() {
+    QTest::addColumn<QByteArray>("teams");
+    QTest::addColumn<QByteArray>("games");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray teams = kTeams.toUtf8();
+    const QByteArray games = kGames.toUtf8();
+    // The bytes of the file with those of line `line` (1-based) replaced.
+    const auto withLine = [](const QByteArray& text, int line, const QByteArray& bytes) {
+        QList<QByteArray> lines = text.split('\n');
+        lines[line - 1] = bytes;
+        return lines.join('\n');
+    };
+    QTest::newRow("Latin-1 letter in a city")
+        << withLine(teams, 3,
+                    "2,Montr\xe9"
+                    "al,Dolphins,MIA,1,1")
+        << games << "TEAMS.csv: line 3: the line is not valid UTF-8 text";
+    // Two abbreviations that would both read as U+FFFD and pass for one team twice.
+    QTest::newRow("stray continuation bytes in abbreviations")
+        << withLine(withLine(teams, 2, "1,Buffalo,Bills,\x80,1,1"), 3, "2,Miami,Dolphins,\x81,1,1")
+        << games << "TEAMS.csv: line 2: the line is not valid UTF-8 text";
+    QTest::newRow("overlong slash")
+        << withLine(teams, 4,
+                    "3,Dallas,Cow\xc0\xaf"
+                    "boys,DAL,4,2")
+        << games << "TEAMS.csv: line 4: the line is not valid UTF-8 text";
+    QTest::newRow("encoded surrogate")
+        << withLine(teams, 7,
+                    "6,Denver,Bron\xed\xa0\x80"
+                    "cos,DEN,3,1")
+        << games << "TEAMS.csv: line 7: the line is not valid UTF-8 text";
+    QTest::newRow("sequence cut at the end of the file")
+        << teams + "7,Tampa,Bucs,T\xe2\x82" << games
+        << "TEAMS.csv: line 8: the line is not valid UTF-8 text";
+    QTest::newRow("bad byte in a games line after CR LF lines")
+        << teams << QByteArray(games).replace("\n", "\r\n").replace("DAL,NYG", "DAL,NY\xff")
+        << "GAMES.csv: line 3: the line is not valid UTF-8 text";
+}
+
+void TestSeason::invalidUtf8() {
+    QFETCH(QByteArray, teams);
+    QFETCH(QByteArray, games);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("TEAMS.csv"), teams);
+    write(QStringLiteral("GAMES.csv"), games);
+    try {
+        ReadSeasonFiles(dir.filePath(QStringLiteral("TEAMS.csv")),
+                        dir.filePath(QStringLiteral("GAMES.csv")));
+        QFAIL("a file that is not UTF-8 was accepted");
+    } catch (const GavError& e) {
+        QCOMPARE(e.number(), Err::InvalidCall);
+        QCOMPARE(e.description(), message);
     }
 }
 

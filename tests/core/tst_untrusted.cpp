@@ -268,10 +268,8 @@ class TestUntrusted : public QObject {
         std::tie(code, text) = gavctl({QStringLiteral("check")}, false);
         QVERIFY2(code == 0, qPrintable(text));
         QVERIFY(!QFile::exists(stolen()));
-        // Only the queries changed: every table's rows are as in the clean pool (the login
-        // stores the master password's hash).
-        QCOMPARE(rel::differingTables(rel::digest(pool), rel::digest(m_clean)),
-                 QStringList{QStringLiteral("PoolSetting")});
+        // Only the queries changed: every table's rows are as in the clean pool.
+        QCOMPARE(rel::differingTables(rel::digest(pool), rel::digest(m_clean)), QStringList());
 
         // A file whose tables differ is not the repair's to rewrite.
         QVERIFY(RawExec(pool, QStringLiteral("CREATE VIEW Everyone AS SELECT * FROM Player"))

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "app/Login.h"
+#include "model/Password.h"
 #include "store/PgConnection.h"
 #include "support/PgCluster.h"
 #include "support/SqliteFile.h"
@@ -31,6 +33,12 @@ QString quoted(QString v) {
     v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     v.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// The default master password's hash, as a new pool stores it: made once per process.
+const QString& DefaultMasterHash() {
+    static const QString hash = HashPassword(MasterPassword::kDefault);
+    return hash;
 }
 
 // The server the fixtures of this process put their pools on, and the template every pool
@@ -113,6 +121,7 @@ class TestServer {
         admin(QStringLiteral("CREATE DATABASE %1").arg(m_template));
         CDatabase pool;
         pool.CreateServer(ConnInfo(m_template));
+        pool.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
         pool.Close();
     }
 
@@ -263,6 +272,7 @@ PoolFixture::PoolFixture() {
     m_folder = m_dir.path();
     if (!ServerEngine()) {
         m_db.Create(path());
+        m_db.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
         return;
     }
     TestServer& server = TestServer::Get();

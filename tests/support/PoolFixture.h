@@ -12,7 +12,8 @@
 #include "model/Pool.h"
 #include "store/CDatabase.h"
 
-// A new, empty pool kept open in db(), plus helpers that put rows into it with plain SQL, behind
+// A new, empty pool (its only row the default master password's hash, as every new pool has it)
+// kept open in db(), plus helpers that put rows into it with plain SQL, behind
 // the back of the model classes under test. A failing statement throws std::runtime_error with
 // the SQL error.
 //

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -47,6 +48,15 @@ inline void Retype(QLineEdit* box, const QString& text) {
 inline void Leave(QWidget* w) {
     w->clearFocus();
     QApplication::processEvents();
+}
+
+// What a screen reader hears of a widget: its accessible name and value, as Qt's accessibility
+// interface gives them to AT-SPI ("name|value").
+inline QString Heard(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a)
+        return QStringLiteral("<not accessible>");
+    return a->text(QAccessible::Name) + QLatin1Char('|') + a->text(QAccessible::Value);
 }
 
 // Writes the window as "<name>@<scale>.png" (scale from QT_SCALE_FACTOR, "100" or "150") into

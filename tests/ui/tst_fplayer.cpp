@@ -27,8 +27,8 @@ class TstFPlayer : public QObject {
     void boxesTakeTheirLimits();
     void firstNameRequired();
     void passwordsMustAgree();
-    void duplicateNameRefusedForNewPlayersOnly_data();
-    void duplicateNameRefusedForNewPlayersOnly();
+    void duplicateNameRefused_data();
+    void duplicateNameRefused();
     void addAnotherPlayerClearsFields();
     void closeQuestion_data();
     void closeQuestion();
@@ -164,44 +164,38 @@ void TstFPlayer::passwordsMustAgree() {
     QVERIFY(CheckPassword(QStringLiteral("Secret"), hash));
 }
 
-void TstFPlayer::duplicateNameRefusedForNewPlayersOnly_data() {
+void TstFPlayer::duplicateNameRefused_data() {
     QTest::addColumn<bool>("newPlayer");
     QTest::newRow("new player") << true;
-    QTest::newRow("existing player renamed") << false;
+    QTest::newRow("existing player renamed") << false;  // to the name of another
 }
 
-void TstFPlayer::duplicateNameRefusedForNewPlayersOnly() {
+void TstFPlayer::duplicateNameRefused() {
     QFETCH(bool, newPlayer);
     openAs(1);
     ScriptedPrompts prompts;
-    if (newPlayer) {
-        prompts.expect(
-            QStringLiteral("Player with this name already exists. Please enter different name."));
-        prompts.expect(QStringLiteral("Data has changed.  Do you wish to save?"), Answer::No);
-    }
+    prompts.expect(
+        QStringLiteral("Player with this name already exists. Please enter different name."));
+    prompts.expect(QStringLiteral("Data has changed.  Do you wish to save?"), Answer::No);
     UiTest::ModalDriver driver;
-    driver.When<FPlayer>(QStringLiteral("FPlayer"), [newPlayer](FPlayer* w) {
+    driver.When<FPlayer>(QStringLiteral("FPlayer"), [](FPlayer* w) {
         // Another player's name, in another letter case and with blanks around it.
         UiTest::Retype(Find<QLineEdit>(w, QStringLiteral("txtFirstName")), QStringLiteral(" lee"));
         UiTest::Retype(Find<QLineEdit>(w, QStringLiteral("txtLastName")),
                        QStringLiteral("PLAYER "));
         UiTest::Click(Find(w, QStringLiteral("cmdOK")));
-        if (newPlayer) {
-            QVERIFY(w->isVisible());
-            QCOMPARE(w->focusWidget(), Find(w, QStringLiteral("txtLastName")));
-            UiTest::Click(Find(w, QStringLiteral("cmdCancel")));
-        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->focusWidget(), Find(w, QStringLiteral("txtLastName")));
+        UiTest::Click(Find(w, QStringLiteral("cmdCancel")));
     });
     const PlayerWindowResult result =
         ShowPlayerWindow(nullptr, *m_pool, newPlayer ? nullptr : m_pool->PlayerList.ItemById(1));
     QVERIFY(driver.missed().isEmpty());
     VERIFY_PROMPTS(prompts);
-    QCOMPARE(result.saved, !newPlayer);
-    QVERIFY(result.nameChanged);
+    QVERIFY(!result.saved);
     QCOMPARE(playerCount(), 2);
-    if (!newPlayer)
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT FirstName FROM Player WHERE PlayerId = 1")),
-                 QVariant(QStringLiteral("lee")));
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT FirstName FROM Player WHERE PlayerId = 1")),
+             QVariant(QStringLiteral("Pat")));
 }
 
 void TstFPlayer::addAnotherPlayerClearsFields() {

@@ -107,6 +107,13 @@ void TstFRank::weeklyRowsAndSorting() {
              QStringLiteral("20"));
     QCOMPARE(UiTest::Find<QLabel>(&window, QStringLiteral("lblPotValue"))->text(),
              QStringLiteral("100.00"));
+    // A screen reader hears the totals and the column captions, not only "Total players".
+    QVERIFY(UiTest::Heard(UiTest::Find(&window, QStringLiteral("lblTotalPlayersValue")))
+                .startsWith(QStringLiteral("Total players: 20|")));
+    QVERIFY(UiTest::Heard(UiTest::Find(&window, QStringLiteral("lblPotValue")))
+                .startsWith(QStringLiteral("Pot: 100.00|")));
+    QVERIFY2(UiTest::Heard(header).startsWith(QStringLiteral("Column headers: Player, ")),
+             qPrintable(UiTest::Heard(header)));
     QVERIFY(UiTest::Find<QPushButton>(&window, QStringLiteral("cmdPrint"))->isEnabled());
     UiTest::Screenshot(&window, QStringLiteral("rank"));
 
@@ -143,6 +150,8 @@ void TstFRank::emptyWeek() {
     QCOMPARE(UiTest::Find<TabList>(&window, QStringLiteral("lstRank"))->count(), 0);
     QCOMPARE(UiTest::Find<QLabel>(&window, QStringLiteral("lblTotalPlayersValue"))->text(),
              QStringLiteral("0"));
+    QVERIFY(UiTest::Heard(UiTest::Find(&window, QStringLiteral("lblTotalPlayersValue")))
+                .startsWith(QStringLiteral("Total players: 0|")));
     QCOMPARE(UiTest::Find<QLabel>(&window, QStringLiteral("lblPotValue"))->text(),
              QStringLiteral("0.00"));
     QVERIFY(!UiTest::Find<QPushButton>(&window, QStringLiteral("cmdPrint"))->isEnabled());

@@ -229,6 +229,9 @@ void TstFSheet::playersWholeWeek() {
     VERIFY_PROMPTS(p);
     QCOMPARE(Find<QLabel>(w, QStringLiteral("lblSheetCount"))->text(), QStringLiteral("1"));
     QCOMPARE(Find<QLabel>(w, QStringLiteral("lblPot"))->text(), QStringLiteral("5.00"));
+    // A screen reader hears the values, not only their captions.
+    QVERIFY(UiTest::Heard(Find(w, QStringLiteral("lblSheetCount"))).startsWith("Players: 1|"));
+    QVERIFY(UiTest::Heard(Find(w, QStringLiteral("lblPot"))).startsWith("Pot: 5.00|"));
     QVERIFY(p.waitLog().contains(QStringLiteral("Saving sheet.")));
     QCOMPARE(
         f.scalar(QStringLiteral("SELECT TieBreakerPoints FROM Sheet WHERE PlayerId = ?"), {kPat})

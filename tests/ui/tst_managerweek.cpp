@@ -284,6 +284,11 @@ void TstManagerWeek::wholeWeek() {
         QCOMPARE(Find<QLabel>(d, QStringLiteral("lblQuikPikCount"))->text(),
                  QStringLiteral("Number of Quik Picks:"));
         QCOMPARE(Find<QLabel>(d, QStringLiteral("lblQPCount"))->text(), QStringLiteral("2"));
+        // A screen reader hears each count with its caption.
+        QVERIFY(UiTest::Heard(Find(d, QStringLiteral("lblPlayerCountValue")))
+                    .startsWith(QStringLiteral("Number of players for Week 1: 2|")));
+        QVERIFY(UiTest::Heard(Find(d, QStringLiteral("lblQPCount")))
+                    .startsWith(QStringLiteral("Number of Quik Picks: 2|")));
         auto* list = Find<TabList>(d, QStringLiteral("lstPlayerList"));
         QStringList rows = list->rows();
         rows.sort();
