@@ -27,7 +27,9 @@ class Prompts {
         bool printToFile = false;  // "Print to file": the report goes to a text file instead
         int copies = 1;
         bool landscape = false;
-        QString documentName;  // the report's name ("RANK03"), for a PDF file name to propose
+        bool landscapeOnly = false;  // the report always prints in landscape (no choice)
+        QString paperSize;           // "Letter", "Legal" or "A4"; empty: the printer's own
+        QString documentName;        // the report's name ("RANK03"), for a PDF file name to propose
     };
 
     static inline const QString kTitle = QStringLiteral("GAV 96");

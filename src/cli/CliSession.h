@@ -10,6 +10,7 @@
 #include "CliPrompts.h"
 #include "base/Outcome.h"
 #include "model/Pool.h"
+#include "reports/ReportOutput.h"
 
 class CWeek;
 class QJsonDocument;
@@ -30,6 +31,9 @@ class CliSession {
     bool Yes = false;                // --yes
     std::unique_ptr<CliPrompts> prompts;
     Pool pool;
+    // Makes the printer of a PDF report; empty in a build without Qt's GUI modules, which has
+    // no PDF output.
+    PrinterFactory PdfPrinters;
 
     bool OnServer() const { return !Server.isEmpty(); }
     // The pool file; empty on a server.

@@ -22,7 +22,9 @@ QString UsageText() {
         "  week lock W | week unlock W\n"
         "  week correct W --results RESULTS.csv [--total N] [--yes]\n"
         "  report allpicks|blank|player|correction|touchedbase|rank --week W [--player P]\n"
-        "         --out FILE [--yes]           (--yes replaces an existing FILE)\n"
+        "         --out FILE [--format text|pdf] [--paper letter|a4|legal] [--landscape]\n"
+        "         [--yes]                      (a FILE ending .pdf is a PDF; --yes replaces\n"
+        "                                       an existing FILE)\n"
         "  show week W | show rank W | show yearrank W | show standings W\n"
         "  show winners | show players          (show players needs --as)\n"
         "  master-password                     (a manager; the new one from GAV_NEW_PASSWORD)\n"
@@ -37,8 +39,13 @@ QString UsageText() {
         "unless --yes is given. Exit status: 0 done, 1 usage error, 2 refused or failed.\n");
 }
 
-int RunGavctl(const QStringList& arguments) {
+bool NeedsPrinter(const QStringList& arguments) {
+    return arguments.mid(1).contains(QStringLiteral("report"));
+}
+
+int RunGavctl(const QStringList& arguments, const PrinterFactory& pdfPrinters) {
     CliSession s;
+    s.PdfPrinters = pdfPrinters;
     QString serverOption;
     QString poolOption;
     QStringList args = arguments.mid(1);

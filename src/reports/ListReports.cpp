@@ -1,5 +1,7 @@
 #include "ListReports.h"
 
+#include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -13,16 +15,17 @@
 
 namespace {
 
-constexpr int kWideReport = 120;     // text columns of the All Picks and ranking reports
-constexpr int kNarrowReport = 80;    // text columns of the touched-base report
-constexpr int kGridColumn = 25;      // text column of the All Picks grid
-constexpr int kMonColumn = 103;      // text column of the Monday night guess
-constexpr int kRankColumn = 110;     // text column of the rank
-constexpr int kAllPicksRows = 40;    // heading again once the row counter is past this
-constexpr int kTouchedRows = 55;     // the same for the touched-base report
-constexpr double kAllPicksSize = 8;  // points, the whole printed All Picks report
-constexpr double kRankSize = 10;     // points, the printed ranking report
-constexpr int kNameLength = 20;      // player names in the All Picks report
+constexpr int kWideReport = 120;         // text columns of the All Picks and ranking reports
+constexpr int kNarrowReport = 80;        // text columns of the touched-base report
+constexpr int kGridColumn = 25;          // text column of the All Picks grid
+constexpr int kMonColumn = 103;          // text column of the Monday night guess
+constexpr int kRankColumn = 110;         // text column of the rank
+constexpr int kAllPicksRows = 40;        // heading again once the row counter is past this
+constexpr int kTouchedRows = 55;         // the same for the touched-base report
+constexpr double kAllPicksSize = 8;      // points, the whole printed All Picks report
+constexpr double kRankSize = 10;         // points, the printed ranking report
+constexpr int kNameLength = 20;          // player names in the All Picks report
+constexpr double kSmallestListSize = 5;  // the list reports' font gives way down to this size
 
 constexpr int kDashCount = 89;  // the line under each All Picks row
 
@@ -91,13 +94,17 @@ QString AllPicksTitle(const CRules& rules, const CWeek& week) {
            week.WeekName();
 }
 
-// One narrow paper column per character of a grid line, measured in bold, after the name column.
-void SetPicksColumns(ReportOutput& out, int positions) {
+// One narrow paper column per character of a grid line, measured in bold, after the name column,
+// which is wide enough for the sample name and for widestName (printed from x = 500) with a
+// space to spare.
+void SetPicksColumns(ReportOutput& out, int positions, double widestName) {
     ReportPrinter& p = out.printer();
     QList<int>& cols = out.state().reportColumns;
+    const double space = p.textWidth(QStringLiteral(" "));
     p.setBold(true);
     cols.resize(positions + 1);
-    cols[0] = RoundHalfEven(100 + p.textWidth(QStringLiteral("HiHoLongNameSilverAway")));
+    cols[0] = RoundHalfEven(std::max(100 + p.textWidth(QStringLiteral("HiHoLongNameSilverAway")),
+                                     500 + widestName + space));
     for (int i = 1; i <= positions; ++i)
         cols[i] = RoundHalfEven(cols[i - 1] + p.textWidth(QStringLiteral("D")));
     p.setBold(false);
@@ -151,6 +158,47 @@ void PrintAllPicksHeading(ReportOutput& out, const QString& title, const QString
     p.setBold(false);
 }
 
+// Puts the printed All Picks report on its font size and columns: 8 point when the name column,
+// the grid, the Monday night guess and the rank fit between the page's left edge and 500 twips
+// before its right edge (where the row lines end), else the largest size at which they do.
+void FitAllPicks(ReportOutput& out, const ReportInputs& in, const CWeek& week, const QString& title,
+                 int n, int positions, int cell) {
+    ReportPrinter& p = out.printer();
+    QStringList names;
+    int widestRank = 0, widestGuess = 0;
+    for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+        names << ReportPlayer(in.players, sheet->PlayerId()).FullName().left(kNameLength);
+        widestRank = std::max(widestRank, std::abs(static_cast<int>(sheet->Rank())));
+        widestGuess = std::max(widestGuess, std::abs(static_cast<int>(sheet->TieBreakerPoints())));
+    }
+    for (double s = kAllPicksSize; s >= kSmallestListSize; s -= 0.5) {
+        p.setFontSize(s);
+        double widestName = 0;
+        for (const QString& name : std::as_const(names))
+            widestName = std::max(widestName, p.textWidth(name));
+        SetPicksColumns(out, positions, widestName);
+        QList<int>& cols = out.state().reportColumns;
+        p.setBold(true);
+        const double labels =
+            std::max(p.textWidth(QStringLiteral("Rank")), p.textWidth(kRankHeading));
+        const double points =
+            std::max(p.textWidth(QStringLiteral("Points")), p.textWidth(QStringLiteral("Mon")));
+        const double titleWidth = p.textWidth(title);
+        p.setBold(false);
+        const double space = p.textWidth(QStringLiteral(" "));
+        const double rank = std::max(labels, p.textWidth(PrintNumber(-widestRank)));
+        const double guess = std::max(points, p.textWidth(PrintNumber(-widestGuess)));
+        // The rank column moves right when the Monday night column's label or guess would run
+        // into it.
+        const int shift = std::max(
+            0, RoundHalfEven(cols.at(cell * n + 3) + guess + space - cols.at(cell * n + 8)));
+        for (int i = cell * n + 8; i <= positions; ++i)
+            cols[i] += shift;
+        if (cols.at(cell * n + 8) + rank <= p.scaleWidth() - 500 && titleWidth <= p.scaleWidth())
+            return;
+    }
+}
+
 void WriteAllPicksHeading(TextReport& f, const QString& title, const QStringList& header,
                           const PicksLayout& l) {
     f.writeCentred(title, l.width);
@@ -175,24 +223,54 @@ QString TouchedBaseTitle(const CWeek& week) {
     return QStringLiteral("Touched Base Report for ") + week.WeekName();
 }
 
+// The widest name and phone number of the touched-base report's rows.
+struct TouchedBaseWidths {
+    QStringList names;
+    QStringList phones;
+};
+
+// The phone, played and touched-base columns at the current font: the phone column after the
+// sample name (and the widest name), the played column 1000 twips after "Phone #" (or later, past
+// the widest phone number), the touched-base column 500 twips after "Played". The fourth entry
+// is where the report's right-most text or box ends.
+QList<int> TouchedBaseColumns(ReportPrinter& p, const TouchedBaseWidths& rows) {
+    const double space = p.textWidth(QStringLiteral(" "));
+    double widestName = 0, widestPhone = 0;
+    for (const QString& name : rows.names)
+        widestName = std::max(widestName, p.textWidth(name));
+    for (const QString& phone : rows.phones)
+        widestPhone = std::max(widestPhone, p.textWidth(phone));
+    const bool bold = p.bold();
+    p.setBold(true);
+    QList<int> cols(4);
+    cols[0] = RoundHalfEven(
+        std::max(75 + p.textWidth(QStringLiteral("BARTHOLOMEW FINCH")), widestName + space));
+    // The phone number ends before the played box, which starts 200 twips into its column.
+    cols[1] = RoundHalfEven(std::max(cols[0] + p.textWidth(QStringLiteral("Phone #")) + 1000,
+                                     cols[0] + widestPhone + space - 200));
+    cols[2] = RoundHalfEven(cols[1] + p.textWidth(QStringLiteral("Played")) + 500);
+    cols[3] = RoundHalfEven(cols[2] + std::max(p.textWidth(QStringLiteral("Touched Base")), 750.0));
+    p.setBold(bold);
+    return cols;
+}
+
 // The heading at the top of the page; remembers the phone, played and touched-base columns.
-void PrintTouchedBaseHeading(ReportOutput& out, const QString& title) {
+void PrintTouchedBaseHeading(ReportOutput& out, const QString& title,
+                             const TouchedBaseWidths& rows) {
     ReportPrinter& p = out.printer();
     QList<int>& cols = out.state().reportColumns;
-    cols.resize(3);
+    const QList<int> fitted = TouchedBaseColumns(p, rows);
+    cols = fitted.mid(0, 3);
     p.setCurrentX(p.scaleWidth() / 2 - p.textWidth(title) / 2);
     p.setCurrentY(0);
     p.setBold(true);
     p.printLine(title);
     p.printLine();
     p.printText(QStringLiteral("Player"));
-    cols[0] = RoundHalfEven(75 + p.textWidth(QStringLiteral("BARTHOLOMEW FINCH")));
     p.setCurrentX(cols[0]);
     p.printText(QStringLiteral("Phone #"));
-    cols[1] = RoundHalfEven(p.currentX() + 1000);
     p.setCurrentX(cols[1]);
     p.printText(QStringLiteral("Played"));
-    cols[2] = RoundHalfEven(p.currentX() + 500);
     p.setCurrentX(cols[2]);
     p.printText(QStringLiteral("Touched Base"));
     p.endLine();
@@ -419,6 +497,37 @@ bool TextRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
     });
 }
 
+// The paper columns of the ranking report at the current font size: each column as wide as its
+// sample (in bold), and wider where its label, its widest text or, for a text set at the middle
+// of its column, twice that text does not fit with room to spare.
+QList<int> FittedRankColumns(ReportPrinter& p, const CRules& rules, const QStringList& names,
+                             const QList<QList<RankCell>>& rows) {
+    const QList<RankColumn> columns = RankColumnList(rules.ConRating());
+    QList<double> widest(columns.size(), 0);
+    QList<bool> middle(columns.size(), false);
+    const double space = p.textWidth(QStringLiteral(" "));
+    for (const QString& name : names)
+        widest[0] = std::max(widest[0], p.textWidth(name));
+    for (const QList<RankCell>& row : rows) {
+        for (const RankCell& cell : row) {
+            widest[cell.column] = std::max(widest[cell.column], p.textWidth(cell.text));
+            middle[cell.column] = cell.middle;
+        }
+    }
+    p.setBold(true);
+    QList<int> starts;
+    double start = 500;
+    starts << RoundHalfEven(start);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const double label = p.textWidth(columns.at(i).label) + space;
+        const double text = middle.at(i) ? 2 * widest.at(i) + space : widest.at(i) + space;
+        start += std::max({p.textWidth(columns.at(i).sample), label, text});
+        starts << RoundHalfEven(start);
+    }
+    p.setBold(false);
+    return starts;
+}
+
 // The printed ranking report goes on past a failing step; the result tells whether every step
 // worked.
 bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, int copies) {
@@ -437,9 +546,45 @@ bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, i
     };
     out.SetupPrinter();
     const double size = p.fontSize();
-    p.setFontSize(kRankSize);
     const bool ratings = in.rules.ConRating();
-    const QList<int> cols = RankColumns(in.rules, &p);
+
+    // The texts of every row, so that the columns make room for the widest of them.
+    QStringList names;
+    QList<QList<RankCell>> rows;
+    bool anyStar = false;
+    for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+        try {
+            names << ReportPlayer(in.players, sheet->PlayerId()).FullName();
+            rows << WeekCells(in.rules, *sheet);
+            rows << YearCells(in, week, *sheet, anyStar);
+        } catch (const GavError&) {
+        } catch (const ReportStopped&) {
+        }
+    }
+    const QString weekPot =
+        PotParts(QStringLiteral("Week Pot: "), week.WeekPot(), week.m_SheetList.count())
+            .join(QString());
+    const QString yearPot =
+        PotParts(QStringLiteral("Year Pot: "), week.YearPot(), week.m_YearSheetList.count())
+            .join(QString());
+    // 10 point when every column fits across the page, else the largest size at which they do.
+    QList<int> cols;
+    for (double s = kRankSize; s >= kSmallestListSize; s -= 0.5) {
+        p.setFontSize(s);
+        cols = FittedRankColumns(p, in.rules, names, rows);
+        const double sw = p.scaleWidth();
+        const int yearAt = cols.at(YearBlock(ratings));
+        // The totals line measured in bold, which is at least as wide as the words bold and
+        // the values regular.
+        p.setBold(true);
+        bool totals = cols.at(1) + p.textWidth(weekPot) < (in.rules.YearPot() ? yearAt : sw + 1);
+        if (in.rules.YearPot())
+            totals = totals && yearAt + p.textWidth(yearPot) <= sw &&
+                     (!anyStar || yearAt + p.textWidth(MinimumNote(in.rules)) <= sw);
+        p.setBold(false);
+        if (cols.last() <= sw && totals)
+            break;
+    }
     const int yearStart = cols.at(YearBlock(ratings));
     const QString title = RankTitle(week);
     const auto heading = [&] { PrintRankHeading(out, cols, in.rules, title); };
@@ -627,12 +772,12 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
             if (!Landscape(p))
                 throw ReportStopped();
             out.SetupPrinter();
-            p.setFontSize(kAllPicksSize);
-            SetPicksColumns(out, positions);
         }
         const QStringList header = PicksHeaderLines(week.m_GameList, in.teams, cell);
         LoadSortedByName(in, week);
         const QString title = AllPicksTitle(in.rules, week);
+        if (!file)
+            FitAllPicks(out, in, week, title, n, positions, cell);
 
         if (file) {
             // Two lines of the report's width (and a line end) per player.
@@ -712,8 +857,26 @@ bool TouchedBaseReport(ReportOutput& out, const ReportInputs& in, CWeek& week, T
             return;
         }
 
+        // The printer's own font and size, smaller only when the columns would not fit across
+        // the page.
+        TouchedBaseWidths widths;
+        for (const CSheetList::Ptr& sheet : week.m_SheetList) {
+            const TouchedBaseRow row = TouchedBaseRowOf(in, *sheet);
+            widths.names << row.name;
+            widths.phones << row.phone;
+        }
+        const double size = p.fontSize();
+        for (double s = size; s >= kSmallestListSize; s -= 0.5) {
+            p.setFontSize(s);
+            p.setBold(true);
+            const bool titleFits = p.textWidth(title) <= p.scaleWidth();
+            p.setBold(false);
+            if (titleFits && TouchedBaseColumns(p, widths).at(3) <= p.scaleWidth())
+                break;
+        }
+        const auto restore = qScopeGuard([&] { p.setFontSize(size); });
         for (int copy = 1; copy <= copies; ++copy) {
-            PrintTouchedBaseHeading(out, title);
+            PrintTouchedBaseHeading(out, title, widths);
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
                 const TouchedBaseRow row = TouchedBaseRowOf(in, *sheet);
                 const QList<int> cols = out.state().reportColumns;
@@ -732,7 +895,7 @@ bool TouchedBaseReport(ReportOutput& out, const ReportInputs& in, CWeek& week, T
                 p.endLine();
                 p.setBold(false);
                 if (out.CheckPageBreak())
-                    PrintTouchedBaseHeading(out, title);
+                    PrintTouchedBaseHeading(out, title, widths);
             }
             out.EndReport(nullptr);
         }

@@ -8,10 +8,12 @@ CPrintSetupForm::CPrintSetupForm(const QStringList& printers, const QString& def
     : m_entries(printers),
       m_printToFile(initial.printToFile),
       m_landscape(initial.landscape),
+      m_landscapeOnly(initial.landscapeOnly),
       m_documentName(initial.documentName),
       m_folder(folder) {
     m_entries << kPdfEntry;
     SetCopies(initial.copies);
+    SetPaperSize(initial.paperSize);
     const QString name =
         initial.documentName.isEmpty() ? QStringLiteral("report") : initial.documentName;
     m_pdfFile = QDir(folder).filePath(name + QStringLiteral(".pdf"));
@@ -22,6 +24,16 @@ CPrintSetupForm::CPrintSetupForm(const QStringList& printers, const QString& def
         m_index = static_cast<int>(m_entries.size()) - 1;
         m_pdfFile = initial.outputFile;
     }
+}
+
+const QStringList& CPrintSetupForm::PaperSizes() {
+    static const QStringList sizes{QString(), QStringLiteral("Letter"), QStringLiteral("Legal"),
+                                   QStringLiteral("A4")};
+    return sizes;
+}
+
+void CPrintSetupForm::SetPaperSize(const QString& paper) {
+    m_paperSize = PaperSizes().contains(paper) ? paper : QString();
 }
 
 void CPrintSetupForm::SelectPrinter(int index) {
@@ -53,6 +65,8 @@ void CPrintSetupForm::Apply(const Prompts::PrintSetup& setup) {
     }
     SetCopies(setup.copies);
     m_landscape = setup.landscape;
+    if (!setup.paperSize.isEmpty())
+        SetPaperSize(setup.paperSize);
 }
 
 QString CPrintSetupForm::Refusal() const {
@@ -65,7 +79,9 @@ Prompts::PrintSetup CPrintSetupForm::Result() const {
     Prompts::PrintSetup setup;
     setup.documentName = m_documentName;
     setup.printToFile = m_printToFile;
-    setup.landscape = m_landscape;
+    setup.landscape = Landscape();
+    setup.landscapeOnly = m_landscapeOnly;
+    setup.paperSize = m_paperSize;
     setup.copies = m_printToFile ? 1 : m_copies;
     if (PdfChosen())
         setup.outputFile = m_printToFile ? QString() : m_pdfFile;

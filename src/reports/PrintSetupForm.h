@@ -36,8 +36,16 @@ class CPrintSetupForm {
 
     int Copies() const { return m_copies; }
     void SetCopies(int copies);
-    bool Landscape() const { return m_landscape; }
+    // A report that always prints in landscape (PrintSetup::landscapeOnly) shows landscape and
+    // offers no choice.
+    bool Landscape() const { return m_landscapeOnly || m_landscape; }
     void SetLandscape(bool on) { m_landscape = on; }
+    bool OrientationEnabled() const { return !m_landscapeOnly; }
+    bool LandscapeOnly() const { return m_landscapeOnly; }
+    // The paper sizes offered, then the printer's own paper (the empty entry, shown first).
+    static const QStringList& PaperSizes();
+    const QString& PaperSize() const { return m_paperSize; }
+    void SetPaperSize(const QString& paper);
     const QString& PdfFile() const { return m_pdfFile; }
     // ".pdf" is added to a name without it; a name without a folder goes into the proposed
     // folder.
@@ -57,6 +65,8 @@ class CPrintSetupForm {
     bool m_printToFile = false;
     int m_copies = 1;
     bool m_landscape = false;
+    bool m_landscapeOnly = false;
+    QString m_paperSize;
     QString m_pdfFile;
     QString m_documentName;
     QString m_folder;

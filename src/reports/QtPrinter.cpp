@@ -5,9 +5,11 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/ControlChars.h"
 #include "base/GavError.h"
@@ -16,6 +18,19 @@
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+// Printers cut near the paper's edge: nothing is drawn closer to it than this.
+constexpr double kMinMarginInches = 0.5;
+
+// The page sizes a report may be printed on, by the names of the print dialog.
+std::optional<QPageSize::PageSizeId> PageSizeNamed(const QString& name) {
+    if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+        return QPageSize::Letter;
+    if (name.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
+        return QPageSize::Legal;
+    if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+        return QPageSize::A4;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -33,8 +48,24 @@ QtPrinter::QtPrinter(const Prompts::PrintSetup& setup)
                            QStringLiteral("There is no printer \"%1\".").arg(setup.printerName));
         m_printer.setPrinterName(info.printerName());
     }
+    // Plain letters without ligatures: the PDF's text reads (and is found) as it was printed,
+    // "Buffalo" and not with one ligature glyph for its "ff".
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
     // Every document is printed once; a report prints itself once per copy.
     m_printer.setCopyCount(1);
+    if (!setup.paperSize.isEmpty()) {
+        const auto id = PageSizeNamed(setup.paperSize);
+        if (!id)
+            throw GavError(Err::PrinterError,
+                           QStringLiteral("There is no paper size \"%1\".").arg(setup.paperSize));
+        m_printer.setPageSize(QPageSize(*id));
+    }
+    // The printable area keeps clear of the paper's edge, and of the printer's own margins.
+    const QMarginsF device = m_printer.pageLayout().margins(QPageLayout::Inch);
+    const QMarginsF margins(
+        std::max(device.left(), kMinMarginInches), std::max(device.top(), kMinMarginInches),
+        std::max(device.right(), kMinMarginInches), std::max(device.bottom(), kMinMarginInches));
+    m_printer.setPageMargins(margins, QPageLayout::Inch);
     if (setup.landscape)
         setLandscape(true);
 }

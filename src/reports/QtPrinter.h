@@ -22,8 +22,10 @@
 // when it ends, through OutputFile::Write (the pool file and devices are refused; a full disk
 // leaves an older file as it was and raises GavError 75). Control characters print as '?'.
 //
-// Positions are converted to device dots at the printer's resolution; the page's printable area
-// is the twips area of ReportPrinter. The font list is that of the system's font database, and
+// The paper is PrintSetup::paperSize (empty: the printer's own). The page's printable area, the
+// twips area of ReportPrinter, keeps at least half an inch from every edge of the paper (more
+// where the printer itself cannot print); positions are converted to device dots at the
+// printer's resolution. The font list is that of the system's font database, and
 // the printer starts in the application's default font.
 class QtPrinter final : public ReportPrinter {
   public:

@@ -10,6 +10,28 @@ namespace {
 
 const QString kFooterText = QStringLiteral("GAV 96");
 constexpr int kCommentLineLength = 80;
+constexpr double kCommentSize = 12;
+constexpr double kSmallestCommentSize = 6;
+
+QStringList CommentPieces(const QString& comment) {
+    QStringList pieces;
+    for (qsizetype i = 0; i < comment.size(); i += kCommentLineLength)
+        pieces << comment.mid(i, kCommentLineLength);
+    return pieces;
+}
+
+// Puts the printer on the comment's size: 12 point, or the largest smaller size at which its
+// widest line fits across the page.
+void SetCommentSize(ReportPrinter& p, const QStringList& pieces) {
+    for (double size = kCommentSize; size >= kSmallestCommentSize; size -= 0.5) {
+        p.setFontSize(size);
+        double widest = 0;
+        for (const QString& piece : pieces)
+            widest = std::max(widest, p.textWidth(piece));
+        if (widest <= p.scaleWidth())
+            return;
+    }
+}
 
 // Runs one step of EndReport; a printer error there must not keep the document from ending.
 template <typename F>
@@ -132,11 +154,9 @@ void ReportOutput::PrintComments() {
         return;
     const double size = m_printer.fontSize();
     try {
-        m_printer.setFontSize(12);
+        const QStringList pieces = CommentPieces(comment);
+        SetCommentSize(m_printer, pieces);
         const int a = RoundHalfEven(m_printer.textHeight(QStringLiteral("X")));
-        QStringList pieces;
-        for (qsizetype i = 0; i < comment.size(); i += kCommentLineLength)
-            pieces << comment.mid(i, kCommentLineLength);
         const double top = m_printer.scaleHeight() - static_cast<double>(a) * (pieces.size() + 3);
         if (m_printer.currentY() >= top) {
             // No room left on this page: end it with its footer and start the comment three
@@ -158,6 +178,18 @@ void ReportOutput::PrintComments() {
         ShowError(e);
     }
     m_printer.setFontSize(size);
+}
+
+double ReportOutput::CommentTop() {
+    const QString& comment = m_state.reportComment;
+    if (comment.isEmpty())
+        return m_printer.scaleHeight();
+    const double size = m_printer.fontSize();
+    const QStringList pieces = CommentPieces(comment);
+    SetCommentSize(m_printer, pieces);
+    const int a = RoundHalfEven(m_printer.textHeight(QStringLiteral("X")));
+    m_printer.setFontSize(size);
+    return m_printer.scaleHeight() - static_cast<double>(a) * (pieces.size() + 3);
 }
 
 void ReportOutput::EndReport(TextReport* file, int width) {
@@ -220,6 +252,9 @@ Outcome RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state
         }
         Prompts::PrintSetup initial;
         initial.documentName = ReportFileName(kind, weekAbbrev).chopped(4);  // without ".TXT"
+        // The dialog shows the orientation the report will print in.
+        initial.landscapeOnly = kind == ReportKind::AllPicks || kind == ReportKind::Ranking;
+        initial.landscape = initial.landscapeOnly;
         const std::optional<Prompts::PrintSetup> setup = prompts().ChoosePrinter(initial);
         if (!setup)
             throw GavError(Err::Cancelled);

@@ -76,7 +76,12 @@ class ReportOutput {
     // lines of 80 characters at 12 point from x = 0, placed so that its last line ends three lines
     // above the bottom of the page. When the page is already filled below that point, the page is
     // ended (with its footer) and the comment goes at the top of a new page, three lines down.
+    // A line of 80 wide characters that would run past the page's right edge takes a smaller
+    // size instead, the same for every line of the comment.
     void PrintComments();
+    // Where the comment block would start on a page (the page's height when there is no
+    // comment): a report meant to fit on one page ends above it.
+    double CommentTop();
     // Ends a report. Text file: the closing footer for `width` columns, then the file is written
     // (close(); throws GavError when that fails). Printer: on an empty page (current y = 0) only
     // ends the document; otherwise the comment block (when there is a comment), the page footer

@@ -59,9 +59,19 @@ FPrinter::FPrinter(const QStringList& printers, const QString& defaultPrinter,
     grid->addWidget(m_pdfFile, 1, 1);
     grid->addWidget(m_browse, 1, 2);
 
+    auto* paperLabel = new QLabel(QStringLiteral("P&aper:"), this);
+    m_paper = new QComboBox(this);
+    m_paper->setObjectName(QStringLiteral("cboPaper"));
+    for (const QString& paper : CPrintSetupForm::PaperSizes())
+        m_paper->addItem(paper.isEmpty() ? QStringLiteral("The printer's own") : paper, paper);
+    paperLabel->setBuddy(m_paper);
+    SetAccessible(m_paper, QStringLiteral("Paper"));
+    grid->addWidget(paperLabel, 2, 0);
+    grid->addWidget(m_paper, 2, 1, Qt::AlignLeft);
+
     m_toFile = new QCheckBox(QStringLiteral("Print to &text file"), this);
     m_toFile->setObjectName(QStringLiteral("chkPrintToFile"));
-    grid->addWidget(m_toFile, 2, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(m_toFile, 3, 1, 1, 2, Qt::AlignLeft);
     main->addLayout(grid);
 
     auto* lower = new QHBoxLayout;
@@ -93,6 +103,7 @@ FPrinter::FPrinter(const QStringList& printers, const QString& defaultPrinter,
         QStringLiteral("The ranking and All Picks reports always print in landscape."), this);
     note->setObjectName(QStringLiteral("lblOrientationNote"));
     note->setWordWrap(true);
+    note->setVisible(m_form.LandscapeOnly());
     main->addWidget(note);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -102,6 +113,10 @@ FPrinter::FPrinter(const QStringList& printers, const QString& defaultPrinter,
 
     connect(m_printer, &QComboBox::activated, this, [this](int index) {
         m_form.SelectPrinter(index);
+        Repaint();
+    });
+    connect(m_paper, &QComboBox::activated, this, [this](int index) {
+        m_form.SetPaperSize(m_paper->itemData(index).toString());
         Repaint();
     });
     connect(m_toFile, &QCheckBox::toggled, this, [this](bool on) {
@@ -123,8 +138,10 @@ FPrinter::FPrinter(const QStringList& printers, const QString& defaultPrinter,
 }
 
 void FPrinter::Repaint() {
-    const QSignalBlocker b1(m_printer), b2(m_toFile), b3(m_copies), b4(m_portrait), b5(m_landscape);
+    const QSignalBlocker b1(m_printer), b2(m_toFile), b3(m_copies), b4(m_portrait), b5(m_landscape),
+        b6(m_paper);
     m_printer->setCurrentIndex(m_form.PrinterIndex());
+    m_paper->setCurrentIndex(m_paper->findData(m_form.PaperSize()));
     m_toFile->setChecked(m_form.PrintToFile());
     if (m_pdfFile->text() != m_form.PdfFile())
         m_pdfFile->setText(m_form.PdfFile());
@@ -135,6 +152,8 @@ void FPrinter::Repaint() {
     m_copies->setEnabled(m_form.CopiesEnabled());
     m_portrait->setChecked(!m_form.Landscape());
     m_landscape->setChecked(m_form.Landscape());
+    m_portrait->setEnabled(m_form.OrientationEnabled());
+    m_landscape->setEnabled(m_form.OrientationEnabled());
 }
 
 void FPrinter::Browse() {

@@ -14,7 +14,8 @@ class QRadioButton;
 class QSpinBox;
 
 // The print dialog of the reports over CPrintSetupForm: the printer (a system printer or a PDF
-// file), "Print to file" for the report's text file, the number of copies and the orientation;
+// file), the paper, "Print to file" for the report's text file, the number of copies and the
+// orientation (fixed on landscape for a report that always prints so);
 // Properties opens the system's own dialog for a real printer. Shown by GuiPrompts.
 class FPrinter : public QDialog {
     Q_OBJECT
@@ -36,6 +37,7 @@ class FPrinter : public QDialog {
 
     CPrintSetupForm m_form;
     QComboBox* m_printer = nullptr;
+    QComboBox* m_paper = nullptr;
     QCheckBox* m_toFile = nullptr;
     QLineEdit* m_pdfFile = nullptr;
     QPushButton* m_browse = nullptr;

@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <utility>
 
 #include "FPrinter.h"
 #include "FWaitBox.h"
@@ -147,6 +149,14 @@ std::optional<Prompts::PrintSetup> GuiPrompts::SystemPrintDialog(const PrintSetu
     }
     printer.setCopyCount(initial.copies);
     printer.setPageOrientation(initial.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The paper sizes the reports' dialog offers, by name.
+    const std::pair<QString, QPageSize::PageSizeId> papers[] = {
+        {QStringLiteral("Letter"), QPageSize::Letter},
+        {QStringLiteral("Legal"), QPageSize::Legal},
+        {QStringLiteral("A4"), QPageSize::A4}};
+    for (const auto& [name, id] : papers)
+        if (initial.paperSize == name)
+            printer.setPageSize(QPageSize(id));
     QPrintDialog pd(&printer, parent ? parent : ActiveParent());
     pd.setObjectName(QStringLiteral("PrintDialog"));
     pd.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -160,6 +170,10 @@ std::optional<Prompts::PrintSetup> GuiPrompts::SystemPrintDialog(const PrintSetu
         printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     out.copies = printer.copyCount();
     out.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    out.paperSize.clear();
+    for (const auto& [name, id] : papers)
+        if (printer.pageLayout().pageSize().id() == id)
+            out.paperSize = name;
     return out;
 }
 

@@ -8,10 +8,18 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
+#include <QtMath>
 
 #include "TabList.h"
 #include "Twips.h"
 #include "app/Helpers.h"
+
+int TitleBarWidth(const QWidget* window) {
+    QFont font = window->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    return qCeil(QFontMetricsF(font).horizontalAdvance(window->windowTitle())) + Twips(1440);
+}
 
 void CenterForm(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

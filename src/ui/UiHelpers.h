@@ -13,6 +13,10 @@ class TabHeader;
 
 // Centres the window on its screen.
 void CenterForm(QWidget* window);
+// The width a window needs for its whole caption in the title bar: the caption in a bold font
+// a fifth larger than the window's (title bars often use one), beside room for the window
+// system's icon and buttons.
+int TitleBarWidth(const QWidget* window);
 // How many spaces of the control's font are as wide as text.
 int SpacesForWidth(const QWidget* control, const QString& text);
 // Lines the tab-separated columns of the list up under the fields of the header: each column as

@@ -94,7 +94,9 @@ bool frmCRating::FormLoad() {
         m_form.Load();
         Repaint();
         LayOutFilled(this);
-        resize(sizeHint().expandedTo(TwipsSize(3795, 4995) - QSize(0, Twips(400))));
+        resize(sizeHint()
+                   .expandedTo(TwipsSize(3795, 4995) - QSize(0, Twips(400)))
+                   .expandedTo(QSize(TitleBarWidth(this), 0)));
         CenterForm(this);
     }
     return exec() == QDialog::Accepted;

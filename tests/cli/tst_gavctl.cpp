@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -502,6 +504,83 @@ class TestGavctl : public QObject {
                          body.endsWith(QStringLiteral("\f\r\n")),
                      qPrintable(body.right(40)));
         }
+        // The reports as PDF, through the printer of the windows: a name ending ".pdf", or
+        // --format pdf with any name; the paper and the orientation as asked, the ranking
+        // always sideways.
+        const QString rankPdf = file(QStringLiteral("RANK01.pdf"));
+        r = gav({QStringLiteral("report"), QStringLiteral("rank"), QStringLiteral("--week"),
+                 QStringLiteral("5"), QStringLiteral("--paper"), QStringLiteral("a4"),
+                 QStringLiteral("--out"), rankPdf},
+                cat);
+        const QString blankPdf = file(QStringLiteral("blank.out"));
+        const Run blank =
+            gav({QStringLiteral("report"), QStringLiteral("blank"), QStringLiteral("--week"),
+                 QStringLiteral("5"), QStringLiteral("--format"), QStringLiteral("pdf"),
+                 QStringLiteral("--landscape"), QStringLiteral("--out"), blankPdf},
+                ann);
+#ifdef GAV_PDF_REPORTS
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(blank.code == 0, qPrintable(blank.err));
+        const auto pdfText = [](const QString& pdf, const QStringList& args) {
+            QProcess tool;
+            tool.start(QStringLiteral("pdftotext"), args + QStringList{pdf, QStringLiteral("-")});
+            tool.waitForFinished(60000);
+            return QString::fromUtf8(tool.readAllStandardOutput());
+        };
+        for (const QString& pdf : {rankPdf, blankPdf}) {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(5) == "%PDF-");
+        }
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString ranked = pdfText(rankPdf, {QStringLiteral("-layout")});
+            QVERIFY2(ranked.contains(QStringLiteral("Rank Report - Week 1")), qPrintable(ranked));
+            QVERIFY(ranked.indexOf(QStringLiteral("Smith,Bob")) <
+                    ranked.indexOf(QStringLiteral("Jones,Cat")));
+            QVERIFY(ranked.contains(QStringLiteral("Pool Points")));
+            // A4 turned sideways; the blank sheet on the printer's own paper, sideways as asked.
+            const QRegularExpression size(
+                QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+            const QRegularExpressionMatch rankPage =
+                size.match(pdfText(rankPdf, {QStringLiteral("-bbox")}));
+            QVERIFY(rankPage.hasMatch());
+            QVERIFY2(qAbs(rankPage.captured(1).toDouble() - 842) < 1 &&
+                         qAbs(rankPage.captured(2).toDouble() - 595) < 1,
+                     qPrintable(rankPage.captured(0)));
+            const QString blankBox = pdfText(blankPdf, {QStringLiteral("-bbox")});
+            const QRegularExpressionMatch m = size.match(blankBox);
+            QVERIFY(m.hasMatch());
+            QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble());
+            QVERIFY2(blankBox.contains(QStringLiteral(">Buffalo<")),
+                     qPrintable(blankBox.right(4000)));
+        }
+#else
+        // Without Qt's GUI modules there is no PDF, and nothing is written.
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("cannot write PDF files")), qPrintable(r.err));
+        QCOMPARE(blank.code, 2);
+        QVERIFY(!QFile::exists(rankPdf));
+        QVERIFY(!QFile::exists(blankPdf));
+#endif
+        // Paper and orientation belong to a PDF; an unknown paper or format is refused.
+        for (const QStringList& bad :
+             {QStringList{QStringLiteral("--paper"), QStringLiteral("b5"), QStringLiteral("--out"),
+                          file(QStringLiteral("X.pdf"))},
+              QStringList{QStringLiteral("--paper"), QStringLiteral("a4"), QStringLiteral("--out"),
+                          file(QStringLiteral("X.TXT"))},
+              QStringList{QStringLiteral("--landscape"), QStringLiteral("--out"),
+                          file(QStringLiteral("X.TXT"))},
+              QStringList{QStringLiteral("--format"), QStringLiteral("html"),
+                          QStringLiteral("--out"), file(QStringLiteral("X.TXT"))}}) {
+            r = gav(QStringList{QStringLiteral("report"), QStringLiteral("rank"),
+                                QStringLiteral("--week"), QStringLiteral("5")} +
+                        bad,
+                    cat);
+            QVERIFY2(r.code == 1, qPrintable(bad.join(QLatin1Char(' ')) + r.err));
+        }
+        QVERIFY(!QFile::exists(file(QStringLiteral("X.pdf"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("X.TXT"))));
+
         r = gav({QStringLiteral("report"), QStringLiteral("correction"), QStringLiteral("--week"),
                  QStringLiteral("6"), QStringLiteral("--out"), file(QStringLiteral("C.TXT"))},
                 cat);

@@ -115,6 +115,8 @@ class TestReportOutput : public QObject {
 
     void openReportFile();
     void runReportCopiesAndFonts();
+    void runReportOrientationShown_data();
+    void runReportOrientationShown();
     void runReportToTextFile();
     void runReportCancelledAndFailed();
     void runReportAsksBeforeReplacing();
@@ -676,6 +678,31 @@ Prompts::PrintSetup Setup(int copies, const QString& outputFile = {}) {
 }
 
 }  // namespace
+
+void TestReportOutput::runReportOrientationShown_data() {
+    QTest::addColumn<ReportKind>("kind");
+    QTest::addColumn<bool>("landscapeOnly");
+    QTest::newRow("All Picks") << ReportKind::AllPicks << true;
+    QTest::newRow("Ranking") << ReportKind::Ranking << true;
+    QTest::newRow("Blank Sheet") << ReportKind::BlankSheet << false;
+    QTest::newRow("Touched Base") << ReportKind::TouchedBase << false;
+}
+
+// The print dialog opens on the orientation the report prints in: landscape, with no choice,
+// for the reports that always print so.
+void TestReportOutput::runReportOrientationShown() {
+    QFETCH(ReportKind, kind);
+    QFETCH(bool, landscapeOnly);
+    ScriptedPrompts p;
+    Printers printers;
+    ReportState state;
+    p.expectPrinter(std::nullopt);
+    RunReport(kind, QStringLiteral("03"), state, printers.factory(),
+              [](ReportOutput&, TextReport*, int) { QFAIL("a cancelled dialog prints nothing"); });
+    VERIFY_PROMPTS(p);
+    QCOMPARE(p.printInitial().landscapeOnly, landscapeOnly);
+    QCOMPARE(p.printInitial().landscape, landscapeOnly);
+}
 
 void TestReportOutput::runReportCopiesAndFonts() {
     ScriptedPrompts p;

@@ -588,7 +588,9 @@ void TestReports::errorsStopTheReport() {
 
     // On paper the failing part of the row is passed over and the report goes on to its end.
     {
-        Paper paper;
+        RecordingPrinter::Options wide;  // the report at 10 point
+        wide.height = 21000;
+        Paper paper(wide);
         QVERIFY(!RankReport(paper.out, rp.inputs(), week, nullptr, 1));
         VERIFY_PROMPTS(p);
         QCOMPARE(paper.row(1680).size(), 5);   // the name and the week block
@@ -683,21 +685,28 @@ void TestReports::formats() {
 // ---- printed reports ----------------------------------------------------------------------
 //
 // On the recording printer every character is size x 12 twips wide and every line size x 24
-// twips high; the page is 11520 x 15120 twips upright. So at 16 point the sheet's columns are:
-// "At" at 11520 / 2 - 192 = 5568, the away clubs at 5568 / 2 - 1920 = 864, the spreads at
-// 11520 - 1152 - 120 = 10248 (one 10 point space before the edge), the home clubs at
-// (5568 + 384 + 10248) / 2 - 1920 = 6180, the rating cells at 864 - 400 = 464.
+// twips high; the page is 11520 x 15120 twips upright. The sheet tests print on paper 16000
+// twips wide, on which the sheet's classic columns hold its clubs with their records at 16
+// point: "At" at 16000 / 2 - 192 = 7808, the away clubs at 7808 / 2 - 1920 = 1984, the spreads
+// at 16000 - 1152 - 120 = 14728 (one 10 point space before the edge), the home clubs at
+// (7808 + 384 + 14728) / 2 - 1920 = 9540, the rating cells at 1984 - 384 - 384 = 1216 (as wide
+// as "88", then two spaces before the club).
+RecordingPrinter::Options SheetPaper() {
+    RecordingPrinter::Options options;
+    options.width = 16000;
+    return options;
+}
 
 void TestReports::printedPlayersSheet() {
     ScriptedPrompts p;
     ReportPool rp(RulesKind::RatingsAndSpreads);
-    Paper paper;
+    Paper paper(SheetPaper());
     QVERIFY(SheetToPrinter(paper.out, rp.inputs(), ReportKind::PlayersSheet, rp.week(kWeek2),
                            kSmith, 1));
     VERIFY_PROMPTS(p);
 
     const Call title = paper.one(QStringLiteral("GAV Sheet - Week 2"));
-    VERIFY_AT(title, 5760 - 18 * 96, 768);
+    VERIFY_AT(title, 8000 - 18 * 96, 768);
     QVERIFY(title.bold);
     QCOMPARE(title.fontSize, 16.0);
     QCOMPARE(title.fontName, QStringLiteral("Times New Roman"));
@@ -708,58 +717,58 @@ void TestReports::printedPlayersSheet() {
     QVERIFY(!name.bold);
 
     // The labels share the line before the first kick-off heading.
-    VERIFY_AT(paper.one(QStringLiteral("Rating")), 464, 2304);
-    VERIFY_AT(paper.one(QStringLiteral("Spreads")), 10148, 2304);
+    VERIFY_AT(paper.one(QStringLiteral("Rating")), 1216, 2304);
+    VERIFY_AT(paper.one(QStringLiteral("Spreads")), 14628, 2304);
     const Call sunday = paper.one(QStringLiteral("Sun September 8,1996 1:00 PM EST"));
-    VERIFY_AT(sunday, 5760 - 32 * 96, 2688);
+    VERIFY_AT(sunday, 8000 - 32 * 96, 2688);
     QVERIFY(sunday.bold);
 
-    // Game 1, one line: a rating cell moves the line up 15 twips. Smith picked the Giants.
-    VERIFY_AT(paper.one(QStringLiteral("4")), 464, 3057);
+    // Game 1, one line, the rating on it. Smith picked the Giants.
+    VERIFY_AT(paper.one(QStringLiteral("4")), 1216, 3072);
     const Call dallas = paper.one(QStringLiteral("Dallas Cowboys"));
-    VERIFY_AT(dallas, 864, 3057);
+    VERIFY_AT(dallas, 1984, 3072);
     QVERIFY(!dallas.underline);
     QCOMPARE(dallas.fontSize, 16.0);
-    VERIFY_AT(paper.find(QStringLiteral("At")).value(0), 5568, 3057);
+    VERIFY_AT(paper.find(QStringLiteral("At")).value(0), 7808, 3072);
     const Call giants = paper.one(QStringLiteral("New York Giants"));
-    VERIFY_AT(giants, 6180, 3057);
+    VERIFY_AT(giants, 9540, 3072);
     QVERIFY(giants.underline);
     // The records at 10 point, half a 10 point line lower, after the names, never underlined.
     const QList<Call> records = paper.find(QStringLiteral(" (1-1)"));
     QCOMPARE(records.size(), 4);
-    VERIFY_AT(records[0], 864 + 14 * 192, 3177);
-    VERIFY_AT(records[1], 6180 + 15 * 192, 3177);
+    VERIFY_AT(records[0], 1984 + 14 * 192, 3192);
+    VERIFY_AT(records[1], 9540 + 15 * 192, 3192);
     QCOMPARE(records[1].fontSize, 10.0);
     QVERIFY(!records[1].underline);
-    VERIFY_AT(paper.one(QStringLiteral("+")), 10248, 3057);
-    VERIFY_AT(paper.one(QStringLiteral(" 3.5 ")), 10248 + 192, 3057);
+    VERIFY_AT(paper.one(QStringLiteral("+")), 14728, 3072);
+    VERIFY_AT(paper.one(QStringLiteral(" 3.5 ")), 14728 + 192, 3072);
 
     // Game 2: no rating prints 1; Green Bay picked; a negative spread has no "+".
-    VERIFY_AT(paper.one(QStringLiteral("1")), 464, 3426);
+    VERIFY_AT(paper.one(QStringLiteral("1")), 1216, 3456);
     QVERIFY(paper.one(QStringLiteral("Green Bay Packers")).underline);
     QVERIFY(!paper.one(QStringLiteral("Tampa Bay Buccaneers")).underline);
-    VERIFY_AT(paper.one(QStringLiteral("-2.5 ")), 10248, 3426);
+    VERIFY_AT(paper.one(QStringLiteral("-2.5 ")), 14728, 3456);
     // Game 3 under its own kick-off time; a spread of 0 is a plain number.
-    VERIFY_AT(paper.one(QStringLiteral("Sun September 8,1996 4:00 PM EST")), 2688, 3810);
-    VERIFY_AT(paper.one(QStringLiteral(" 0 ")), 10248, 4179);
+    VERIFY_AT(paper.one(QStringLiteral("Sun September 8,1996 4:00 PM EST")), 8000 - 32 * 96, 3840);
+    VERIFY_AT(paper.one(QStringLiteral(" 0 ")), 14728, 4224);
     // Monday night, without a spread.
-    VERIFY_AT(paper.one(QStringLiteral("Mon September 9,1996 9:00 PM EST")), 2688, 4563);
-    VERIFY_AT(paper.one(QStringLiteral("Kansas City Chiefs")), 6180, 4932);
+    VERIFY_AT(paper.one(QStringLiteral("Mon September 9,1996 9:00 PM EST")), 8000 - 32 * 96, 4608);
+    VERIFY_AT(paper.one(QStringLiteral("Kansas City Chiefs")), 9540, 4992);
     QCOMPARE(paper.find(QStringLiteral(" 3.5 ")).size() +
                  paper.find(QStringLiteral("-2.5 ")).size() +
                  paper.find(QStringLiteral(" 0 ")).size(),
              3);
 
     // The Monday night total in its box.
-    VERIFY_AT(paper.one(QStringLiteral("Monday Night Total")), 864, 5700);
+    VERIFY_AT(paper.one(QStringLiteral("Monday Night Total")), 1984, 5760);
     const QList<Call> boxes = paper.ofKind(Call::Kind::Box);
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].x, 5568.0);
-    QCOMPARE(boxes[0].y, 5700.0);
+    QCOMPARE(boxes[0].x, 7808.0);
+    QCOMPARE(boxes[0].y, 5760.0);
     QCOMPARE(boxes[0].x2, 480.0);
     QCOMPARE(boxes[0].y2, 400.0);
     QCOMPARE(boxes[0].drawWidth, 3);
-    VERIFY_AT(paper.one(QStringLiteral(" 45 ")), 5570, 5725);
+    VERIFY_AT(paper.one(QStringLiteral(" 45 ")), 7810, 5785);
     QVERIFY(paper.ofKind(Call::Kind::Line).isEmpty());
     QCOMPARE(paper.printer.drawWidth(), 1);
 
@@ -776,7 +785,7 @@ void TestReports::printedBlankAndCorrectionSheets() {
     ScriptedPrompts p;
     ReportPool rp(RulesKind::RatingsAndSpreads);
     {
-        Paper paper;
+        Paper paper(SheetPaper());
         QVERIFY(
             SheetToPrinter(paper.out, rp.inputs(), ReportKind::BlankSheet, rp.week(kWeek2), 0, 1));
         const Call name = paper.one(QStringLiteral(" ______________________"));
@@ -785,10 +794,10 @@ void TestReports::printedBlankAndCorrectionSheets() {
         // A thick blank line to write each rating on, 300 twips below the line's top.
         const QList<Call> lines = paper.ofKind(Call::Kind::Line);
         QCOMPARE(lines.size(), 4);
-        const double tops[] = {3072, 3441, 4194, 4947};
+        const double tops[] = {3072, 3456, 4224, 4992};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(lines[i].x, 464.0);
-            QCOMPARE(lines[i].x2, 814.0);
+            QCOMPARE(lines[i].x, 1216.0);
+            QCOMPARE(lines[i].x2, 1566.0);
             QCOMPARE(lines[i].y, tops[i] + 300);
             QCOMPARE(lines[i].y2, tops[i] + 300);
             QCOMPARE(lines[i].drawWidth, 3);
@@ -800,7 +809,7 @@ void TestReports::printedBlankAndCorrectionSheets() {
         QVERIFY(paper.find(QStringLiteral(" 0 ")).size() == 1);  // the spread, not a total
     }
     {
-        Paper paper;
+        Paper paper(SheetPaper());
         QVERIFY(SheetToPrinter(paper.out, rp.inputs(), ReportKind::CorrectionSheet, rp.week(kWeek2),
                                0, 1));
         QVERIFY(paper.find(QStringLiteral("Rating")).isEmpty());
@@ -812,7 +821,7 @@ void TestReports::printedBlankAndCorrectionSheets() {
         QVERIFY(paper.one(QStringLiteral("New York Giants")).underline);
         QVERIFY(!paper.one(QStringLiteral("Dallas Cowboys")).underline);
         QVERIFY(paper.ofKind(Call::Kind::Line).isEmpty());
-        QCOMPARE(paper.one(QStringLiteral(" 45 ")).x, 5570.0);
+        QCOMPARE(paper.one(QStringLiteral(" 45 ")).x, 7810.0);
     }
     VERIFY_PROMPTS(p);
 }
@@ -840,18 +849,22 @@ void TestReports::printedSheetCommentAndEmptyLastPage() {
         QCOMPARE(paper.printer.pageCount(1), 1);
     }
     {
-        // Fifteen kick-off times fill the page: its last line starts a new page, which stays
-        // empty, without comment and footer, and is not printed.
+        // Fifteen kick-off times would fill the page at 16 point: the sheet takes the largest
+        // size at which it stays on its one page above the comment, and nothing starts a new
+        // page.
         Paper paper;
         paper.state.reportComment = comment;
         QVERIFY(
             SheetToPrinter(paper.out, rp.inputs(), ReportKind::BlankSheet, rp.week(kWeek3), 0, 1));
         QCOMPARE(paper.printer.documentCount(), 1);
         QCOMPARE(paper.printer.pageCount(1), 1);
+        QVERIFY(paper.ofKind(Call::Kind::NewPage).isEmpty());
         QCOMPARE(paper.find(QStringLiteral("GAV 96")).size(), 1);
-        QVERIFY(paper.find(comment.left(80)).isEmpty());
-        QVERIFY(paper.printer.textCalls(1, 2).isEmpty());
-        QCOMPARE(paper.ofKind(Call::Kind::NewPage).size(), 1);
+        const Call first = paper.one(comment.left(80));
+        QCOMPARE(first.fontSize, 12.0);
+        const Call monday = paper.one(QStringLiteral("Monday Night Total"));
+        QVERIFY2(monday.fontSize < 16, qPrintable(monday.toString()));
+        QVERIFY2(monday.y + 400 * monday.fontSize / 16 < first.y, qPrintable(monday.toString()));
     }
     VERIFY_PROMPTS(p);
 }
@@ -869,8 +882,10 @@ void TestReports::printedAllPicks() {
         if (c.text != QStringLiteral("GAV 96"))
             QCOMPARE(c.fontSize, 8.0);
 
-    // The grid columns: 100 + 22 bold characters of 96 twips, then one character each.
-    const auto col = [](int i) { return 2212.0 + 96 * i; };
+    // The grid columns: after the longest name cut to 20 characters of 96 twips (from 500) and
+    // a space, then one character each; the rank's columns two characters further right, so
+    // that "Points" (six characters from the guess's column) keeps a space before them.
+    const auto col = [](int i) { return 2516.0 + 96 * i + (i >= 28 ? 192 : 0); };
     const QString title = QStringLiteral("All Picks Report with Confidence Rating Points - Week 2");
     const Call t = paper.one(title);
     VERIFY_AT(t, 7560 - title.size() * 48, 384);
@@ -936,7 +951,7 @@ void TestReports::printedAllPicksWide() {
     Paper paper;
     QVERIFY(AllPicksReport(paper.out, rp.inputs(), rp.week(kWeek2), nullptr, 1));
     VERIFY_PROMPTS(p);
-    const auto col = [](int i) { return 2212.0 + 96 * i; };
+    const auto col = [](int i) { return 2516.0 + 96 * i + (i >= 36 ? 192 : 0); };
     VERIFY_AT(paper.one(QStringLiteral("Mon")), col(31), 960);
     VERIFY_AT(paper.one(QStringLiteral("Week")), col(36), 960);
     const QString none(3, QLatin1Char(' '));
@@ -998,7 +1013,9 @@ void TestReports::printedTouchedBase() {
     QVERIFY(title.bold);
     QCOMPARE(title.fontName, QStringLiteral("Courier New"));
     QCOMPARE(title.fontSize, 12.0);
-    const double phone = 75 + 17 * 144, played = phone + 7 * 144 + 1000,
+    // The phone column after the longest name (29 characters) and a space, which is wider than
+    // the sample "BARTHOLOMEW FINCH" and 75 twips.
+    const double phone = 30 * 144, played = phone + 7 * 144 + 1000,
                  touched = played + 6 * 144 + 500;
     VERIFY_AT(paper.one(QStringLiteral("Player")), 0, 576);
     VERIFY_AT(paper.one(QStringLiteral("Phone #")), phone, 576);
@@ -1071,18 +1088,26 @@ void TestReports::printedRanking() {
     ReportPool rp(RulesKind::RatingsAndSpreads);
     CWeek& week = rp.week(kWeek2);
     QVERIFY(PrepareRankReport(week, rp.inputs()));
-    Paper paper;
+    // Paper wide enough for the report at 10 point (21000 twips across in landscape).
+    RecordingPrinter::Options wide;
+    wide.height = 21000;
+    Paper paper(wide);
     QVERIFY(RankReport(paper.out, rp.inputs(), week, nullptr, 1));
     VERIFY_PROMPTS(p);
 
     QCOMPARE(paper.printer.calls().first().text, QStringLiteral("landscape"));
     // Column starts: 500, then the bold widths (120 twips a character) of the samples.
-    const QList<int> cols = RankColumns(rp.pool.Rules, &paper.printer);
-    QCOMPARE(cols, QList<int>({500, 2900, 3500, 4700, 5660, 6380, 7700, 10100, 10700, 11420, 12620,
-                               13820, 14780, 15500, 17300, 18620}));
-    VERIFY_AT(paper.one(QStringLiteral("Rank Report - Week 2")), 7560 - 20 * 60, 240);
-    VERIFY_AT(paper.one(QStringLiteral("Week")), 2900, 960);
-    VERIFY_AT(paper.one(QStringLiteral("Year")), 10100, 960);
+    QCOMPARE(RankColumns(rp.pool.Rules, &paper.printer),
+             QList<int>({500, 2900, 3500, 4700, 5660, 6380, 7700, 10100, 10700, 11420, 12620, 13820,
+                         14780, 15500, 17300, 18620}));
+    // On paper a column is wider where its texts need it: the player's column for the name of
+    // 29 characters and a space, "Pool Points" for twice its widest amount ("1,234.50") and a
+    // space, since amounts start at the middle of their column.
+    const QList<int> cols({500, 4100, 4700, 5900, 6860, 7580, 8900, 11300, 11900, 12620, 13820,
+                           15020, 15980, 16700, 18500, 20540});
+    VERIFY_AT(paper.one(QStringLiteral("Rank Report - Week 2")), 10500 - 20 * 60, 240);
+    VERIFY_AT(paper.one(QStringLiteral("Week")), 4100, 960);
+    VERIFY_AT(paper.one(QStringLiteral("Year")), 11300, 960);
     QVERIFY(!paper.one(QStringLiteral("Week")).bold);
     const QStringList labels = {QStringLiteral("Player"),     QStringLiteral("Rank"),
                                 QStringLiteral("CR Points"),  QStringLiteral("Correct"),
@@ -1132,25 +1157,25 @@ void TestReports::printedRanking() {
                                     {mid(12), QStringLiteral("2")},
                                     {mid(13), QStringLiteral("5.00")},
                                     {mid(14), QStringLiteral("0.00")}}));
-    QCOMPARE(paper.row(jones).value(7700), QStringLiteral("SF 25-30"));
+    QCOMPARE(paper.row(jones).value(8900), QStringLiteral("SF 25-30"));
     QCOMPARE(paper.row(jones).value(mid(14)), QStringLiteral("-15.00"));
 
     // The totals: the words bold, the values regular.
     const double totals = 2640;
     const Call weekPot = paper.one(QStringLiteral("Week Pot: "));
-    VERIFY_AT(weekPot, 2900, totals);
+    VERIFY_AT(weekPot, 4100, totals);
     QVERIFY(weekPot.bold);
     const Call amount = paper.one(QStringLiteral("20.00"));
-    VERIFY_AT(amount, 2900 + 10 * 120, totals);
+    VERIFY_AT(amount, 4100 + 10 * 120, totals);
     QVERIFY(!amount.bold);
     const QList<Call> players = paper.find(QStringLiteral(" Players: "));
     QCOMPARE(players.size(), 2);
     QVERIFY(players[0].bold && players[1].bold);
-    VERIFY_AT(paper.one(QStringLiteral("Year Pot: ")), 10100, totals);
+    VERIFY_AT(paper.one(QStringLiteral("Year Pot: ")), 11300, totals);
     QVERIFY(!paper.one(QStringLiteral("1,234,567.80")).bold);
-    VERIFY_AT(paper.find(QStringLiteral("5")).last(), 10100 + 22 * 120 + 10 * 120, totals);
+    VERIFY_AT(paper.find(QStringLiteral("5")).last(), 11300 + 22 * 120 + 10 * 120, totals);
     VERIFY_AT(paper.one(QStringLiteral("* Have not played minimum weeks (3) to win Yearly Pool.")),
-              10100, totals + 240);
+              11300, totals + 240);
     QCOMPARE(paper.printer.fontSize(), 10.0);
 }
 

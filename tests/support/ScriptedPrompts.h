@@ -44,6 +44,8 @@ class ScriptedPrompts : public Prompts {
     }
     // Messages whose text contains one of these are accepted with OK without a script step.
     void allow(const QString& contains) { m_allowed << contains; }
+    // What the last print dialog was opened with.
+    const PrintSetup& printInitial() const { return m_printInitial; }
 
     Answer Message(const QString& text, Buttons buttons, Icon icon, Answer defaultAnswer,
                    const QString& title) override {
@@ -76,6 +78,7 @@ class ScriptedPrompts : public Prompts {
         return file;
     }
     std::optional<PrintSetup> ChoosePrinter(const PrintSetup& initial) override {
+        m_printInitial = initial;
         m_records.push_back({QStringLiteral("[printer]"), Buttons::Ok, Icon::None, Answer::None,
                              initial.printerName});
         if (m_script.empty() ||
@@ -136,6 +139,7 @@ class ScriptedPrompts : public Prompts {
     std::deque<Step> m_script;
     QStringList m_allowed;
     QList<Record> m_records;
+    PrintSetup m_printInitial;
     QStringList m_failures;
     QStringList m_waitLines{QString(), QString(), QString()};
     QStringList m_waitLog;

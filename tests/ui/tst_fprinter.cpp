@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +41,9 @@ class TstFPrinter : public QObject {
     void startsOnTheDefaultPrinter();
     void pdfFileCopiesAndOrientation();
     void printToTextFileIsOneCopy();
+    void landscapeOnlyReports_data();
+    void landscapeOnlyReports();
+    void paperSizes();
     void pdfNeedsAFileName();
     void bareNameGoesIntoTheFolder();
     void withoutPrintersOnlyPdf();
@@ -93,6 +97,57 @@ void TstFPrinter::pdfFileCopiesAndOrientation() {
     QVERIFY(r.printerName.isEmpty());
     QCOMPARE(r.copies, 3);
     QVERIFY(r.landscape);
+    VERIFY_PROMPTS(p);
+}
+
+void TstFPrinter::landscapeOnlyReports_data() {
+    QTest::addColumn<bool>("landscapeOnly");
+    QTest::newRow("the ranking") << true;
+    QTest::newRow("a sheet") << false;
+}
+
+// A report that always prints in landscape shows Landscape, offers no other orientation and says
+// why; the others leave the choice to the user.
+void TstFPrinter::landscapeOnlyReports() {
+    QFETCH(bool, landscapeOnly);
+    ScriptedPrompts p;
+    Prompts::PrintSetup initial = Report(QStringLiteral("RANK02"));
+    initial.landscapeOnly = landscapeOnly;
+    initial.landscape = landscapeOnly;
+    FPrinter dialog(kPrinters, QString(), initial, QString());
+    dialog.show();
+    auto* portrait = UiTest::Find<QRadioButton>(&dialog, QStringLiteral("optPortrait"));
+    auto* landscape = UiTest::Find<QRadioButton>(&dialog, QStringLiteral("optLandscape"));
+    QCOMPARE(landscape->isChecked(), landscapeOnly);
+    QCOMPARE(portrait->isChecked(), !landscapeOnly);
+    QCOMPARE(portrait->isEnabled(), !landscapeOnly);
+    QCOMPARE(landscape->isEnabled(), !landscapeOnly);
+    QCOMPARE(UiTest::Find<QLabel>(&dialog, QStringLiteral("lblOrientationNote"))->isVisible(),
+             landscapeOnly);
+    UiTest::Click(landscape);
+    QVERIFY(dialog.form().Result().landscape);
+    QCOMPARE(dialog.form().Result().landscapeOnly, landscapeOnly);
+    VERIFY_PROMPTS(p);
+}
+
+void TstFPrinter::paperSizes() {
+    ScriptedPrompts p;
+    Prompts::PrintSetup initial = Report(QStringLiteral("BSHEET02"));
+    FPrinter dialog(kPrinters, QString(), initial, QString());
+    dialog.show();
+    auto* paper = UiTest::Find<QComboBox>(&dialog, QStringLiteral("cboPaper"));
+    // The printer's own paper first, then the sizes every report fits.
+    QCOMPARE(paper->count(), 4);
+    QCOMPARE(paper->currentIndex(), 0);
+    QVERIFY(dialog.form().Result().paperSize.isEmpty());
+    Choose(paper, paper->findText(QStringLiteral("A4")));
+    QCOMPARE(dialog.form().Result().paperSize, QStringLiteral("A4"));
+    Choose(paper, paper->findText(QStringLiteral("Letter")));
+    QCOMPARE(dialog.form().Result().paperSize, QStringLiteral("Letter"));
+    // A paper the dialog does not offer is the printer's own.
+    initial.paperSize = QStringLiteral("B5");
+    FPrinter other(kPrinters, QString(), initial, QString());
+    QVERIFY(other.form().Result().paperSize.isEmpty());
     VERIFY_PROMPTS(p);
 }
 

@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/Login.h"
 #include "base/Random.h"
@@ -22,6 +25,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/SheetPool.h"
 #include "support/UiTest.h"
+#include "ui/FHelp.h"
 #include "ui/FSheet.h"
 #include "ui/UiHelpers.h"
 
@@ -85,6 +89,21 @@ void OpenMenu(QWidget* w, const QString& name) {
     Q_EMIT menu->aboutToShow();
 }
 
+// Every menu path of a menu bar as a person reads it ("File > Print", "Manager > Player > Add").
+void MenuPaths(const QList<QAction*>& actions, const QString& prefix, QStringList& paths) {
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        QString text = a->text().remove(QLatin1Char('&')).trimmed();
+        if (text.endsWith(QLatin1String("...")))
+            text.chop(3);
+        const QString path = prefix.isEmpty() ? text : prefix + QStringLiteral(" > ") + text;
+        paths << path;
+        if (a->menu())
+            MenuPaths(a->menu()->actions(), path, paths);
+    }
+}
+
 QString StoredPicks(PoolFixture& f, qint16 w, qint32 p) {
     return f
         .scalar(QStringLiteral("SELECT Picks FROM Sheet WHERE WeekId = ? AND PlayerId = ?"), {w, p})
@@ -108,6 +127,7 @@ class TstFSheet : public QObject {
     void managerMenu_data();
     void managerMenu();
     void menuTree();
+    void helpNamesOnlyMenusThatExist();
     void otherCopyLocksTheWeek();
     void closeWithChanges();
     void screenshots();
@@ -398,6 +418,46 @@ void TstFSheet::managerMenu() {
     OpenMenu(pw, QStringLiteral("mnuFile"));
     QVERIFY(!Action(pw, QStringLiteral("mnuBackup"))->isEnabled());
     QVERIFY(!Action(pw, QStringLiteral("mnuRestore"))->isEnabled());
+}
+
+// The help pages name menu paths as "File > Print": each one is a path of the pick sheet's
+// menus, up to a word's end ("View > GAV Rankings > Weekly" or a shorter part of it).
+void TstFSheet::helpNamesOnlyMenusThatExist() {
+    PoolFixture f;
+    FillReal(f, Rules(true, true, true));
+    ScriptedPrompts p;
+    Session s(f, kManager);
+    FSheet* w = s.open(kFull, kManager);
+    QMenuBar* bar = w->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    QStringList paths;
+    MenuPaths(bar->actions(), QString(), paths);
+    QVERIFY2(paths.contains(QStringLiteral("File > Print")), qPrintable(paths.join(u'|')));
+    // The longest first, so that a path is matched as far as the text names it.
+    std::sort(paths.begin(), paths.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    static const QRegularExpression named(QStringLiteral("\\b[A-Z][A-Za-z]* > "));
+    int checked = 0;
+    for (const HelpBook::Page& page : HelpBook::Shipped().pages()) {
+        const QString text = page.text.simplified();
+        qsizetype end = 0;  // the end of the last path found: "Player > Add" is within one
+        for (auto it = named.globalMatch(text); it.hasNext();) {
+            const qsizetype at = it.next().capturedStart();
+            if (at < end)
+                continue;
+            const QString rest = text.mid(at);
+            const auto path = std::find_if(paths.begin(), paths.end(), [&](const QString& path) {
+                return path.contains(QStringLiteral(" > ")) && rest.startsWith(path) &&
+                       (rest.size() == path.size() || !rest.at(path.size()).isLetter());
+            });
+            QVERIFY2(path != paths.end(),
+                     qPrintable(page.file + QStringLiteral(": ") + rest.left(40)));
+            end = at + path->size();
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 10);
+    VERIFY_PROMPTS(p);
 }
 
 void TstFSheet::menuTree() {

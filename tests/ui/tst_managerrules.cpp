@@ -14,6 +14,7 @@
 #include "support/UiTest.h"
 #include "ui/FHelp.h"
 #include "ui/FRules.h"
+#include "ui/UiHelpers.h"
 #include "ui/WindowEntries.h"
 #include "ui/frmCRating.h"
 
@@ -346,6 +347,11 @@ void TstManagerRules::playerOnlyReads() {
                                                                            : !w->isEnabled(),
                              qPrintable(w->objectName()));
             }
+            // Wide enough for its whole caption in the title bar.
+            QCOMPARE(p->windowTitle(), QStringLiteral("Confidence Rating Points"));
+            QVERIFY2(p->width() >= TitleBarWidth(p) &&
+                         p->width() > p->fontMetrics().horizontalAdvance(p->windowTitle()) * 1.2,
+                     qPrintable(QString::number(p->width())));
             QTest::keyClick(p, Qt::Key_F1);
             auto* pointsHelp = p->findChild<FHelp*>();
             QVERIFY(pointsHelp && pointsHelp->isVisible());

@@ -1,10 +1,14 @@
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "app/Login.h"
 #include "base/Globals.h"
@@ -33,6 +37,7 @@ class TstShellWindows : public QObject {
     void everyWindowTopicHasItsPage_data();
     void everyWindowTopicHasItsPage();
     void searchFindsKeywordsAndPageText();
+    void pagesShowTheirPictures();
     void f1InLoginOpensItsTopic();
     void masterPasswordChangedByManager();
 };
@@ -87,6 +92,36 @@ void TstShellWindows::everyWindowTopicHasItsPage() {
     auto* page = Find<QTextBrowser>(help, QStringLiteral("txtTopic"));
     QVERIFY(page->toPlainText().contains(title));
     QCOMPARE(Find<QListWidget>(help, QStringLiteral("lstContents"))->currentItem()->text(), title);
+}
+
+// Every picture a help page shows (the pick sheet's pictures beside their explanation) is found
+// in the program's resources and shown.
+void TstShellWindows::pagesShowTheirPictures() {
+    const HelpBook& book = HelpBook::Shipped();
+    QWidget owner;
+    owner.show();
+    ShowHelpContents(&owner);
+    auto* help = owner.findChild<FHelp*>();
+    QVERIFY(help);
+    auto* browser = Find<QTextBrowser>(help, QStringLiteral("txtTopic"));
+    static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (int i = 0; i < book.pages().size(); ++i) {
+        QFile file(QStringLiteral(":/help/") + book.pages().at(i).file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        help->ShowPage(i);
+        for (auto it = img.globalMatch(html); it.hasNext();) {
+            const QString src = it.next().captured(1);
+            const QVariant picture =
+                browser->document()->resource(QTextDocument::ImageResource, QUrl(src));
+            QVERIFY2(picture.isValid() && !picture.value<QImage>().isNull(),
+                     qPrintable(book.pages().at(i).file + QStringLiteral(": ") + src));
+            ++pictures;
+        }
+    }
+    // The week's five status pictures, medal and runner, both arrows and the check mark.
+    QVERIFY(pictures >= 10);
 }
 
 void TstShellWindows::searchFindsKeywordsAndPageText() {
