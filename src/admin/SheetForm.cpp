@@ -517,13 +517,15 @@ bool CSheetForm::SaveSheet() {
     if (!m_Week || !m_Player)
         return false;
     bool saved = false;
+    m_LastSave = SheetSaveResult::Failed;
     Trapped([&] {
         // A rating still being typed is checked before it is saved.
         if (m_FocusRow != 0)
             RatingLostFocus(m_FocusRow);
         CSheet sheet;
         CollectSheet(sheet);
-        switch (::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet)) {
+        m_LastSave = ::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet);
+        switch (m_LastSave) {
             case SheetSaveResult::Saved:
                 DisplaySheetCount();
                 DisplayPot();
@@ -726,6 +728,15 @@ void CSheetForm::AfterRules(bool changeHeaders) {
         r.RatingVisible = m_pool.Rules.ConRating();
         r.SpreadVisible = m_pool.Rules.Spread();
     }
+}
+
+void CSheetForm::AfterNewSeason() {
+    const qint32 playerId = m_Player ? m_Player->PlayerId() : 0;
+    m_ShownWeekId = 0;
+    m_Changed = false;
+    m_Week.reset();
+    m_Player.reset();
+    LoadWindow(1, playerId);
 }
 
 void CSheetForm::AfterReports(const std::shared_ptr<CWeek>& week) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "app/SheetSave.h"
 #include "base/PoolConstants.h"
 #include "model/ComboEntry.h"
 
@@ -118,6 +119,8 @@ class CSheetForm {
     // --- commands
     // Save: true when the sheet was stored. Refusals, questions and errors are shown.
     bool SaveSheet();
+    // How the last Save ended (Failed before any).
+    SheetSaveResult LastSaveResult() const { return m_LastSave; }
     // Fills sheet from what the window shows.
     void CollectSheet(CSheet& sheet) const;
     void ErasePicks();
@@ -147,6 +150,9 @@ class CSheetForm {
     void AfterRules(bool changeHeaders);
     // The reports window may leave another week: the sheet then switches to it.
     void AfterReports(const std::shared_ptr<CWeek>& week);
+    // After a new season started (the pool's lists were read anew): shows week 1 of it for the
+    // player who is shown, or the logged-in player.
+    void AfterNewSeason();
 
     // The parts of the display, as the commands use them.
     void DisplayWeek();
@@ -204,4 +210,5 @@ class CSheetForm {
     bool m_PercentagesShown = false;
     int m_FocusRow = 0;  // the rating box holding the cursor, 0 for none
     Focus m_FocusRequest = Focus::None;
+    SheetSaveResult m_LastSave = SheetSaveResult::Failed;
 };

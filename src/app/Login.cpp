@@ -26,6 +26,16 @@ bool IsManager(const Pool& pool) {
     return pool.Player && pool.Player->Manager();
 }
 
+bool ResumeLogin(Pool& pool, qint32 playerId) {
+    const auto player = pool.PlayerList.ItemById(playerId);
+    if (!player)
+        return false;
+    if (player->PlayerId() == 1)
+        player->Manager(true);
+    pool.Player = player;
+    return true;
+}
+
 Outcome RequireManager(const Pool& pool, const QString& message) {
     if (IsManager(pool))
         return Outcome::Done();
@@ -186,7 +196,8 @@ CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
     if (player->PlayerId() == 1)
         player->Manager(true);  // the pool's first player is always a manager
     m_pool.Player = player;
-    RememberLogin(*player);
+    if (m_RememberPlayer)
+        RememberLogin(*player);
     m_LoggedIn = true;
     return Result::LoggedIn;
 }

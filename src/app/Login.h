@@ -13,6 +13,10 @@ class Pool;
 
 // True when the logged-in player of pool is a pool manager (false when nobody is logged in).
 bool IsManager(const Pool& pool);
+// Makes player playerId, who logged in earlier (a web session), the pool's logged-in player again
+// after the pool was loaded anew: player 1 always as a manager, as at the login. False when the
+// pool no longer has that player.
+bool ResumeLogin(Pool& pool, qint32 playerId);
 // Manager-only operations start with this: when the logged-in player is not a manager, message
 // is shown (OK) and the operation is refused with it.
 Outcome RequireManager(const Pool& pool, const QString& message);
@@ -88,6 +92,10 @@ class CLogin {
     // costs the same password checks, whether the player exists or not.
     Result Ok(qint32 playerId, const QString& password);
 
+    // Whether a login writes the player's names to the settings file (on by default). A server
+    // that logs many players in keeps its settings file to itself and turns it off.
+    void RememberPlayer(bool remember) { m_RememberPlayer = remember; }
+
     // New Player: the user registers himself (start-up then opens the player window).
     void ChooseNewPlayer();
 
@@ -100,4 +108,5 @@ class CLogin {
     qint32 m_SelectedPlayerId = 0;
     bool m_NewPlayer = false;
     bool m_LoggedIn = false;
+    bool m_RememberPlayer = true;
 };

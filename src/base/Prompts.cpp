@@ -30,7 +30,9 @@ class StderrPrompts final : public Prompts {
 };
 
 StderrPrompts g_defaultPrompts;
-Prompts* g_prompts = &g_defaultPrompts;
+// Each thread has its own sink: a web server's workers answer each request's questions from that
+// request alone. A thread that installs none uses the default.
+thread_local Prompts* g_prompts = &g_defaultPrompts;
 
 }  // namespace
 

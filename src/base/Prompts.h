@@ -54,9 +54,10 @@ class Prompts {
     virtual void WaitClose() = 0;
 };
 
-// The process-wide prompts sink. Defaults to a sink that writes to stderr and answers No/Cancel.
+// The prompts sink of the calling thread. Defaults to a sink that writes to stderr and answers
+// No/Cancel; each thread starts with the default.
 Prompts& prompts();
-// Installs p as the sink (nullptr restores the default); returns the previous one.
+// Installs p as the calling thread's sink (nullptr restores the default); returns the previous one.
 Prompts* SetPrompts(Prompts* p);
 
 // Shows "Error n occurred for reason: description" (errors 32755 and 482 are silent).

@@ -14,6 +14,7 @@
 
 class CWeek;
 class QJsonDocument;
+class QJsonObject;
 
 // Exit status of gavctl.
 namespace Exit {
@@ -92,6 +93,9 @@ int CmdSheet(CliSession& s, const QStringList& args);
 int CmdWeek(CliSession& s, const QStringList& args);
 int CmdReport(CliSession& s, const QStringList& args);
 int CmdShow(CliSession& s, const QStringList& args);
+int CmdSeason(CliSession& s, const QStringList& args);
+// The kept seasons of the pool (show history).
+QJsonObject ShowHistory(Pool& pool);
 
 // The usage text of every command.
 QString UsageText();

@@ -27,6 +27,8 @@ QString UsageText() {
         "                                       an existing FILE)\n"
         "  show week W | show rank W | show yearrank W | show standings W\n"
         "  show winners | show players          (show players needs --as)\n"
+        "  season new [--teams TEAMS.csv --games GAMES.csv] [--yes]   (a manager)\n"
+        "  show history\n"
         "  master-password                     (a manager; the new one from GAV_NEW_PASSWORD)\n"
         "  backup FILE [--yes] | restore FILE | check | repair\n"
         "--server names a pool on a PostgreSQL server (a libpq connection string without a\n"
@@ -88,6 +90,7 @@ int RunGavctl(const QStringList& arguments, const PrinterFactory& pdfPrinters) {
         {QStringLiteral("report"), CmdReport},
         {QStringLiteral("show"), CmdShow},
         {QStringLiteral("master-password"), CmdMasterPassword},
+        {QStringLiteral("season"), CmdSeason},
     };
     const auto it = commands.find(command);
     if (it == commands.end())

@@ -264,7 +264,8 @@ QJsonObject ShowPlayers(const Pool& pool) {
 int CmdShow(CliSession& s, const QStringList& args) {
     static const QStringList weekViews{QStringLiteral("week"), QStringLiteral("rank"),
                                        QStringLiteral("yearrank"), QStringLiteral("standings")};
-    static const QStringList poolViews{QStringLiteral("winners"), QStringLiteral("players")};
+    static const QStringList poolViews{QStringLiteral("winners"), QStringLiteral("players"),
+                                       QStringLiteral("history")};
     const QString what = args.value(0);
     std::optional<qint16> weekId;
     if (weekViews.contains(what)) {
@@ -277,7 +278,7 @@ int CmdShow(CliSession& s, const QStringList& args) {
         weekId = static_cast<qint16>(*w);
     } else if (!poolViews.contains(what) || args.size() != 1) {
         return UsageError(QStringLiteral(
-            "show takes: week W, rank W, yearrank W, standings W, winners, players"));
+            "show takes: week W, rank W, yearrank W, standings W, winners, players, history"));
     }
     // The player list holds phones and e-mail addresses: for logged-in players only.
     if (what == QLatin1String("players") && !s.AsPlayer)
@@ -299,6 +300,8 @@ int CmdShow(CliSession& s, const QStringList& args) {
             out = ShowStandings(s.pool, *week);
     } else if (what == QLatin1String("winners")) {
         out = ShowWinners(s.pool);
+    } else if (what == QLatin1String("history")) {
+        out = ShowHistory(s.pool);
     } else {
         out = ShowPlayers(s.pool);
     }

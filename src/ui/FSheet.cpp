@@ -463,6 +463,8 @@ void FSheet::BuildMenus() {
     add(m_mnuManager, "mnuRules", QStringLiteral("&Rules"), &FSheet::OnRules);
     add(m_mnuManager, "mnuMasterPassword", QStringLiteral("&Master Password"),
         [this] { ShowMasterPassword(this, m_pool); });
+    m_mnuManager->addSeparator()->setObjectName(QStringLiteral("mnuSep5"));
+    add(m_mnuManager, "mnuNewSeason", QStringLiteral("New &Season..."), &FSheet::OnNewSeason);
 
     QMenu* view = menu(nullptr, "mnuView", QStringLiteral("&View"));
     m_mnuYearWinner = add(view, "mnuYearWinner", QStringLiteral("&Winners"),
@@ -481,6 +483,7 @@ void FSheet::BuildMenus() {
         if (m_form->Week())
             ShowStandings(this, m_pool, *m_form->Week());
     });
+    add(view, "mnuHistory", QStringLiteral("Past &Seasons"), [this] { ShowHistory(this, m_pool); });
     view->addSeparator()->setObjectName(QStringLiteral("mnuSep3"));
     add(view, "mnuPlayerInfo", QStringLiteral("&Player"), [this] { ShowPlayer(); });
     add(view, "mnuViewCorrect", QStringLiteral("&Correction Sheet"), &FSheet::OnCorrect);
@@ -788,6 +791,13 @@ void FSheet::ShowPlayer() {
     const PlayerWindowResult r = ShowPlayerWindow(this, m_pool, m_form->Player());
     if (r.nameChanged)
         Command([&] { m_form->PlayerRenamed(); });
+}
+
+void FSheet::OnNewSeason() {
+    bool goOn = false;
+    Command([&] { goOn = m_form->BeforeBackup(); });
+    if (goOn && ShowNewSeason(m_pool))
+        Command([&] { m_form->AfterNewSeason(); });
 }
 
 void FSheet::OnBackup() {

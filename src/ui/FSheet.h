@@ -87,6 +87,7 @@ class FSheet : public QDialog {
 
     void OnFileMenu();
     void OnManagerMenu();
+    void OnNewSeason();  // Manager > New Season...
     void OnLock();
     void OnCorrect();
     void OnSpreads();

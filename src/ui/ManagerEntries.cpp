@@ -3,6 +3,7 @@
 #include "FRules.h"
 #include "FSpreads.h"
 #include "WindowEntries.h"
+#include "app/NewSeason.h"
 
 // The manager's windows: each is shown modally over parent and destroyed again when it closes;
 // the pick sheet redisplays from what they report.
@@ -29,4 +30,9 @@ bool ShowRules(QWidget* parent, Pool& pool) {
     FRules window(pool, parent);
     window.FormLoad();
     return window.ChangeHeaders();
+}
+
+bool ShowNewSeason(Pool& pool) {
+    const std::optional<Season> season = NewSeason::ChooseSeason();
+    return season && NewSeason::Start(pool, *season).result == NewSeason::Result::Done;
 }

@@ -1,9 +1,11 @@
+#include "FHistory.h"
 #include "FRank.h"
 #include "FReports.h"
 #include "FStandings.h"
 #include "FYearWinner.h"
 #include "WindowEntries.h"
 #include "model/CWeek.h"
+#include "model/Pool.h"
 #include "reports/ReportOutput.h"
 
 namespace {
@@ -34,6 +36,11 @@ void ShowStandings(QWidget* parent, Pool& pool, CWeek& week) {
 
 void ShowYearWinner(QWidget* parent, Pool& pool) {
     FYearWinner window(pool, parent);
+    window.exec();
+}
+
+void ShowHistory(QWidget* parent, Pool& pool) {
+    FHistory window(pool.Database, parent);
     window.exec();
 }
 

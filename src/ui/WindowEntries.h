@@ -33,6 +33,11 @@ void ShowYearRank(QWidget* parent, Pool& pool, CWeek& week);
 void ShowStandings(QWidget* parent, Pool& pool, CWeek& week);
 // The yearly winner window.
 void ShowYearWinner(QWidget* parent, Pool& pool);
+// The past seasons window.
+void ShowHistory(QWidget* parent, Pool& pool);
+// Manager > New Season: the schedule chosen, then the new season started (the questions and
+// messages through the prompts); true when it started and the pool's lists are the new season's.
+bool ShowNewSeason(Pool& pool);
 // The reports window; gives the week it was left on, which the pick sheet then shows.
 std::shared_ptr<CWeek> ShowReports(QWidget* parent, Pool& pool, std::shared_ptr<CWeek> week);
 

@@ -1762,6 +1762,135 @@ class TestGavctl : public QObject {
         QVERIFY(!QFile::exists(CliPools::FileOf(fileFolder)));
         QVERIFY(!m_pools.HoldsPool(m_dir->filePath(QStringLiteral("other"))));
     }
+
+    // The small pool played to its end (weeks 5 and 21), then the next season: the players log
+    // in with their old passwords, the rules stay, week 1 is Open and empty, and the finished
+    // season is kept whole beside the pool, its winners shown by show history. A second new
+    // season keeps the first season's copy and adds one of its own.
+    void newSeason() {
+        makePool();
+        playWeekFive();
+        const QString ann = QStringLiteral("ann"), cat = QStringLiteral("cat");
+        QVERIFY(save(ann, ann, 21, QStringLiteral("1:BUF,15:CHI"), 30).code == 0);
+        QVERIFY(save(cat, cat, 21, QStringLiteral("1:BUF,15:DAL"), 25).code == 0);
+        QVERIFY(week(ann, {QStringLiteral("lock"), QStringLiteral("21")}).code == 0);
+        Run r = week(ann, {QStringLiteral("correct"), QStringLiteral("21"),
+                           QStringLiteral("--results"), kData + "results21.csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject rules = gav({QStringLiteral("rules"), QStringLiteral("show")}).json();
+        const QJsonArray paid = show({QStringLiteral("winners")}).value("YearWinners").toArray();
+        QVERIFY(!paid.isEmpty());
+        const bool server = CliPools::ServerMode();
+        const Contents before =
+            server ? ServerContents(m_pools.ConnInfo(m_pool)) : FileContents(poolFile());
+
+        r = gav({QStringLiteral("season"), QStringLiteral("new"), QStringLiteral("--yes")}, ann);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString kept = QString::fromUtf8(r.out.trimmed());
+        if (server) {
+            QVERIFY2(kept.endsWith(QLatin1String("_1996")), qPrintable(kept));
+        } else {
+            QCOMPARE(kept, QDir::toNativeSeparators(m_pool + QStringLiteral("/GAV-1996.MDB")));
+            QVERIFY(!(QFile::permissions(kept) & (QFile::WriteOwner | QFile::WriteOther)));
+        }
+        // The kept copy holds exactly the finished season.
+        const QString keptConn = server
+                                     ? m_pools.ConnInfo(m_pool) +
+                                           QStringLiteral(" options='-c search_path=%1'").arg(kept)
+                                     : QString();
+        QCOMPARE(server ? ServerContents(keptConn) : FileContents(kept), before);
+
+        for (const QString& who : m_members.keys())
+            QVERIFY2(gav({QStringLiteral("show"), QStringLiteral("week"), QStringLiteral("1")}, who)
+                             .code == 0,
+                     qPrintable(who));
+        QCOMPARE(gav({QStringLiteral("rules"), QStringLiteral("show")}).json(), rules);
+        const QJsonObject week1 = show({QStringLiteral("week"), QStringLiteral("1")});
+        QCOMPARE(week1.value("WeekStatusName").toString(), QStringLiteral("Open"));
+        QCOMPARE(week1.value("SheetCount").toInt(), 0);
+        QCOMPARE(week1.value("Games").toArray().size(), 15);  // the bundled season's week 1
+        for (const char* table :
+             {"Sheet", "YearSheet", "YearWinner", "TeamStandings", "CorrectionSheet"})
+            QCOMPARE(
+                scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(),
+                0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Player")).toInt(), 4);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Week where WeekStatus = 1")).toInt(),
+                 21);
+
+        QJsonArray seasons = show({QStringLiteral("history")}).value("Seasons").toArray();
+        QCOMPARE(seasons.size(), 1);
+        QJsonObject first = seasons.at(0).toObject();
+        QCOMPARE(first.value("Year").toString(), QStringLiteral("1996"));
+        QCOMPARE(first.value("LastWeekId").toInt(), 21);
+        const QJsonArray winners = first.value("YearWinners").toArray();
+        QCOMPARE(winners.size(), paid.size());
+        for (const QJsonValue& w : paid) {
+            const QJsonObject o = w.toObject();
+            bool found = false;
+            for (const QJsonValue& k : winners)
+                found = found || (k.toObject().value("PlayerId") == o.value("PlayerId") &&
+                                  SameMoney(k.toObject().value("Prize").toDouble(),
+                                            o.value("Account").toDouble()));
+            QVERIFY2(found, qPrintable(o.value("FullName").toString()));
+        }
+        const QJsonArray ranks = first.value("YearRanks").toArray();
+        QVERIFY(ranks.size() >= 3);
+        QCOMPARE(ranks.at(0).toObject().value("Rank").toInt(), 1);
+
+        // The new season's last week is not finished: --yes answers the second question too.
+        // The bundled season is 1996 as well: the first copy stays, the second gets a name of its
+        // own.
+        r = gav({QStringLiteral("season"), QStringLiteral("new"), QStringLiteral("--teams"),
+                 kData + "teams.csv", QStringLiteral("--games"), kData + "games.csv",
+                 QStringLiteral("--yes")},
+                ann);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(
+            r.out.trimmed().endsWith(server ? QByteArray("_1996_2") : QByteArray("GAV-1996-2.MDB")),
+            r.out.constData());
+        QCOMPARE(server ? ServerContents(keptConn) : FileContents(kept), before);
+        seasons = show({QStringLiteral("history")}).value("Seasons").toArray();
+        QCOMPARE(seasons.size(), 2);
+        QCOMPARE(seasons.at(0).toObject().value("YearWinners").toArray(), winners);
+        QVERIFY(seasons.at(1).toObject().value("YearWinners").toArray().isEmpty());
+        QCOMPARE(
+            show({QStringLiteral("week"), QStringLiteral("5")}).value("Games").toArray().size(), 3);
+    }
+
+    // A new season that is refused or declined changes nothing.
+    void newSeasonRefused_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QStringList yes{QStringLiteral("--yes")};
+        QTest::newRow("not a manager")
+            << QStringLiteral("bob") << yes << QStringLiteral("Only a pool manager");
+        QTest::newRow("first question answered No")
+            << QStringLiteral("ann") << QStringList() << QStringLiteral("Start a new season?");
+        QTest::newRow("a bad season file")
+            << QStringLiteral("ann")
+            << QStringList{QStringLiteral("--teams"), kData + "teams.csv",
+                           QStringLiteral("--games"), kData + "results5.csv",
+                           QStringLiteral("--yes")}
+            << QStringLiteral("results5.csv");
+        QTest::newRow("teams without games")
+            << QStringLiteral("ann")
+            << QStringList{QStringLiteral("--teams"), kData + "teams.csv", QStringLiteral("--yes")}
+            << QStringLiteral("together");
+    }
+    void newSeasonRefused() {
+        QFETCH(QString, who);
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        makePool();
+        const QByteArray before = digest();
+        const Run r = gav(QStringList{QStringLiteral("season"), QStringLiteral("new")} + args, who);
+        QVERIFY2(r.code != 0, r.out.constData());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(digest(), before);
+        QVERIFY(show({QStringLiteral("history")}).value("Seasons").toArray().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGavctl)

@@ -12,7 +12,8 @@
 #include "store/CDatabase.h"
 #include "tst_rel_support.h"
 
-// A workflow (lock, correction, sheet save, spreads, rules, unlock, backup, restore, repair)
+// A workflow (lock, correction, sheet save, spreads, rules, unlock, backup, restore, repair,
+// new season)
 // killed with SIGKILL at a random moment of its work, in a separate process (gav_testhelper
 // running the program's own workflow). Afterwards the file passes the integrity check and holds
 // either exactly what it held before or exactly what a complete run gives, never a mixture; a
@@ -564,6 +565,12 @@ class TestRelCrash : public QObject {
         QTest::newRow("repair") << QStringList() << QStringList{QStringLiteral("repair"), at}
                                 << QStringList{QStringLiteral("Sheet")} << QStringLiteral("repair")
                                 << QByteArray("repaired");
+        // Week 21 is not finished: the helper answers the second question Yes as well.
+        QTest::newRow("new season")
+            << QStringList() << QStringList{QStringLiteral("new-season"), at}
+            << QStringList{QStringLiteral("Sheet"), QStringLiteral("Week"),
+                           QStringLiteral("YearSheet"), QStringLiteral("PoolSetting")}
+            << QStringLiteral("pool") << QByteArray("season started");
     }
     void otherWorkflowsKilledAtRandom() {
         QFETCH(QStringList, prepare);
@@ -573,6 +580,10 @@ class TestRelCrash : public QObject {
         QFETCH(QByteArray, success);
         if (m_pools.server() && kind != QLatin1String("pool"))
             QSKIP("works on a pool file");
+        // The pool file's kept copy and the pool's list of kept seasons are named after the pool
+        // file, which differs from trial to trial; tst_newseason kills it on the file.
+        if (!m_pools.server() && workflow.first() == QLatin1String("new-season"))
+            QSKIP("the new season on a pool file is killed in tst_newseason");
         killAtRandom(QString::fromLatin1(QTest::currentDataTag()), prepare, workflow, changes, kind,
                      success, m_pools.server() ? kServerShortTrials : kShortTrials, false,
                      m_pools.server());

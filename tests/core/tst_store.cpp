@@ -5,7 +5,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include "base/GavError.h"
 #include "store/CDatabase.h"
@@ -95,6 +98,51 @@ class TestStore : public QObject {
     void cleanup() {
         m_db.Close();
         m_server.reset();
+    }
+
+    // The pool fixture's rows land where db() would put them: committed between the test's own
+    // transactions, part of a transaction db() holds open (and gone with its rollback), and
+    // refused as db() refuses them once another hand has moved a file over the pool's path (the
+    // new file there gets nothing).
+    void fixtureRowsFollowTheConnection_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("between transactions") << QStringLiteral("idle") << 1;
+        QTest::newRow("inside an open transaction") << QStringLiteral("transaction") << 0;
+        QTest::newRow("the file replaced behind db()") << QStringLiteral("replaced") << 0;
+    }
+    void fixtureRowsFollowTheConnection() {
+        QFETCH(QString, where);
+        QFETCH(int, kept);
+        PoolFixture f;
+        const QString count = QStringLiteral("select count(*) from Team");
+        const auto addTeam = [&f] {
+            f.addTeam(1, QStringLiteral("City"), QStringLiteral("Team"), QStringLiteral("CT"));
+        };
+        if (where == QLatin1String("replaced")) {
+            if (f.server())
+                QSKIP(PoolFixture::kFileEngineOnly);
+            const QString copy = f.path() + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(f.path(), copy));
+            QCOMPARE(::rename(QFile::encodeName(copy).constData(),
+                              QFile::encodeName(f.path()).constData()),
+                     0);
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, addTeam());
+            SqliteFile atPath(f.path(), SqliteFile::Mode::ReadOnly);
+            QCOMPARE(atPath.Scalar(count).toInt(), kept);
+            return;
+        }
+        {
+            std::unique_ptr<CTransaction> t;
+            if (where == QLatin1String("transaction"))
+                t = std::make_unique<CTransaction>(f.db());
+            addTeam();
+            QCOMPARE(f.scalar(count).toInt(), 1);
+        }
+        QCOMPARE(f.scalar(count).toInt(), kept);
+        CDatabase other;
+        f.openDatabase(other);
+        QCOMPARE(other.OpenRecordset(count).Int32(0), kept);
     }
 
     // A copy that holds the file while it commits makes an open wait and, past the busy timeout,

@@ -1,9 +1,12 @@
 #include "PoolFixture.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <memory>
 #include <mutex>
@@ -251,6 +254,26 @@ QVariant cell(PGresult* r, int row, int column) {
     }
 }
 
+// The device and inode of the file at path; false when there is none.
+bool fileId(const QString& path, quint64* device, quint64* inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = static_cast<quint64>(st.st_dev);
+    *inode = static_cast<quint64>(st.st_ino);
+    return true;
+}
+
+// One statement that only writes rows: INSERT, UPDATE or DELETE.
+bool rowWrite(const QString& sql) {
+    const QString text = sql.trimmed();
+    if (text.indexOf(QLatin1Char(';')) >= 0 && text.indexOf(QLatin1Char(';')) != text.size() - 1)
+        return false;
+    const QString head = text.section(QLatin1Char(' '), 0, 0).toUpper();
+    return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+           head == QLatin1String("DELETE");
+}
+
 }  // namespace
 
 bool PoolFixture::ServerEngine() {
@@ -273,6 +296,8 @@ PoolFixture::PoolFixture() {
     if (!ServerEngine()) {
         m_db.Create(path());
         m_db.SetSetting(MasterPassword::kSettingName, DefaultMasterHash());
+        if (!fileId(path(), &m_fileDevice, &m_fileInode))
+            fail(QStringLiteral("the new pool file is missing: ") + path());
         return;
     }
     TestServer& server = TestServer::Get();
@@ -287,6 +312,7 @@ PoolFixture::PoolFixture() {
 }
 
 PoolFixture::~PoolFixture() {
+    m_setup.reset();
     if (m_database.isEmpty())
         return;
     try {
@@ -321,9 +347,40 @@ void PoolFixture::exec(const QString& sql, const QVariantList& values) {
         PQclear(runServer(m_db.ServerConnection()->Handle(), sql, values));
         return;
     }
+    if (setupWrite(sql, values))
+        return;
     // Tests may change the schema as an outside hand would (dropping a table, say).
     CDatabase::SchemaWrites outsideHand(m_db);
     run(m_db.Handle(), sql, values);
+}
+
+// A durable commit per row (the journal and the file synced each time) made setting a pool up cost
+// seconds on a busy disk. The setup connection commits without syncing. It takes a write only when
+// the outcome cannot differ from db()'s: db() is open on the very file the fixture made and holds
+// no transaction, and the write neither waits for a lock nor fails. Otherwise the write is undone
+// there and runs on db() as it always did, with db()'s wait and db()'s error text.
+bool PoolFixture::setupWrite(const QString& sql, const QVariantList& values) {
+    if (!rowWrite(sql) || !m_db.IsOpen() || m_db.Path() != path())
+        return false;
+    sqlite3* handle = m_db.Handle();
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!handle || !sqlite3_get_autocommit(handle) || !fileId(path(), &device, &inode) ||
+        device != m_fileDevice || inode != m_fileInode)
+        return false;
+    if (!m_setup) {
+        // No busy handler: a file another connection holds is left to db() at once.
+        auto setup = std::make_unique<SqliteFile>(path());
+        if (!setup->IsOpen() || !setup->Exec(QStringLiteral("PRAGMA synchronous=OFF")))
+            return false;
+        m_setup = std::move(setup);
+    }
+    if (!m_setup->Exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    if (m_setup->Exec(sql, values) && m_setup->Exec(QStringLiteral("COMMIT")))
+        return true;
+    m_setup->Exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 QVariant PoolFixture::scalar(const QString& sql, const QVariantList& values) {

@@ -7,10 +7,13 @@
 #include <QVariant>
 #include <QVariantHash>
 #include <QVariantList>
+#include <memory>
 
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
+
+class SqliteFile;
 
 // A new, empty pool (its only row the default master password's hash, as every new pool has it)
 // kept open in db(), plus helpers that put rows into it with plain SQL, behind
@@ -62,7 +65,10 @@ class PoolFixture {
     // Runs one statement with values bound in order to its "?" placeholders, on the fixture's own
     // connection (tests keep to SQL both engines take; on a server the values go as untyped
     // text, each taking the type of its place, and Booleans as 1/0 as the file's driver binds
-    // them).
+    // them). On a pool file a plain row write (INSERT, UPDATE, DELETE) made while db() holds no
+    // transaction goes through a second connection of the fixture's that does not wait for the
+    // disk: setting a pool up is not what a test measures the durability of. db() itself keeps
+    // the program's settings. (The tests' throw-away server does not flush to disk at all.)
     void exec(const QString& sql, const QVariantList& values = {});
     // The first column of the first row of a query (invalid when there is no row).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
@@ -110,10 +116,17 @@ class PoolFixture {
     void setRules(const QVariantHash& changes = {});
 
   private:
+    bool setupWrite(const QString& sql, const QVariantList& values);
+
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_database;  // the server database of the pool; empty for a pool file
     QString m_conninfo;
     int m_refusals = 0;
     CDatabase m_db;
+    // The pool file as made (device and inode): setup writes go beside db() only while the file
+    // at path() is still this one.
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
+    std::unique_ptr<SqliteFile> m_setup;  // the setup connection; opened when first used
 };

@@ -63,6 +63,9 @@
 //       File > Restore from backup: "restored" or "not restored".
 //   repair <poolfile>
 //       Repairs the file: "repaired" or "not repaired <reason>".
+//   new-season <poolfile>
+//       Starts the next season with the bundled schedule (both questions answered Yes):
+//       "season started" or "season not started".
 
 #include <poll.h>
 #include <sqlite3.h>
@@ -90,6 +93,7 @@
 #include "admin/SpreadsForm.h"
 #include "admin/UnlockWeek.h"
 #include "app/DBUtil.h"
+#include "app/NewSeason.h"
 #include "app/SheetSave.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -100,6 +104,7 @@
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
+#include "store/Season.h"
 
 namespace {
 
@@ -616,6 +621,19 @@ int unlockWeek(const Args& args) {
     return outcome(UnlockWeek(copy.pool, *copy.week), "unlocked", "not unlocked");
 }
 
+int newSeason(const Args& args) {
+    if (args.size() != 1)
+        return fail("usage: new-season <poolfile>");
+    ProgramCopy copy;
+    const std::string why = copy.open(args[0], CDatabase::kDefaultBusyTimeoutMs, 1, 1);
+    if (!why.empty())
+        return fail(why);
+    const Season season = BundledSeason();
+    started();
+    return outcome(NewSeason::Start(copy.pool, season).result == NewSeason::Result::Done,
+                   "season started", "season not started");
+}
+
 // File > Backup or File > Restore with file chosen in the dialog.
 int fileMenu(const Args& args, qint16 action) {
     if (args.size() != 2)
@@ -672,6 +690,7 @@ const std::map<std::string, std::function<int(const Args&)>>& commands() {
         {"backup", [](const Args& a) { return fileMenu(a, CDBUtil::Backup); }},
         {"restore", [](const Args& a) { return fileMenu(a, CDBUtil::Restore); }},
         {"repair", repairFile},
+        {"new-season", newSeason},
     };
     return table;
 }
