@@ -378,7 +378,7 @@ Step lockWeek(benchmark::State& state, int players) {
         if (!Check(state, lock.Load(week), "CLockWeek::Load"))
             return std::nullopt;
         const Stopwatch watch;
-        const bool locked = lock.Lock();
+        const bool locked = lock.Lock().done();
         const double seconds = watch.seconds();
         if (!Check(state, locked, "CLockWeek::Lock"))
             return std::nullopt;

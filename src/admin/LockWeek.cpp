@@ -99,26 +99,33 @@ double CLockWeek::YearPotBefore(Pool& pool, qint16 iWeekId) {
     return pot;
 }
 
-bool CLockWeek::Lock() {
+Outcome CLockWeek::Lock() {
     if (!m_Week || !m_Loaded)
-        return false;
-    if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can lock a week.")))
-        return false;
+        return Outcome::Refused(QStringLiteral("The week's counts could not be read."));
+    if (Outcome manager =
+            RequireManager(m_pool, QStringLiteral("Only a pool manager can lock a week."));
+        !manager)
+        return manager;
     // Another copy of the program may have locked the week meanwhile.
     m_Week->FetchWeekStatus(m_pool.Database);
     const qint16 status = m_Week->WeekStatus();
     if (status != WeekStatusCode::Open && status != WeekStatusCode::Unlocked) {
-        prompts().Message(QStringLiteral("Only an open or unlocked week can be locked."));
-        return false;
+        const QString refusal = QStringLiteral("Only an open or unlocked week can be locked.");
+        prompts().Message(refusal);
+        return Outcome::Refused(refusal);
     }
+    // The window disables "&Lock Week" instead of saying so.
     if (!LockEnabled())
-        return false;
+        return Outcome::Refused(
+            QStringLiteral("%1 has no sheets and no quick-pick players to lock.")
+                .arg(m_Week->WeekName()),
+            false);
 
     if (!RunRestoringWeeks(m_pool, m_Week->WeekId(), m_Week->WeekId(),
                            QStringLiteral("Locking Week."), [this] { return lock(); }))
-        return false;
+        return Outcome::FailedShown();
     m_Locked = true;
-    return true;
+    return Outcome::Done();
 }
 
 bool CLockWeek::lock() {

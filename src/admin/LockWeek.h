@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/Outcome.h"
+
 class CWeek;
 class Pool;
 
@@ -47,10 +49,12 @@ class CLockWeek {
     // without a sheet; with percentages shown (CRules.DisplayPercentage), the picked
     // percentages of the week's games. Managers only, and only an Open or Unlocked week.
     // Everything is stored in one transaction: on an error nothing is stored, the error is
-    // shown, the week in memory is as before and the result is false. The counts are taken
+    // shown, the week in memory is as before and the lock has failed. The counts are taken
     // again inside the transaction, so a sheet saved meanwhile by another copy of the program is
-    // charged and kept.
-    bool Lock();
+    // charged and kept. Refused, with the reason, for anybody but a manager, for a week that is
+    // not Open or Unlocked (both shown) and for a week with nothing to lock (not shown: the
+    // window disables its button instead).
+    Outcome Lock();
     // The window's result: the week was locked.
     bool Locked() const { return m_Locked; }
 

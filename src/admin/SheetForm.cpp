@@ -80,7 +80,7 @@ void CSheetForm::LoadWindow(qint16 weekId, qint32 playerId) {
         m_Week = m_pool.WeekList.ItemById(weekId);
         m_Player = m_pool.PlayerList.Contains(playerId) ? m_pool.PlayerList.PlayerById(playerId)
                                                         : m_pool.Player;
-        m_WeekEntries = m_pool.WeekList.ComboLoad();
+        m_WeekEntries = WeekComboEntries(m_pool);
         SelectWeek(weekId);
         m_PlayerEntries = m_pool.PlayerList.ComboLoad();
         if (m_Player)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/ConfirmTarget.h"
 #include "app/PoolLocation.h"
 #include "app/ServerPool.h"
 #include "app/Settings.h"
@@ -180,24 +181,21 @@ CDBUtil::CDBUtil(Pool& pool)
               pool.Database.IsOpen() ? pool.Database.Path() : Pool::PoolFilePath(pool.Folder),
               pool.Player.get()) {}
 
-void CDBUtil::FormLoad() {
+Outcome CDBUtil::FormLoad() {
     m_Shutdown = false;
     m_Restored = false;
-    if (Action != StartupRestore && !(m_loggedIn && m_loggedIn->Manager())) {
-        prompts().Message(Action == Backup
-                              ? QStringLiteral("Only a pool manager can back up the database.")
-                              : QStringLiteral("Only a pool manager can restore the database."));
-        return;
-    }
+    if (Action != StartupRestore && !(m_loggedIn && m_loggedIn->Manager()))
+        return tell(Action == Backup
+                        ? QStringLiteral("Only a pool manager can back up the database.")
+                        : QStringLiteral("Only a pool manager can restore the database."));
     if (Action == Restore && m_db && m_db->IsServer()) {
         // The file engine keeps the replaced pool file beside the restored one; a server pool
         // has no such place, and replacing it from here would lose it for good.
-        prompts().Message(
+        return tell(
             QStringLiteral("The pool is on the server \"%1\" and is not replaced from here. Back "
                            "it up to a file first; a pool file is loaded into an empty server "
                            "database with: gavctl --server \"%1\" restore FILE")
                 .arg(ShownConnInfo(m_db->Server())));
-        return;
     }
     try {
         Prompts::FileDialog dialog;
@@ -208,33 +206,31 @@ void CDBUtil::FormLoad() {
         dialog.save = Action == Backup;
         const std::optional<QString> chosen = prompts().ChooseFile(dialog);
         if (!chosen || chosen->isEmpty())
-            return;
-        if (Action == Backup)
-            backup(*chosen);
-        else
-            restore(*chosen);
+            return Outcome::Refused(ErrorDescription(Err::Cancelled), true, Err::Cancelled);
+        return Action == Backup ? backup(*chosen) : restore(*chosen);
     } catch (const GavError& e) {
         ShowError(e);
+        return Outcome::Failed(e);
     }
 }
 
-void CDBUtil::backup(const QString& target) {
+Outcome CDBUtil::tell(const QString& refusal) {
+    prompts().Message(refusal);
+    return Outcome::Refused(refusal);
+}
+
+Outcome CDBUtil::backup(const QString& target) {
     const QFileInfo info(target);
-    if (!info.absoluteDir().exists()) {
-        prompts().Message(
-            QStringLiteral(
-                "The folder %1 does not exist. Please choose a file in an existing folder.")
-                .arg(QDir::toNativeSeparators(info.absolutePath())));
-        return;
-    }
+    if (!info.absoluteDir().exists())
+        return tell(QStringLiteral(
+                        "The folder %1 does not exist. Please choose a file in an existing folder.")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
     // The pool file, its journal and anything but a regular file are refused; an existing file
     // is replaced only when the user agrees.
-    if (!OutputFile::ConfirmTarget(target))
-        return;
-    if (SameFile(target, m_poolPath)) {  // the pool file while it is not open here
-        prompts().Message(kBackupFailed);
-        return;
-    }
+    if (Outcome confirmed = OutputFile::ConfirmTarget(target); !confirmed)
+        return confirmed;
+    if (SameFile(target, m_poolPath))  // the pool file while it is not open here
+        return tell(kBackupFailed);
     bool ok;
     {
         WaitWhileCopying wait(QStringLiteral("Backing up the database."));
@@ -247,38 +243,40 @@ void CDBUtil::backup(const QString& target) {
             ok = BackupDatabase(source.get(), target);
         }
     }
-    prompts().Message(ok ? QStringLiteral("Database backup successful.") : kBackupFailed);
+    if (!ok) {
+        prompts().Message(kBackupFailed);
+        return Outcome::Failed(Err::FileAccess, kBackupFailed);
+    }
+    prompts().Message(QStringLiteral("Database backup successful."));
+    return Outcome::Done();
 }
 
-void CDBUtil::refuse(const QString& chosen, const QString& why) {
-    prompts().Message(
-        QStringLiteral(
-            "%1 is not a sound GAV 96 pool database (%2). The database was not restored.")
-            .arg(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()), why));
+Outcome CDBUtil::refuse(const QString& chosen, const QString& why) {
+    return tell(QStringLiteral(
+                    "%1 is not a sound GAV 96 pool database (%2). The database was not restored.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()), why));
 }
 
-void CDBUtil::restore(const QString& chosen) {
+Outcome CDBUtil::restore(const QString& chosen) {
     WaitWhileCopying wait(QStringLiteral("Restoring the database."));
     QString why;
     if (!CDatabase::IsPoolFile(chosen, &why)) {
         wait.Close();
-        refuse(chosen, why);
-        return;
+        return refuse(chosen, why);
     }
     const auto failed = [this, &wait] {
         wait.Close();
         prompts().Message(kRestoreFailed);
         m_Shutdown = true;
+        return Outcome::Failed(Err::FileAccess, kRestoreFailed);
     };
     // The chosen file is copied into the pool folder, and it is this copy that is checked and
     // then renamed over the pool file: what is checked is what goes in.
     const QFileInfo pool(m_poolPath);
     QTemporaryFile copy(
         pool.absoluteDir().filePath(pool.fileName() + QStringLiteral(".restore-XXXXXX")));
-    if (!copy.open() || !CopyInto(chosen, copy)) {
-        failed();
-        return;
-    }
+    if (!copy.open() || !CopyInto(chosen, copy))
+        return failed();
     copy.close();
     try {
         CDatabase check;
@@ -286,13 +284,11 @@ void CDBUtil::restore(const QString& chosen) {
         const QString integrity = check.IntegrityCheck();
         if (integrity != QLatin1String("ok")) {
             wait.Close();
-            refuse(chosen, integrity);
-            return;
+            return refuse(chosen, integrity);
         }
     } catch (const GavError& e) {
         wait.Close();
-        refuse(chosen, e.description());
-        return;
+        return refuse(chosen, e.description());
     }
 
     if (m_db)
@@ -301,26 +297,20 @@ void CDBUtil::restore(const QString& chosen) {
         // The previous pool file stays beside the new one, with its journal if it has one (a
         // journal left beside the new file would be played into it).
         const QString previous = KeptFile::KeepBeside(m_poolPath, QStringLiteral("previous"));
-        if (previous.isEmpty()) {
-            failed();
-            return;
-        }
+        if (previous.isEmpty())
+            return failed();
         const QString journal = m_poolPath + QStringLiteral("-journal");
         if (QFileInfo::exists(journal) &&
-            !ReplaceFile(journal, previous + QStringLiteral("-journal"), nullptr)) {
-            failed();
-            return;
-        }
+            !ReplaceFile(journal, previous + QStringLiteral("-journal"), nullptr))
+            return failed();
         // The restored file keeps the pool file's mode and group, so the office keeps its
         // access.
         KeptFile::TakeOwnership(copy.fileName(), m_poolPath);
     } else {
         KeptFile::ShareLikeNewFile(copy.fileName());
     }
-    if (!ReplaceFile(copy.fileName(), m_poolPath, nullptr)) {
-        failed();
-        return;
-    }
+    if (!ReplaceFile(copy.fileName(), m_poolPath, nullptr))
+        return failed();
     copy.setAutoRemove(false);
     m_Restored = true;
     wait.Close();
@@ -328,6 +318,7 @@ void CDBUtil::restore(const QString& chosen) {
         prompts().Message(QStringLiteral("Database sucessfully restored. GAV96 will be shutdown."));
         m_Shutdown = true;
     }
+    return Outcome::Done();
 }
 
 std::function<bool()> StartupRestore(const QString& poolPath) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/Outcome.h"
+
 class CDatabase;
 class CPlayer;
 class Pool;
@@ -39,8 +41,11 @@ class CDBUtil {
 
     qint16 Action = Backup;
 
-    // Does the whole operation: the file dialog, the checks, the copy and the messages.
-    void FormLoad();
+    // Does the whole operation: the file dialog, the checks, the copy and the messages. Done
+    // when the copy was made or the file restored; refused (a cancelled file dialog with
+    // Err::Cancelled, an existing file kept with Err::FileExists) or failed otherwise, every
+    // message already shown.
+    Outcome FormLoad();
 
     // The program must end now (after every restore that got as far as replacing the file, and
     // after a failed one).
@@ -49,9 +54,11 @@ class CDBUtil {
     bool Restored() const { return m_Restored; }
 
   private:
-    void backup(const QString& target);
-    void restore(const QString& chosen);
-    void refuse(const QString& chosen, const QString& why);
+    Outcome backup(const QString& target);
+    Outcome restore(const QString& chosen);
+    Outcome refuse(const QString& chosen, const QString& why);
+    // Shows a refusal and gives it as the outcome.
+    static Outcome tell(const QString& refusal);
 
     CDatabase* m_db;
     QString m_poolPath;

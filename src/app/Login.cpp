@@ -36,11 +36,11 @@ bool ResumeLogin(Pool& pool, qint32 playerId) {
     return true;
 }
 
-bool RequireManager(const Pool& pool, const QString& message) {
+Outcome RequireManager(const Pool& pool, const QString& message) {
     if (IsManager(pool))
-        return true;
+        return Outcome::Done();
     prompts().Message(message);
-    return false;
+    return Outcome::Refused(message);
 }
 
 qint32 PlayerIdByName(const CPlayerList& players, const QString& first, const QString& last) {
@@ -48,6 +48,21 @@ qint32 PlayerIdByName(const CPlayerList& players, const QString& first, const QS
         if (p->FirstName() == first && p->LastName() == last)
             return p->PlayerId();
     return 0;
+}
+
+bool RememberLogin(const CPlayer& player) {
+    Outcome written =
+        WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), player.FirstName());
+    if (written)
+        written =
+            WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), player.LastName());
+    if (written)
+        return true;
+    prompts().Message(QStringLiteral("Error %1 occurred for reason: %2")
+                          .arg(written.error())
+                          .arg(written.message()),
+                      Prompts::Buttons::Ok, Prompts::Icon::Exclamation);
+    return false;
 }
 
 qint32 LastPlayerId(const CPlayerList& players) {
@@ -181,10 +196,8 @@ CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
     if (player->PlayerId() == 1)
         player->Manager(true);  // the pool's first player is always a manager
     m_pool.Player = player;
-    if (m_RememberPlayer) {
-        WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), player->FirstName());
-        WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), player->LastName());
-    }
+    if (m_RememberPlayer)
+        RememberLogin(*player);
     m_LoggedIn = true;
     return Result::LoggedIn;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "base/Outcome.h"
 #include "model/ComboEntry.h"
 
 class CDatabase;
@@ -17,12 +18,18 @@ bool IsManager(const Pool& pool);
 // pool no longer has that player.
 bool ResumeLogin(Pool& pool, qint32 playerId);
 // Manager-only operations start with this: when the logged-in player is not a manager, message
-// is shown (OK) and the result is false.
-bool RequireManager(const Pool& pool, const QString& message);
+// is shown (OK) and the operation is refused with it.
+Outcome RequireManager(const Pool& pool, const QString& message);
 
 // The PlayerId of the first player of the list, by position, whose FirstName and LastName equal
 // first and last exactly (letter case matters); 0 when none does.
 qint32 PlayerIdByName(const CPlayerList& players, const QString& first, const QString& last);
+
+// Remembers player as the last one who logged in (section "user" of the settings file). A file
+// that cannot be written only costs the proposal at the next login: a warning is shown
+// ("Error n occurred for reason: ...", exclamation icon) and the result is false; the login
+// stands either way.
+bool RememberLogin(const CPlayer& player);
 
 // The PlayerId of the player who logged in last: the names kept in section "user" of the
 // settings file, looked up with PlayerIdByName; 0 when that player no longer exists.

@@ -369,6 +369,13 @@ bool CPlayerForm::SavePlayer() {
         }
         if (player->Save(m_pool.Database))
             break;
+        if (player->FirstTaken()) {
+            prompts().Message(
+                QStringLiteral("Someone else has registered as the first player of this pool "
+                               "meanwhile. Please start GAV 96 again and log in, or register "
+                               "as a new player."));
+            return false;
+        }
         if (!player->IdTaken() || attempt == kSaveTries) {
             if (player->IdTaken())
                 prompts().Message(QStringLiteral(

@@ -70,24 +70,18 @@ bool ValidName(const QString& name, bool isSection) {
            !name.trimmed().startsWith(QLatin1Char(';'));
 }
 
-// Reads the whole file into content; false when it exists but cannot be read (error shown).
-// A missing file gives empty content and true.
+// Reads the whole file into content; false when it exists but cannot be read. A missing file
+// gives empty content and true.
 bool ReadFile(const QString& path, QByteArray* content, bool* exists) {
     content->clear();
     *exists = QFileInfo::exists(path);
     if (!*exists)
         return true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowErrorMessage(Err::FileAccess);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    }
     *content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ShowErrorMessage(Err::FileAccess);
-        return false;
-    }
-    return true;
+    return file.error() == QFileDevice::NoError;
 }
 
 }  // namespace
@@ -104,7 +98,11 @@ QString ReadSetting(const QString& key) {
 QString ReadSettingIn(const QString& section, const QString& key, const QString& defaultValue) {
     QByteArray content;
     bool exists = false;
-    if (!ReadFile(SettingsFilePath(), &content, &exists) || !exists)
+    if (!ReadFile(SettingsFilePath(), &content, &exists)) {
+        ShowErrorMessage(Err::FileAccess);
+        return defaultValue;
+    }
+    if (!exists)
         return defaultValue;
 
     bool inSection = false;
@@ -125,16 +123,14 @@ QString ReadSettingIn(const QString& section, const QString& key, const QString&
     return defaultValue;
 }
 
-bool WriteSetting(const QString& section, const QString& key, const QString& value) {
-    if (!ValidName(section, true) || !ValidName(key, false)) {
-        ShowErrorMessage(Err::InvalidCall);
-        return false;
-    }
+Outcome WriteSetting(const QString& section, const QString& key, const QString& value) {
+    if (!ValidName(section, true) || !ValidName(key, false))
+        return Outcome::Failed(GavError(Err::InvalidCall), false);
     const QString path = SettingsFilePath();
     QByteArray content;
     bool exists = false;
     if (!ReadFile(path, &content, &exists))
-        return false;
+        return Outcome::Failed(GavError(Err::FileAccess), false);
 
     const bool crlf = content.contains("\r\n");
     const QByteArray keyLine = (key.trimmed() + QLatin1Char('=') + CutValue(value)).toUtf8();
@@ -190,19 +186,16 @@ bool WriteSetting(const QString& section, const QString& key, const QString& val
     if (crlf && !out.endsWith("\r\n"))
         out.insert(out.size() - 1, '\r');
 
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        ShowErrorMessage(Err::PathNotFound);
-        return false;
-    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return Outcome::Failed(GavError(Err::PathNotFound), false);
     // Written beside the file and renamed over it once flushed: a full disk keeps the old file.
     QString why;
-    if (!OutputFile::Write(path, out, &why)) {
-        ShowErrorMessage(Err::FileAccess,
-                         QStringLiteral("Cannot write the settings file \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(path), why));
-        return false;
-    }
-    return true;
+    if (!OutputFile::Write(path, out, &why))
+        return Outcome::Failed(
+            GavError(Err::FileAccess, QStringLiteral("Cannot write the settings file \"%1\": %2")
+                                          .arg(QDir::toNativeSeparators(path), why)),
+            false);
+    return Outcome::Done();
 }
 
 int BusyTimeoutSetting() {

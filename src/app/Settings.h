@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/Outcome.h"
+
 // The settings file "gav.ini" in the user's configuration folder ("GAV 96" below it): sections in
 // square brackets, one "key=value" line per key. It remembers the last player who logged in
 // (section "user") and holds installation settings such as the database busy timeout.
@@ -21,8 +23,10 @@ QString ReadSettingIn(const QString& section, const QString& key,
 
 // Stores value under key in section, creating the folder, the file, the section or the key as
 // needed; every other line of the file is kept as it was. The value is cut at 255 characters and
-// at the first NUL or line break. False after an error, which is shown.
-bool WriteSetting(const QString& section, const QString& key, const QString& value);
+// at the first NUL or line break. Failed, with the error (invalid names 5, an unreadable or
+// unwritable file 75, a folder that cannot be made 76), which is not shown: the caller decides
+// how much it matters.
+Outcome WriteSetting(const QString& section, const QString& key, const QString& value);
 
 // How long, in milliseconds, a database operation waits for another copy's lock before it gives
 // up: section "database", key "BusyTimeoutMs", 2000 when not set or not a whole number >= 0.

@@ -5,6 +5,7 @@
 
 #include "app/Login.h"
 #include "app/WeekData.h"
+#include "base/GavError.h"
 #include "base/Prompts.h"
 #include "engine/Odds.h"
 #include "model/CSheet.h"
@@ -29,6 +30,24 @@ bool Continue(const QString& question) {
 }
 
 }  // namespace
+
+Outcome SaveSheetAsking(CSheet& sheet, CDatabase& db, qint16 iWeekId,
+                        const CSheet::SaveCheck& mayWrite, const CSheet::RetryPolicy& retry) {
+    for (;;) {
+        try {
+            return sheet.Save(db, iWeekId, mayWrite, retry) ? Outcome::Done()
+                                                            : Outcome::Refused(QString());
+        } catch (const GavError& e) {
+            if (e.number() != Err::RowLocked) {
+                ShowError(e);
+                return Outcome::Failed(e);
+            }
+            if (prompts().Message(e.description(), Prompts::Buttons::RetryCancel,
+                                  Prompts::Icon::Critical) != Prompts::Answer::Retry)
+                return Outcome::Refused(e.description(), true, Err::RowLocked);
+        }
+    }
+}
 
 bool MayChangeSheet(const Pool& pool, const CWeek& week, qint32 iPlayerId) {
     const bool manager = IsManager(pool);
@@ -134,12 +153,12 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     // The status is read once more under the save's write lock: a lock committed by another copy
     // after the check above must refuse the save, not let it land in the locked week.
     bool lockedMeanwhile = false;
-    const bool saved = sheet->Save(db, week.WeekId(), [&](CDatabase& d) {
-        if (!week.FetchWeekStatus(d))
-            return false;
-        lockedMeanwhile = week.Locked(manager);
-        return !lockedMeanwhile;
-    });
+    const bool saved = SaveSheetAsking(*sheet, db, week.WeekId(), [&](CDatabase& d) {
+                           if (!week.FetchWeekStatus(d))
+                               return false;
+                           lockedMeanwhile = week.Locked(manager);
+                           return !lockedMeanwhile;
+                       }).done();
     if (!saved) {
         prompts().WaitClose();
         if (lockedMeanwhile) {

@@ -2,9 +2,21 @@
 
 #include <QString>
 
-class CSheet;
+#include "base/Outcome.h"
+#include "model/CSheet.h"
+
+class CDatabase;
 class CWeek;
 class Pool;
+
+// Stores sheet with CSheet::Save and retry. While another copy keeps the row locked past the
+// policy's tries, the lock error's description is asked with Retry and Cancel (critical icon),
+// outside the save's transaction, and Retry saves again. Done when stored; refused when mayWrite
+// said no (no message) or on Cancel (Err::RowLocked); failed after any other error, which is
+// shown.
+Outcome SaveSheetAsking(CSheet& sheet, CDatabase& db, qint16 iWeekId,
+                        const CSheet::SaveCheck& mayWrite = {},
+                        const CSheet::RetryPolicy& retry = {});
 
 // How a sheet save ended.
 enum class SheetSaveResult {

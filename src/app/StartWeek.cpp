@@ -84,8 +84,7 @@ bool RegisterFirstPlayer(Pool& pool, const StartUpForms& forms) {
         }
         return false;
     }
-    WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), first->FirstName());
-    WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"), first->LastName());
+    RememberLogin(*first);
     MasterPassword::ShowNoticeIfDefault(pool.Database);
     if (forms.rules)
         forms.rules(pool);

@@ -54,6 +54,14 @@ void WeekListRestore::Restore() {
     }
 }
 
+ComboEntries WeekComboEntries(const Pool& pool) {
+    qint16 missing = 0;
+    ComboEntries entries = pool.WeekList.ComboLoad(&missing);
+    if (missing != 0)
+        ShowErrorMessage(Err::ItemNotFound);
+    return entries;
+}
+
 bool RunRestoringWeeks(Pool& pool, qint16 iFromWeekId, qint16 iToWeekId, const QString& waitText,
                        const std::function<bool()>& workflow) {
     prompts().WaitShow(waitText);

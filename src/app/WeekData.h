@@ -5,8 +5,14 @@
 #include <functional>
 #include <vector>
 
+#include "model/ComboEntry.h"
+
 class CWeek;
 class Pool;
+
+// The week drop-down list of a window (CWeekList::ComboLoad); a week missing from the pool's
+// list ends it there, and error 3265 is shown.
+ComboEntries WeekComboEntries(const Pool& pool);
 
 // Loads the week's games and NFL standings when they were never loaded, the way the pick sheet
 // does on first display: with confidence ratings, the week's ConRatingRequired becomes the

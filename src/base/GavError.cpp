@@ -14,6 +14,8 @@ QString ErrorDescription(int number) {
             return QStringLiteral("Type mismatch");
         case Err::FileNotFound:
             return QStringLiteral("File not found");
+        case Err::FileExists:
+            return QStringLiteral("File already exists");
         case Err::FileAccess:
             return QStringLiteral("Path/File access error");
         case Err::PathNotFound:

@@ -11,6 +11,7 @@ constexpr int Overflow = 6;              // value out of range for its type
 constexpr int SubscriptRange = 9;        // subscript out of range
 constexpr int TypeMismatch = 13;         // type mismatch
 constexpr int FileNotFound = 53;         // file not found
+constexpr int FileExists = 58;           // file already exists (and was kept)
 constexpr int FileAccess = 75;           // path/file access error
 constexpr int PathNotFound = 76;         // path not found
 constexpr int InvalidNull = 94;          // invalid use of Null

@@ -12,8 +12,6 @@
 #include <climits>
 #include <cstring>
 
-#include "Prompts.h"
-
 namespace {
 
 constexpr int kMaxLinks = 40;
@@ -217,21 +215,6 @@ QString Refusal(const QString& path) {
 
 QString ShownTarget(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(Resolved(path)).absoluteFilePath());
-}
-
-bool ConfirmTarget(const QString& path) {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QString why = Refusal(path);
-    if (!why.isEmpty()) {
-        prompts().Message(QStringLiteral("%1 cannot be written: %2.").arg(shown, why));
-        return false;
-    }
-    if (!QFileInfo::exists(Resolved(path)))
-        return true;
-    return prompts().Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                 .arg(ShownTarget(path)),
-                             Prompts::Buttons::YesNo, Prompts::Icon::Exclamation,
-                             Prompts::Answer::No) == Prompts::Answer::Yes;
 }
 
 bool Write(const QString& path, const QByteArray& data, QString* why) {

@@ -32,12 +32,6 @@ QString Refusal(const QString& path);
 // file it finally names (Resolved), not the name of a link to it.
 QString ShownTarget(const QString& path);
 
-// The question every save asks before it writes a chosen file, shared by the windows' save
-// dialogs and the command line: a refused target is reported ("<path> cannot be written: <why>",
-// OK) and gives false; an existing file asks "<path> already exists.\nDo you want to replace
-// it?" (Yes and No, No the default) and gives false on No. True when the file may be written.
-bool ConfirmTarget(const QString& path);
-
 // Writes data as the whole new contents of path (after Refusal), the safe way described above;
 // a new file gets the mode the umask leaves, an existing one keeps its mode (and is not replaced
 // when the user may not write it). False with the reason in why when it failed; the target is

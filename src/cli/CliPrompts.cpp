@@ -15,8 +15,7 @@ CliPrompts::~CliPrompts() {
 
 Prompts::Answer CliPrompts::Message(const QString& text, Buttons buttons, Icon icon, Answer,
                                     const QString&) {
-    m_messages << text;
-    if (icon == Icon::Critical)
+    if (icon == Icon::Critical && buttons == Buttons::Ok)
         m_errorShown = true;
     Answer answer = Answer::Ok;
     QString shown;

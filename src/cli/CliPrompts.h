@@ -30,17 +30,15 @@ class CliPrompts final : public Prompts {
     // The answer of the next print dialogs (nothing: cancelled).
     void SetPrintSetup(const std::optional<PrintSetup>& setup) { m_printSetup = setup; }
 
-    // Every message text shown so far, in order.
-    const QStringList& Messages() const { return m_messages; }
-    // True once an error message (the critical icon) was shown.
-    bool ErrorShown() const { return m_errorShown; }
+    // True once an error was shown as an error ("Error n occurred for reason: ...", the
+    // critical icon): one that a step below the commands trapped instead of raising.
+    bool TrappedErrorShown() const { return m_errorShown; }
 
   private:
     bool m_yes;
     Prompts* m_previous;
     std::optional<QString> m_file;
     std::optional<PrintSetup> m_printSetup;
-    QStringList m_messages;
     bool m_errorShown = false;
 };
 

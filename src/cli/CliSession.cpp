@@ -50,6 +50,14 @@ CWeek* CliSession::OpenWeek(qint16 iWeekId, int& exitStatus) {
     return week;
 }
 
+int ExitStatus(const Outcome& outcome) {
+    if (outcome.done())
+        return Exit::Done;
+    if (!outcome.told() && !outcome.message().isEmpty())
+        return Fail(outcome.message());
+    return Exit::Refused;
+}
+
 int Fail(const QString& message, int status) {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     return status;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "CliPrompts.h"
+#include "base/Outcome.h"
 #include "model/Pool.h"
 #include "reports/ReportOutput.h"
 
@@ -56,6 +57,10 @@ class CliSession {
     // been shown); exitStatus then holds the command's exit status.
     CWeek* OpenWeek(qint16 iWeekId, int& exitStatus);
 };
+
+// The exit status of a workflow's outcome; a refusal or failure the prompts have not shown yet
+// is printed to stderr.
+int ExitStatus(const Outcome& outcome);
 
 // Prints a message to stderr and gives the exit status.
 int Fail(const QString& message, int status = Exit::Refused);

@@ -107,8 +107,9 @@ int RunGavctl(const QStringList& arguments, const PrinterFactory& pdfPrinters) {
         ShowError(e);
         status = Exit::Refused;
     }
-    // A command whose core operation reported an error has failed, whatever it returned.
-    if (status == Exit::Done && s.prompts->ErrorShown())
+    // Some model and engine steps still trap an engine error, show it and go on instead of
+    // raising it; a command that met one has failed, whatever it returned.
+    if (status == Exit::Done && s.prompts->TrappedErrorShown())
         status = Exit::Refused;
     return status;
 }

@@ -211,11 +211,7 @@ int CmdBackup(CliSession& s, const QStringList& args) {
     s.prompts->SetFile(*file);
     CDBUtil util(s.pool);
     util.Action = CDBUtil::Backup;
-    util.FormLoad();
-    const QStringList& shown = s.prompts->Messages();
-    const bool done =
-        !shown.isEmpty() && shown.last() == QLatin1String("Database backup successful.");
-    return done ? Exit::Done : Exit::Refused;
+    return ExitStatus(util.FormLoad());
 }
 
 int CmdRestore(CliSession& s, const QStringList& args) {
@@ -245,8 +241,7 @@ int CmdRestore(CliSession& s, const QStringList& args) {
         return Exit::Refused;
     CDBUtil util(s.pool);
     util.Action = CDBUtil::Restore;
-    util.FormLoad();
-    return util.Restored() ? Exit::Done : Exit::Refused;
+    return ExitStatus(util.FormLoad());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "CliSession.h"
+#include "base/GavError.h"
 #include "reports/RecordingPrinter.h"
 #include "reports/ReportChecks.h"
 
@@ -115,12 +116,10 @@ int CmdReport(CliSession& s, const QStringList& args) {
         return std::make_shared<RecordingPrinter>();
     };
     ReportState state;
-    const bool done =
+    const Outcome outcome =
         PrintReport(kind->second, *week, playerId.value_or(s.pool.Player->PlayerId()),
                     *s.pool.Player, QString(), state, printers, ReportInputs::Of(s.pool));
-    const QStringList& shown = s.prompts->Messages();
-    if (!done && !s.Yes && !shown.isEmpty() &&
-        shown.last().contains(QLatin1String("already exists")))
+    if (outcome.refused() && outcome.error() == Err::FileExists)
         return Fail(QStringLiteral("%1 was kept; give --yes to replace it.").arg(out));
-    return done ? Exit::Done : Exit::Refused;
+    return ExitStatus(outcome);
 }

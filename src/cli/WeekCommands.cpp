@@ -188,18 +188,11 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
 }
 
 int WeekLock(CliSession& s, CWeek& week) {
-    const int before = static_cast<int>(s.prompts->Messages().size());
     CLockWeek lock(s.pool);
     if (!lock.Load(week))
         return Exit::Refused;
-    if (!lock.Lock()) {
-        // The window would show "&Lock Week" disabled; say why instead.
-        if (s.prompts->Messages().size() == before && !lock.LockEnabled())
-            return Fail(QStringLiteral("%1 has no sheets and no quick-pick players to lock.")
-                            .arg(week.WeekName()));
-        return Exit::Refused;
-    }
-    return Exit::Done;
+    // A refusal the window would not show (its "&Lock Week" disabled) is said here.
+    return ExitStatus(lock.Lock());
 }
 
 // One line of RESULTS.csv.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/GavError.h"
-#include "base/Prompts.h"
 
 // The one collection shape of the pool model: items in order of adding, 1-based positions, each
 // stored under its id (a key is the decimal text of the id). Items are shared, because several
@@ -18,43 +17,36 @@ class CCollection {
   public:
     using Ptr = std::shared_ptr<T>;
 
-    // Appends item under key; a key already present is an error (shown) and nothing is added.
+    // Appends item under key; a key already present raises GavError 457 and nothing is added.
+    // True once added.
     bool Add(const Ptr& item, qint64 id) {
-        if (index().contains(id)) {
-            ShowErrorMessage(Err::DuplicateKey);
-            return false;
-        }
+        if (index().contains(id))
+            throw GavError(Err::DuplicateKey);
         m_index.insert(id, static_cast<int>(m_items.size()));  // index() is current here
         m_items.push_back({id, item});
         return true;
     }
-    // A key that is not the decimal text of an id can't name an item: an error (shown).
+    // A key that is not the decimal text of an id can't name an item: GavError 5.
     bool Add(const Ptr& item, const QString& key) {
         const std::optional<qint64> id = idOf(key);
-        if (!id) {
-            ShowErrorMessage(Err::InvalidCall);
-            return false;
-        }
+        if (!id)
+            throw GavError(Err::InvalidCall);
         return Add(item, *id);
     }
 
-    // Removes by key; a missing key is an error (shown).
+    // Removes by key; a missing key raises GavError 5. True once removed.
     bool Remove(const QString& key) {
         const std::optional<qint64> id = idOf(key);
         auto it = id ? index().constFind(*id) : index().constEnd();
-        if (it == index().constEnd()) {
-            ShowErrorMessage(Err::InvalidCall);
-            return false;
-        }
+        if (it == index().constEnd())
+            throw GavError(Err::InvalidCall);
         eraseAt(it.value());
         return true;
     }
-    // Removes by 1-based position; a position out of range is an error (shown).
+    // Removes by 1-based position; a position out of range raises GavError 5.
     bool Remove(int position) {
-        if (position < 1 || position > count()) {
-            ShowErrorMessage(Err::InvalidCall);
-            return false;
-        }
+        if (position < 1 || position > count())
+            throw GavError(Err::InvalidCall);
         eraseAt(position - 1);
         return true;
     }

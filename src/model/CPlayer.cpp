@@ -2,7 +2,6 @@
 
 #include "Password.h"
 #include "base/GavError.h"
-#include "base/Prompts.h"
 #include "store/CDatabase.h"
 
 namespace {
@@ -50,14 +49,11 @@ void CPlayer::FetchMembers(const CRecordset& rs) {
 bool CPlayer::Save(CDatabase& db) {
     try {
         CTransaction trans(db);  // takes the write lock: the check below holds until commit
-        if (m_FirstOfPool &&
-            db.OpenRecordset(QStringLiteral("select count(*) from Player")).Int32(0) != 0) {
-            prompts().Message(
-                QStringLiteral("Someone else has registered as the first player of this pool "
-                               "meanwhile. Please start GAV 96 again and log in, or register "
-                               "as a new player."));
-            return false;
-        }
+        m_FirstTaken =
+            m_FirstOfPool &&
+            db.OpenRecordset(QStringLiteral("select count(*) from Player")).Int32(0) != 0;
+        if (m_FirstTaken)
+            return false;  // the transaction rolls back; the caller tells the user
         CRecordset rs =
             db.OpenRecordset(QStringLiteral("select * from Player where PlayerId = :pPlayerId"),
                              dbOpenDynaset, {Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});

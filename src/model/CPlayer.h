@@ -38,8 +38,11 @@ class CPlayer {
     // Set for the first player of a new pool until he is stored: Save then stores him only
     // while the pool has no player at all, checked and written in one transaction, so that two
     // first registrations at the same time cannot both become player 1.
+    // When the pool has a player by then, Save stores nothing, gives false and FirstTaken() is
+    // true.
     bool FirstOfPool() const { return m_FirstOfPool; }
     void FirstOfPool(bool v) { m_FirstOfPool = v; }
+    bool FirstTaken() const { return m_FirstTaken; }
 
     // Set for a new player until he is stored: Save then adds his row only while no player has
     // his id (checked and written in one transaction), so that two copies adding players at the
@@ -74,6 +77,7 @@ class CPlayer {
     QString m_Email;
     bool m_Manager = false;
     bool m_FirstOfPool = false;
+    bool m_FirstTaken = false;
     bool m_MustBeNew = false;
     bool m_IdTaken = false;
 };

@@ -15,21 +15,21 @@ bool entryLess(const ComboEntry& a, const ComboEntry& b) {
 CPlayerList::Ptr CPlayerList::Item(const QString& sKey) const {
     Ptr p = CCollection::Item(sKey);
     if (!p)
-        ShowErrorMessage(Err::InvalidCall);
+        throw GavError(Err::InvalidCall);
     return p;
 }
 
 CPlayerList::Ptr CPlayerList::PlayerById(qint64 id) const {
     Ptr p = CCollection::ItemById(id);
     if (!p)
-        ShowErrorMessage(Err::InvalidCall);
+        throw GavError(Err::InvalidCall);
     return p;
 }
 
 CPlayerList::Ptr CPlayerList::Item(int position) const {
     Ptr p = CCollection::Item(position);
     if (!p)
-        ShowErrorMessage(Err::InvalidCall);
+        throw GavError(Err::InvalidCall);
     return p;
 }
 

@@ -6,15 +6,14 @@
 
 class CDatabase;
 
-// All players of the pool, keyed by PlayerId. Unlike the other lists, Item shows an error for a
-// missing player, and Remove passes a missing key's error on (GavError 5).
+// All players of the pool, keyed by PlayerId. Unlike the other lists, Item raises GavError 5 for
+// a missing player, and so does Remove for a missing key.
 class CPlayerList : public CCollection<CPlayer> {
   public:
-    // Appends the player under his PlayerId; an id already present is shown as an error.
+    // Appends the player under his PlayerId; an id already present raises GavError 457.
     bool Add(const Ptr& player) { return CCollection::Add(player, player->PlayerId()); }
 
-    // The player with that key or at that 1-based position; nothing, after an error message,
-    // when there is none.
+    // The player with that key or at that 1-based position; GavError 5 when there is none.
     Ptr Item(const QString& sKey) const;
     Ptr Item(int position) const;
     // The same for the player with that id.

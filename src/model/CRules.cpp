@@ -4,7 +4,6 @@
 
 #include "Picks.h"
 #include "base/GavError.h"
-#include "base/Prompts.h"
 #include "store/CDatabase.h"
 
 namespace {
@@ -87,18 +86,14 @@ bool CRules::Save(CDatabase& db) {
 }
 
 qint16 CRules::RankByGet(int index) const {
-    if (index < 1 || index > kRankByCount) {
-        ShowErrorMessage(Err::SubscriptRange);
-        return 0;
-    }
+    if (index < 1 || index > kRankByCount)
+        throw GavError(Err::SubscriptRange);
     return m_RankBy[index - 1];
 }
 
 void CRules::RankBySet(int index, qint16 order) {
-    if (index < 1 || index > kRankByCount) {
-        ShowErrorMessage(Err::SubscriptRange);
-        return;
-    }
+    if (index < 1 || index > kRankByCount)
+        throw GavError(Err::SubscriptRange);
     m_RankBy[index - 1] = order;
 }
 
@@ -115,20 +110,11 @@ void CRules::YearRankBysGet(QList<qint16>& iYearRankBy) const {
 }
 
 QString CRules::CRatingsRatingGet(int index) const {
-    try {
-        return QString::number(Picks::Code(m_CRatings, index));
-    } catch (const GavError& e) {
-        ShowError(e);
-        return {};
-    }
+    return QString::number(Picks::Code(m_CRatings, index));
 }
 
 void CRules::CRatingsRatingSet(int index, int iRating) {
-    try {
-        Picks::SetCode(m_CRatings, index, iRating);
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    Picks::SetCode(m_CRatings, index, iRating);
 }
 
 int CRules::RatingPoints(int iRating) const {

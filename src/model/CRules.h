@@ -78,7 +78,7 @@ class CRules {
         return m_Preseason ? 1 : shape.FirstRegularWeekId();
     }
 
-    // The order number of criterion index (1 to 4); another index is shown as an error (0).
+    // The order number of criterion index (1 to 4); another index raises GavError 9.
     qint16 RankByGet(int index) const;
     void RankBySet(int index, qint16 order);
     // Fills iYearRankBy (element i at position i - 1) with the criteria in ranking order:
@@ -87,10 +87,10 @@ class CRules {
     void YearRankBysGet(QList<qint16>& iYearRankBy) const;
 
     // The points of rating index (1 to G) as decimal text ("255" for an unset cell); a bad
-    // index is shown as an error (empty text).
+    // index raises GavError.
     QString CRatingsRatingGet(int index) const;
-    // Sets the points of rating index to iRating (0 to 255); a bad index or code is shown as
-    // an error and changes nothing.
+    // Sets the points of rating index to iRating (0 to 255); a bad index or code raises
+    // GavError and changes nothing.
     void CRatingsRatingSet(int index, int iRating);
 
     // The points a correct game with rating iRating earns: the rating's points, 0 for a rating

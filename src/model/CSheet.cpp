@@ -1,13 +1,10 @@
 #include "CSheet.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <cmath>
 
 #include "Picks.h"
 #include "base/GavError.h"
-#include "base/Prompts.h"
 #include "base/Random.h"
 #include "store/CDatabase.h"
 
@@ -16,19 +13,12 @@ namespace {
 int g_retryPauseStepUs = 10;
 CSheet::RetryObserver g_retryObserver;
 
-constexpr int kSilentRetries = 5;
-
-// Waits steps idle steps while letting window events run.
-void idlePause(qint64 steps) {
-    const qint64 totalUs = steps * g_retryPauseStepUs;
-    QDeadlineTimer deadline(std::chrono::microseconds(totalUs), Qt::PreciseTimer);
-    do {
-        QCoreApplication::processEvents();
-        const qint64 leftUs = deadline.remainingTimeNSecs() / 1000;
-        if (leftUs <= 0)
-            break;
-        QThread::usleep(static_cast<unsigned long>(std::min<qint64>(leftUs, 5000)));
-    } while (!deadline.hasExpired());
+// Waits steps pause steps of stepUs microseconds. It runs outside any transaction of the save
+// and runs no events: a window stays still for the pause.
+void retryPause(qint64 steps, int stepUs) {
+    const qint64 totalUs = steps * std::max(0, stepUs);
+    if (totalUs > 0)
+        QThread::usleep(static_cast<unsigned long>(totalUs));
 }
 
 QString codeText(const QString& s, qint16 iGameId) {
@@ -107,9 +97,12 @@ void CSheet::FetchMembers(const CRecordset& rs) {
         m_ChancesAre = rs.Text(11);
 }
 
-bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite) {
-    // The save runs as a sequence of steps; a step that meets a row locked by another copy of the
-    // program is run again after a pause, and the save goes on from there.
+CSheet::RetryPolicy::RetryPolicy() : pauseStepUs(g_retryPauseStepUs) {}
+
+bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite,
+                  const RetryPolicy& retry) {
+    // The save runs as a sequence of steps in one transaction. A step that meets a row locked by
+    // another copy of the program rolls the whole save back; after a pause it starts again.
     enum Step { Begin, Open, Change, Write, Commit, Close, Done };
     Step step = Begin;
     bool inTrans = false;
@@ -188,28 +181,20 @@ bool CSheet::Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite) {
                     break;
             }
         } catch (const GavError& e) {
-            if (e.number() != Err::RowLocked) {
-                if (inTrans)
-                    db.Rollback();
-                ShowError(e);
-                return false;
-            }
+            rs.Close();
+            if (inTrans)
+                db.Rollback();
+            inTrans = false;
+            if (e.number() != Err::RowLocked)
+                throw;
             ++n;
-            if (n > kSilentRetries) {
-                const Prompts::Answer answer = prompts().Message(
-                    e.description(), Prompts::Buttons::RetryCancel, Prompts::Icon::Critical);
-                if (answer != Prompts::Answer::Retry) {
-                    if (inTrans)
-                        db.Rollback();
-                    return false;
-                }
-                n = 1;
-            }
+            if (n > retry.tries)
+                throw;
             if (g_retryObserver)
                 g_retryObserver(n);
-            QCoreApplication::processEvents();
             const qint64 k = static_cast<qint64>(3000.0 * Rng().Rnd() + 1000.0);
-            idlePause(static_cast<qint64>(n) * n * k);
+            retryPause(static_cast<qint64>(n) * n * k, retry.pauseStepUs);
+            step = Begin;
         }
     }
     return true;

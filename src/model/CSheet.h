@@ -54,16 +54,26 @@ class CSheet {
     // their values. A picks or ratings text that is not Rows() valid codes raises GavError 13.
     void FetchMembers(const CRecordset& rs);
 
+    // How a save meets a row locked by another copy of the program: it is rolled back and tried
+    // again, up to tries times, after a pause of n*n*k steps of pauseStepUs microseconds (n the
+    // attempt number, k a random whole number from 1000 to 3999).
+    struct RetryPolicy {
+        RetryPolicy();  // five tries, steps of RetryPauseStepUs()
+        int tries = 5;
+        int pauseStepUs;
+    };
+
     // Stores the sheet for week iWeekId; a stored sheet whose picks are blank is deleted instead.
-    // A row locked by another copy of the program is retried after a growing random pause; after
-    // five silent retries the user is asked "Retry" or "Cancel" (Cancel rolls back and gives
-    // false). Other errors are rolled back and shown; the result is false.
-    // mayWrite, when given, runs inside the save's transaction, under the write lock, before the
-    // row is touched: returning false rolls back and gives false without a message. Pick sheets
-    // use it to re-check the week's status, so a save can never land in a week that another copy
-    // has just locked.
+    // A row locked by another copy is retried as retry says, each try in a transaction of its
+    // own (nothing is held during a pause). Still locked after the last try, GavError 3186 is
+    // raised; the caller may ask the user and save again. Other errors are rolled back and
+    // raised. mayWrite, when given, runs inside the save's transaction, under the write lock,
+    // before the row is touched: returning false rolls back and gives false. Pick sheets use it
+    // to re-check the week's status, so a save can never land in a week that another copy has
+    // just locked.
     using SaveCheck = std::function<bool(CDatabase&)>;
-    bool Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite = {});
+    bool Save(CDatabase& db, qint16 iWeekId, const SaveCheck& mayWrite = {},
+              const RetryPolicy& retry = {});
 
     // Copies PlayerId, picks, CRatings, TouchedBase and TieBreakerPoints from SheetCopy.
     void Copy(const CSheet& SheetCopy);
@@ -80,8 +90,7 @@ class CSheet {
     QString CRatingsRatingGet(qint16 iGameId) const;
     void CRatingsRatingSet(qint16 iGameId, qint16 iRating);
 
-    // Length of one idle step of the pause between lock retries, in microseconds. A retry pauses
-    // n*n*k steps, n the attempt number and k a random whole number from 1000 to 3999.
+    // The default length of one step of the pause between lock retries, in microseconds.
     static int RetryPauseStepUs();
     static void RetryPauseStepUs(int iMicroseconds);
     // Called with the attempt number n each time a save meets a locked row, just before the

@@ -13,12 +13,15 @@ void CWeekList::Fetch(CDatabase& db, const CRules& rules, const SeasonShape& sha
     }
 }
 
-ComboEntries CWeekList::ComboLoad() const {
+ComboEntries CWeekList::ComboLoad(qint16* missing) const {
     ComboEntries entries;
+    if (missing)
+        *missing = 0;
     for (qint16 id = 1; id <= kWeekCount; ++id) {
         const Ptr week = ItemById(id);
         if (!week) {
-            ShowErrorMessage(Err::ItemNotFound);
+            if (missing)
+                *missing = id;
             break;
         }
         entries.push_back({week->WeekName(), week->WeekId()});

@@ -20,7 +20,8 @@ class CWeekList : public CCollection<CWeek> {
     void Fetch(CDatabase& db, const CRules& rules, const SeasonShape& shape = {});
 
     // The entries of a week drop-down list: weeks 1 to 21 in id order, each its WeekName with
-    // its WeekId as item data. A week missing from the list is shown as an error and ends the
-    // list there.
-    ComboEntries ComboLoad() const;
+    // its WeekId as item data. A week missing from the list ends the list there; missing, when
+    // given, then holds its WeekId (0 when none is missing) for the caller to report
+    // (Err::ItemNotFound).
+    ComboEntries ComboLoad(qint16* missing = nullptr) const;
 };

@@ -2,6 +2,7 @@
 
 #include "ListReports.h"
 #include "ReportChecks.h"
+#include "app/WeekData.h"
 #include "base/GavError.h"
 #include "engine/WeekRanking.h"
 #include "engine/YearTotals.h"
@@ -129,7 +130,7 @@ void CRankForm::Load(CWeek& week, int nameSpaces) {
     m_week = &week;
     m_ratings = m_pool.Rules.ConRating();
     m_header = RankHeader(yearly(), m_ratings, nameSpaces);
-    m_weekEntries = m_pool.WeekList.ComboLoad();
+    m_weekEntries = WeekComboEntries(m_pool);
     m_sortEntries = RankSortEntries(yearly(), m_ratings);
     m_sortIndex = 1;  // "Rank"
     Fill();

@@ -83,23 +83,27 @@ ReportProcedure ReportProcedureFor(ReportKind kind, CWeek& week, qint32 lPlayerI
         };
 }
 
-bool PrintReport(ReportKind kind, CWeek& week, qint32 lPlayerId, const CPlayer& loggedIn,
-                 const QString& sComment, ReportState& state, const PrinterFactory& printers,
-                 const ReportInputs& in) {
-    if (ReportFileName(kind, QString()).isEmpty() || !CheckReportAvailable(kind, week))
-        return false;
+Outcome PrintReport(ReportKind kind, CWeek& week, qint32 lPlayerId, const CPlayer& loggedIn,
+                    const QString& sComment, ReportState& state, const PrinterFactory& printers,
+                    const ReportInputs& in) {
+    if (ReportFileName(kind, QString()).isEmpty())
+        return Outcome::Refused(ErrorDescription(Err::InvalidCall), false, Err::InvalidCall);
+    if (!CheckReportAvailable(kind, week))
+        return Outcome::Refused(ReportRefusal(kind, week));
     if (kind == ReportKind::PlayersSheet && lPlayerId != loggedIn.PlayerId() &&
         !OtherPlayersSheetAllowed(in.rules, loggedIn, week)) {
         prompts().Message(kOtherSheetRefused);
-        return false;
+        return Outcome::Refused(kOtherSheetRefused);
     }
     if (!LoadReportWeek(week, in.db))
-        return false;
+        return Outcome::FailedShown();
     if (kind == ReportKind::Ranking && !PrepareRankReport(week, in))
-        return false;
+        return Outcome::FailedShown();
     state.reportComment = sComment.left(kCommentLength);
     bool completed = false;
-    RunReport(kind, week.WeekAbbrev(), state, printers,
-              ReportProcedureFor(kind, week, lPlayerId, in, &completed));
-    return completed;
+    const Outcome run = RunReport(kind, week.WeekAbbrev(), state, printers,
+                                  ReportProcedureFor(kind, week, lPlayerId, in, &completed));
+    if (run && !completed)
+        return Outcome::FailedShown();  // the procedure has shown its error
+    return run;
 }

@@ -43,9 +43,9 @@ ReportProcedure ReportProcedureFor(ReportKind kind, CWeek& week, qint32 lPlayerI
 // The print command: refuses a week that is not far enough along (CheckReportAvailable) and
 // another player's sheet that loggedIn may not see (a message); loads the week's games when
 // needed; readies the ranking (PrepareRankReport); sets the report comment (at most 255
-// characters) and runs the report through RunReport (print dialog, optional text file). True
-// when the report was produced to its end; false when it was refused, cancelled or failed (every
-// failure has been shown, a cancel is quiet).
-bool PrintReport(ReportKind kind, CWeek& week, qint32 lPlayerId, const CPlayer& loggedIn,
-                 const QString& sComment, ReportState& state, const PrinterFactory& printers,
-                 const ReportInputs& in);
+// characters) and runs the report through RunReport (print dialog, optional text file). Done
+// when the report was produced to its end; refused (with RunReport's causes: cancelled, a file
+// kept) or failed otherwise. Every refusal and failure has been shown, a cancel is quiet.
+Outcome PrintReport(ReportKind kind, CWeek& week, qint32 lPlayerId, const CPlayer& loggedIn,
+                    const QString& sComment, ReportState& state, const PrinterFactory& printers,
+                    const ReportInputs& in);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ConfirmTarget.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
 
@@ -219,8 +220,8 @@ std::unique_ptr<TextReport> ReportOutput::OpenReportFile(ReportKind kind,
     if (chosen->isEmpty())
         return nullptr;
     // A refused target or a file the user keeps ends the report: nothing is printed instead.
-    if (!OutputFile::ConfirmTarget(*chosen))
-        throw GavError(Err::Cancelled);
+    if (const Outcome confirmed = OutputFile::ConfirmTarget(*chosen); !confirmed)
+        throw KeptOrCancelled(confirmed);
     auto file = std::make_unique<TextReport>();
     try {
         file->open(*chosen);
@@ -231,14 +232,19 @@ std::unique_ptr<TextReport> ReportOutput::OpenReportFile(ReportKind kind,
     return file;
 }
 
+GavError KeptOrCancelled(const Outcome& refused) {
+    return refused.error() == Err::FileExists ? GavError(Err::FileExists, refused.message())
+                                              : GavError(Err::Cancelled);
+}
+
 bool PrintsToTextFile(const Prompts::PrintSetup& setup) {
     return setup.printToFile;
 }
 
-void RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
-               const PrinterFactory& printers, const ReportProcedure& procedure) {
+Outcome RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
+                  const PrinterFactory& printers, const ReportProcedure& procedure) {
     if (ReportFileName(kind, weekAbbrev).isEmpty() || !procedure)
-        return;
+        return Outcome::Refused(ErrorDescription(Err::InvalidCall), false, Err::InvalidCall);
     try {
         {
             const std::shared_ptr<ReportPrinter> current = printers(Prompts::PrintSetup());
@@ -263,14 +269,20 @@ void RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
         if (PrintsToTextFile(printerSetup))
             printerSetup.outputFile.clear();
         // A PDF file is checked and asked about as every other file the program writes.
-        if (!printerSetup.outputFile.isEmpty() &&
-            !OutputFile::ConfirmTarget(printerSetup.outputFile))
-            throw GavError(Err::Cancelled);
+        if (!printerSetup.outputFile.isEmpty()) {
+            if (const Outcome confirmed = OutputFile::ConfirmTarget(printerSetup.outputFile);
+                !confirmed)
+                throw KeptOrCancelled(confirmed);
+        }
         const std::shared_ptr<ReportPrinter> printer = printers(printerSetup);
         ReportOutput out(*printer, state);
         procedure(out, file.get(), copies);
+        return Outcome::Done();
     } catch (const GavError& e) {
-        if (e.number() != Err::Cancelled)
-            prompts().Message(e.description());
+        // The cancel and the kept file have been answered by the user; nothing more to say.
+        if (e.number() == Err::Cancelled || e.number() == Err::FileExists)
+            return Outcome::Refused(e.description(), true, e.number());
+        prompts().Message(e.description());
+        return Outcome::Failed(e);
     }
 }

@@ -7,7 +7,10 @@
 
 #include "ReportPrinter.h"
 #include "TextReport.h"
+#include "base/Outcome.h"
 #include "base/Prompts.h"
+
+class GavError;
 
 // The six reports; the numbers are the report indexes (the rows of the Reports window's list).
 enum class ReportKind {
@@ -91,7 +94,8 @@ class ReportOutput {
     // the name is empty or the file cannot be written (that error is shown). A chosen file that
     // may not be written (the pool file, a device, ...) is refused, and an existing one is
     // replaced only when the user agrees (OutputFile::ConfirmTarget); otherwise the report ends
-    // here: GavError 32755 (cancelled) is thrown once the message has been shown.
+    // here: GavError 58 (Err::FileExists) is thrown for a file kept, 32755 (cancelled) for a
+    // refused one once its message has been shown.
     static std::unique_ptr<TextReport> OpenReportFile(ReportKind kind, const QString& weekAbbrev);
 
   private:
@@ -107,6 +111,10 @@ using PrinterFactory = std::function<std::shared_ptr<ReportPrinter>(const Prompt
 // null. It traps and shows its own errors.
 using ReportProcedure = std::function<void(ReportOutput& out, TextReport* file, int copies)>;
 
+// The error that ends a report whose file ConfirmTarget refused: Err::FileExists for a file
+// the user kept, the quiet cancel otherwise.
+GavError KeptOrCancelled(const Outcome& refused);
+
 // True when the print dialog's answer sends the report to a text file ("Print to file").
 bool PrintsToTextFile(const Prompts::PrintSetup& setup);
 
@@ -120,6 +128,8 @@ bool PrintsToTextFile(const Prompts::PrintSetup& setup);
 //    (cancelled, empty name, not writable) the report goes to the printer, one copy;
 // 4. the procedure runs with the chosen printer, the file (or null) and the number of copies.
 // A kind outside the six produces nothing. An error of these steps is shown as its text alone
-// (the cancel error quietly); nothing is thrown.
-void RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
-               const PrinterFactory& printers, const ReportProcedure& procedure);
+// (the cancel error quietly); nothing is thrown. Done once the procedure has run; refused when
+// cancelled (Err::Cancelled) or an existing file was kept (Err::FileExists); failed after a
+// shown error.
+Outcome RunReport(ReportKind kind, const QString& weekAbbrev, ReportState& state,
+                  const PrinterFactory& printers, const ReportProcedure& procedure);

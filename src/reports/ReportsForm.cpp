@@ -1,6 +1,7 @@
 #include "ReportsForm.h"
 
 #include "ReportChecks.h"
+#include "app/WeekData.h"
 #include "model/Pool.h"
 
 CReportsForm::CReportsForm(Pool& pool, std::shared_ptr<CWeek> week)
@@ -17,7 +18,7 @@ QStringList CReportsForm::ReportEntries() {
 }
 
 ComboEntries CReportsForm::WeekEntries() const {
-    return m_pool.WeekList.ComboLoad();
+    return WeekComboEntries(m_pool);
 }
 
 ComboEntries CReportsForm::PlayerEntries() const {
@@ -67,5 +68,6 @@ bool CReportsForm::Print(ReportState& state, const PrinterFactory& printers) {
     if (!m_week || !m_pool.Player)
         return false;
     return PrintReport(static_cast<ReportKind>(m_report), *m_week, m_playerId, *m_pool.Player,
-                       m_comment, state, printers, ReportInputs::Of(m_pool));
+                       m_comment, state, printers, ReportInputs::Of(m_pool))
+        .done();
 }

@@ -1376,6 +1376,43 @@ class TestGavctl : public QObject {
                  -1);
     }
 
+    // The settings file cannot be written (its folder would have to be made inside a file): the
+    // login is not remembered, which is a warning and no failure. The command does its work
+    // once and exits 0.
+    void rememberingTheLoginFails_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("player add") << QStringList{"player", "add", "--first", "Eve"};
+        QTest::newRow("rules set") << QStringList{"rules", "set", "WeekPoolPoints=7"};
+    }
+    void rememberingTheLoginFails() {
+        QFETCH(QStringList, args);
+        makePool();
+        const QString blocked = file(QStringLiteral("blocked"));
+        writeFile(QStringLiteral("blocked"), QStringLiteral("a file where a folder would go"));
+        QProcessEnvironment env = baseEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), blocked);
+        env.insert(QStringLiteral("GAV_PASSWORD"), m_members[QStringLiteral("ann")].password);
+        env.insert(QStringLiteral("GAV_NEW_PASSWORD"), QStringLiteral("evepw"));
+        const Run r = launch(m_pools.Options(m_pool) +
+                                 QStringList{QStringLiteral("--as"), QStringLiteral("1")} + args,
+                             env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Error 76 occurred for reason: Path not found")),
+                 qPrintable(r.err));
+        if (args.first() == QLatin1String("player")) {
+            bool ok = false;
+            const int id = r.out.trimmed().toInt(&ok);
+            QVERIFY2(ok && id > 1, r.out.constData());
+            QCOMPARE(scalar(QStringLiteral("select count(*) from Player where FirstName = 'Eve'"))
+                         .toInt(),
+                     1);
+        } else {
+            QVERIFY(r.out.isEmpty());
+            QVERIFY(SameMoney(scalar(QStringLiteral("select WeekPoolPoints from Rules")).toDouble(),
+                              7.0));
+        }
+    }
+
     // Backup and restore as the manager: the restored file replaces the pool, the previous one
     // stays beside it.
     void backupAndRestore() {

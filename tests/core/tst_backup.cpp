@@ -109,6 +109,8 @@ class TstBackup : public QObject {
     void backupRefusedTargets();
     void managersOnly_data();
     void managersOnly();
+    void backupOutcomes_data();
+    void backupOutcomes();
     void restoreRefused_data();
     void restoreRefused();
     void restoreReplacesAndKeepsPrevious();
@@ -324,6 +326,61 @@ void TstBackup::managersOnly() {
     }
     QVERIFY(m_pool->Database.IsOpen());
     QCOMPARE(ReadAll(m_fx->path()), before);
+}
+
+// A backup's outcome, which a front end acts on (gavctl's exit status): done only when the copy
+// was made; a kept file and a cancelled dialog are refusals with their cause.
+void TstBackup::backupOutcomes_data() {
+    QTest::addColumn<QString>("target");  // in the backup folder; empty: the dialog cancelled
+    QTest::addColumn<bool>("existing");   // the target exists
+    QTest::addColumn<int>("answer");      // to the replace question
+    QTest::addColumn<qint32>("player");   // logged in
+    QTest::addColumn<int>("kind");        // Outcome::Kind
+    QTest::addColumn<int>("error");
+    const int yes = int(Prompts::Answer::Yes);
+    const int no = int(Prompts::Answer::No);
+    const int done = int(Outcome::Kind::Done);
+    const int refused = int(Outcome::Kind::Refused);
+    QTest::newRow("a new file") << "new.mdb" << false << no << 17 << done << 0;
+    QTest::newRow("replaced") << "old.mdb" << true << yes << 17 << done << 0;
+    QTest::newRow("kept") << "old.mdb" << true << no << 17 << refused << Err::FileExists;
+    QTest::newRow("cancelled") << "" << false << no << 17 << refused << Err::Cancelled;
+    QTest::newRow("not a manager") << "new.mdb" << false << no << 23 << refused << 0;
+}
+
+void TstBackup::backupOutcomes() {
+    QFETCH(QString, target);
+    QFETCH(bool, existing);
+    QFETCH(int, answer);
+    QFETCH(qint32, player);
+    QFETCH(int, kind);
+    QFETCH(int, error);
+    logIn(player);
+    const QString path = target.isEmpty() ? QString() : there(target);
+    if (existing)
+        WriteAll(path, "an older backup");
+    ScriptedPrompts p;
+    if (player == 23) {
+        p.expect(QStringLiteral("Only a pool manager can back up the database."));
+    } else {
+        p.expectFile(target.isEmpty() ? std::nullopt : std::optional<QString>(path));
+        if (existing)
+            p.expect(QStringLiteral("already exists"), Prompts::Answer(answer));
+        if (kind == int(Outcome::Kind::Done))
+            p.expect(kBackupOk);
+    }
+    CDBUtil util(*m_pool);
+    util.Action = CDBUtil::Backup;
+    const Outcome outcome = util.FormLoad();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(int(outcome.kind()), kind);
+    QCOMPARE(outcome.error(), error);
+    if (!outcome.done())
+        QVERIFY(outcome.told());  // every message has gone through the prompts
+    if (!path.isEmpty())
+        QCOMPARE(QFileInfo::exists(path), existing || outcome.done());
+    if (existing && !outcome.done())
+        QCOMPARE(ReadAll(path), QByteArray("an older backup"));
 }
 
 void TstBackup::restoreRefused_data() {

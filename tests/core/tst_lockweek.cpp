@@ -104,6 +104,8 @@ class TstLockWeek : public QObject {
     void refused_data();
     void refused();
     void failureStoresNothing();
+    void lockOutcomes_data();
+    void lockOutcomes();
     void percentagesStoredWithLock();
     void percentagesFailureLeavesWeekOpen();
     void unlock_data();
@@ -414,6 +416,56 @@ void TstLockWeek::refused() {
     QVERIFY(f.scalar(QStringLiteral("SELECT WeekPot FROM Week WHERE WeekId = 1")).isNull());
 }
 
+// What the lock did, as a front end reads it: why a refusal came and whether the person has
+// already read it (the window disables its button instead of saying there is nothing to lock).
+void TstLockWeek::lockOutcomes_data() {
+    QTest::addColumn<qint32>("player");
+    QTest::addColumn<qint16>("week");
+    QTest::addColumn<QString>("setup");    // SQL run on the pool before it is opened
+    QTest::addColumn<int>("kind");         // Outcome::Kind
+    QTest::addColumn<QString>("message");  // the outcome's message
+    QTest::addColumn<bool>("told");
+    QTest::newRow("locked") << 1 << qint16(1) << QString() << int(Outcome::Kind::Done) << QString()
+                            << false;
+    QTest::newRow("not a manager")
+        << 2 << qint16(1) << QString() << int(Outcome::Kind::Refused)
+        << QStringLiteral("Only a pool manager can lock a week.") << true;
+    QTest::newRow("finished week")
+        << 1 << qint16(1) << QStringLiteral("UPDATE Week SET WeekStatus = 4 WHERE WeekId = 1")
+        << int(Outcome::Kind::Refused)
+        << QStringLiteral("Only an open or unlocked week can be locked.") << true;
+    QTest::newRow("nothing to lock")
+        << 1 << qint16(4) << QStringLiteral("UPDATE Player SET QuikPik = 0")
+        << int(Outcome::Kind::Refused)
+        << QStringLiteral("Preseason 4 has no sheets and no quick-pick players to lock.") << false;
+}
+
+void TstLockWeek::lockOutcomes() {
+    QFETCH(qint32, player);
+    QFETCH(qint16, week);
+    QFETCH(QString, setup);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, told);
+    PoolFixture f;
+    FillPool(f);
+    if (!setup.isEmpty())
+        f.exec(setup);
+    ScriptedPrompts p;
+    if (told)
+        p.expect(message);
+    Pool pool;
+    OpenPool(pool, f, player);
+    CLockWeek lock(pool);
+    QVERIFY(lock.Load(*pool.WeekList.ItemById(week)));
+    const Outcome outcome = lock.Lock();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(int(outcome.kind()), kind);
+    QCOMPARE(outcome.message(), message);
+    QCOMPARE(outcome.told(), told);
+    QCOMPARE(lock.Locked(), outcome.done());
+}
+
 void TstLockWeek::failureStoresNothing() {
     PoolFixture f;
     FillPool(f);
@@ -431,7 +483,7 @@ void TstLockWeek::failureStoresNothing() {
     CLockWeek lock(pool);
     QVERIFY(lock.Load(week));
     p.expect(QStringLiteral("occurred for reason"));
-    QVERIFY(!lock.Lock());
+    QVERIFY(lock.Lock().failed());
     VERIFY_PROMPTS(p);
     QVERIFY(!lock.Locked());
     QVERIFY(!p.waitOpen());

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/ConfirmTarget.h"
 #include "app/DBUtil.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
@@ -307,10 +308,12 @@ void TstOutputFile::plantedLinks() {
         QCOMPARE(SettingsFilePath(), path);
         ScriptedPrompts shown;
         shown.allow(QStringLiteral("another user owns"));  // the failed write is reported
-        const bool written = WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"),
-                                          QStringLiteral("Mallory"));
+        const Outcome written = WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"),
+                                             QStringLiteral("Mallory"));
         qputenv("XDG_CONFIG_HOME", oldConfig);
         QVERIFY(!written);
+        QVERIFY2(written.message().contains(QStringLiteral("another user owns")),
+                 qPrintable(written.message()));
     }
     QCOMPARE(ReadAll(victim), before);
     QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden), QStringList{name});
@@ -356,10 +359,12 @@ void TstOutputFile::injectedFailureKeepsOldFile() {
                              QStringLiteral("Ann")));
         target = SettingsFilePath();
         before = ReadAll(target);
-        p.expect(QStringLiteral("No space left on device"));
         const WriteFailure full(bytes);
-        QVERIFY(!WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"),
-                              QStringLiteral("Boss")));
+        const Outcome written = WriteSetting(QStringLiteral("user"), QStringLiteral("LastName"),
+                                             QStringLiteral("Boss"));
+        QVERIFY(written.failed());
+        QVERIFY2(written.message().contains(QStringLiteral("No space left on device")),
+                 qPrintable(written.message()));
     } else {
         target = dir.filePath(QStringLiteral("gavbak.mdb"));
         QVERIFY(BackupDatabase(m_fx->db().Handle(), target));
@@ -406,8 +411,11 @@ void TstOutputFile::fullDisk() {
     QVERIFY_THROWS_EXCEPTION(GavError, text.close());
 
     ScriptedPrompts p;
-    p.expect(QStringLiteral("No space left on device"));
-    QVERIFY(!WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), QString(200, u'a')));
+    const Outcome written =
+        WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), QString(200, u'a'));
+    QVERIFY(written.failed());
+    QVERIFY2(written.message().contains(QStringLiteral("No space left on device")),
+             qPrintable(written.message()));
     VERIFY_PROMPTS(p);
 
     QVERIFY(!BackupDatabase(m_fx->db().Handle(), backup));

@@ -9,6 +9,7 @@
 #include "model/Password.h"
 #include "store/CDatabase.h"
 #include "support/PoolFixture.h"
+#include "support/Raised.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -195,10 +196,9 @@ class TestPlayers : public QObject {
         QVERIFY(list.Item(QStringLiteral("5")));
         QVERIFY(list.Item(1));
         VERIFY_PROMPTS(prompts);
-        prompts.expect(QStringLiteral("Error 5 occurred"));
-        prompts.expect(QStringLiteral("Error 5 occurred"));
-        QVERIFY(!list.Item(QStringLiteral("6")));
-        QVERIFY(!list.Item(2));
+        QCOMPARE(RaisedError([&] { list.Item(QStringLiteral("6")); }), 5);
+        QCOMPARE(RaisedError([&] { list.Item(2); }), 5);
+        QCOMPARE(RaisedError([&] { list.PlayerById(6); }), 5);
         VERIFY_PROMPTS(prompts);
         QVERIFY_THROWS_EXCEPTION(GavError, list.Remove(QStringLiteral("6")));
         QCOMPARE(list.count(), 1);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/GavError.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "reports/ListReports.h"
@@ -397,6 +398,8 @@ class TestReports : public QObject {
     void otherPlayersSheet_data();
     void otherPlayersSheet();
     void printCommand();
+    void printCommandOutcomes_data();
+    void printCommandOutcomes();
     void rankingSortedByRank();
 };
 
@@ -1365,6 +1368,64 @@ void TestReports::printCommand() {
     QVERIFY(PrintReport(ReportKind::PlayersSheet, open, kJones, smith, QString(), state,
                         printers.factory(), rp.inputs()));
     VERIFY_PROMPTS(p);
+}
+
+// The print command's outcome, which a front end acts on (gavctl's "was kept" and its exit
+// status): an existing text file kept on No is a refusal with its cause, a cancelled dialog
+// another; only a produced report is done.
+void TestReports::printCommandOutcomes_data() {
+    QTest::addColumn<bool>("existing");  // RANK02.TXT exists
+    QTest::addColumn<int>("answer");     // to the replace question
+    QTest::addColumn<bool>("cancel");    // the print dialog is cancelled
+    QTest::addColumn<int>("kind");       // Outcome::Kind
+    QTest::addColumn<int>("error");
+    const int yes = int(Prompts::Answer::Yes);
+    const int no = int(Prompts::Answer::No);
+    QTest::newRow("a new file") << false << no << false << int(Outcome::Kind::Done) << 0;
+    QTest::newRow("replaced") << true << yes << false << int(Outcome::Kind::Done) << 0;
+    QTest::newRow("kept") << true << no << false << int(Outcome::Kind::Refused) << Err::FileExists;
+    QTest::newRow("cancelled") << false << no << true << int(Outcome::Kind::Refused)
+                               << Err::Cancelled;
+}
+
+void TestReports::printCommandOutcomes() {
+    QFETCH(bool, existing);
+    QFETCH(int, answer);
+    QFETCH(bool, cancel);
+    QFETCH(int, kind);
+    QFETCH(int, error);
+    ReportPool rp;
+    Printers printers;
+    ReportState state;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("RANK02.TXT"));
+    if (existing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ScriptedPrompts p;
+    if (cancel) {
+        p.expectPrinter(std::nullopt);
+    } else {
+        p.expectPrinter(FileSetup());
+        p.expectFile(path);
+        if (existing)
+            p.expect(QStringLiteral("RANK02.TXT already exists."), Prompts::Answer(answer));
+    }
+    const Outcome outcome =
+        PrintReport(ReportKind::Ranking, rp.week(kWeek2), 0, *rp.pool.PlayerList.ItemById(kSmith),
+                    QString(), state, printers.factory(), rp.inputs());
+    VERIFY_PROMPTS(p);
+    QCOMPARE(int(outcome.kind()), kind);
+    QCOMPARE(outcome.error(), error);
+    if (outcome.done())
+        CompareWithExpected(ReadFile(path), QStringLiteral("RANK02.TXT"));
+    else
+        QVERIFY(outcome.told());
+    if (existing && !outcome.done())
+        QCOMPARE(ReadFile(path), QByteArray("old"));
 }
 
 void TestReports::rankingSortedByRank() {

@@ -3,6 +3,7 @@
 #include "model/CRules.h"
 #include "model/Picks.h"
 #include "support/PoolFixture.h"
+#include "support/Raised.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -240,14 +241,10 @@ void TstRules::rankByAccessors() {
         QCOMPARE(r.RankByGet(j), qint16(j + 10));
     VERIFY_PROMPTS(p);
 
-    p.expect(QStringLiteral("Error 9 occurred")).expect(QStringLiteral("Error 9 occurred"));
-    QCOMPARE(r.RankByGet(0), qint16(0));
-    QCOMPARE(r.RankByGet(5), qint16(0));
-    VERIFY_PROMPTS(p);
-
-    p.expect(QStringLiteral("Error 9 occurred")).expect(QStringLiteral("Error 9 occurred"));
-    r.RankBySet(0, 1);
-    r.RankBySet(5, 1);
+    QCOMPARE(RaisedError([&] { r.RankByGet(0); }), 9);
+    QCOMPARE(RaisedError([&] { r.RankByGet(5); }), 9);
+    QCOMPARE(RaisedError([&] { r.RankBySet(0, 1); }), 9);
+    QCOMPARE(RaisedError([&] { r.RankBySet(5, 1); }), 9);
     VERIFY_PROMPTS(p);
     for (int j = 1; j <= 4; ++j)
         QCOMPARE(r.RankByGet(j), qint16(j + 10));
@@ -297,15 +294,11 @@ void TstRules::ratingsRejectBadIndexOrCode() {
     const QString ratings = Picks::FromCodes({1, 2, 3, 4});
     r.CRatings(ratings);
     ScriptedPrompts p;
-    p.expect(QStringLiteral("occurred for reason"));
-    r.CRatingsRatingSet(index, code);
-    VERIFY_PROMPTS(p);
+    QVERIFY(RaisedError([&] { r.CRatingsRatingSet(index, code); }) != 0);
     QCOMPARE(r.CRatings(), ratings);
-    if (index < 1 || index > 15) {
-        p.expect(QStringLiteral("occurred for reason"));
-        QCOMPARE(r.CRatingsRatingGet(index), QString());
-        VERIFY_PROMPTS(p);
-    }
+    if (index < 1 || index > 15)
+        QVERIFY(RaisedError([&] { r.CRatingsRatingGet(index); }) != 0);
+    VERIFY_PROMPTS(p);
 }
 
 void TstRules::ratingsRoundTrip() {

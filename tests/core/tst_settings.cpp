@@ -276,9 +276,11 @@ void TstSettings::writeRefusesBadNames_data() {
 void TstSettings::writeRefusesBadNames() {
     QFETCH(QString, section);
     QFETCH(QString, key);
-    ScriptedPrompts p;
-    p.expect(QStringLiteral("Error 5 occurred"));
-    QVERIFY(!WriteSetting(section, key, QStringLiteral("v")));
+    ScriptedPrompts p;  // the error is the caller's to show
+    const Outcome written = WriteSetting(section, key, QStringLiteral("v"));
+    QVERIFY(written.failed());
+    QCOMPARE(written.error(), 5);
+    QVERIFY(!written.told());
     QVERIFY(!QFileInfo::exists(SettingsFilePath()));
     VERIFY_PROMPTS(p);
 }
@@ -340,9 +342,10 @@ void TstSettings::unreadableFile() {
     p.expect(QStringLiteral("Error 75 occurred"));
     QCOMPARE(ReadSetting(QStringLiteral("FirstName")), QString());
     VERIFY_PROMPTS(p);
-    p.expect(QStringLiteral("Error 75 occurred"));
-    QVERIFY(
-        !WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), QStringLiteral("Jo")));
+    const Outcome written =
+        WriteSetting(QStringLiteral("user"), QStringLiteral("FirstName"), QStringLiteral("Jo"));
+    QVERIFY(written.failed());
+    QCOMPARE(written.error(), 75);
     VERIFY_PROMPTS(p);
     QVERIFY(QFileInfo(SettingsFilePath()).isDir());
 }

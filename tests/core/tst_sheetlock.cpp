@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/SheetSave.h"
 #include "base/GavError.h"
 #include "base/Random.h"
 #include "model/CSheet.h"
@@ -12,8 +13,9 @@
 
 // A sheet save that meets the lock of another process retries silently five times, then asks
 // Retry or Cancel. gav_testhelper hold-lock holds the write lock, so the save waits before its
-// transaction begins; hold-read keeps a reader open, so the save's commit has to wait inside
-// its transaction.
+// transaction begins; hold-read keeps a reader open, so the save's commit has to wait. Every
+// pause comes after the save's transaction was rolled back, and the question is asked outside
+// it.
 class TestSheetLock : public QObject {
     Q_OBJECT
 
@@ -114,13 +116,12 @@ class TestSheetLock : public QObject {
         sheet.PlayerId(3);
         sheet.PicksTeamIdSet(15, 2);
         sheet.TieBreakerPoints(44);
-        QCOMPARE(sheet.Save(db, 5), saved);
+        QCOMPARE(SaveSheetAsking(sheet, db, 5).done(), saved);
         QVERIFY(released);
         VERIFY_PROMPTS(prompts);
         QCOMPARE(seen, attempts);
-        const int inside = holder == QStringLiteral("hold-read") ? 1 : 0;
         for (int d : depths)
-            QCOMPARE(d, inside);
+            QCOMPARE(d, 0);
         for (const ScriptedPrompts::Record& r : prompts.records()) {
             QCOMPARE(r.buttons, Prompts::Buttons::RetryCancel);
             QCOMPARE(r.icon, Prompts::Icon::Critical);
@@ -143,6 +144,51 @@ class TestSheetLock : public QObject {
             QVERIFY(sheet.Save(db, 5));
             QCOMPARE(sheetRows(), 1);
         }
+    }
+
+    // The retry policy is the caller's: without any prompts, a save under a lock that stays
+    // makes exactly the tries it was given, each after a pause outside any transaction, then
+    // raises the lock error with nothing left open or stored.
+    void retryPolicyWithoutPrompts_data() {
+        QTest::addColumn<int>("tries");
+        QTest::newRow("no retry") << 0;
+        QTest::newRow("two tries") << 2;
+        QTest::newRow("seven tries") << 7;
+    }
+    void retryPolicyWithoutPrompts() {
+        QFETCH(int, tries);
+        CDatabase db;
+        m_pool->openDatabase(db, 50);
+        startHolder();
+        QList<int> seen;
+        QList<int> depths;
+        CSheet::SetRetryObserver([&](int n) {
+            seen << n;
+            depths << db.TransactionDepth();
+        });
+        ScriptedPrompts prompts;  // any question fails the test
+        CSheet sheet;
+        sheet.PlayerId(3);
+        sheet.PicksTeamIdSet(15, 2);
+        CSheet::RetryPolicy policy;
+        policy.tries = tries;
+        policy.pauseStepUs = 0;
+        int raised = 0;
+        try {
+            sheet.Save(db, 5, {}, policy);
+        } catch (const GavError& e) {
+            raised = e.number();
+        }
+        QCOMPARE(raised, Err::RowLocked);
+        VERIFY_PROMPTS(prompts);
+        QList<int> expected;
+        for (int n = 1; n <= tries; ++n)
+            expected << n;
+        QCOMPARE(seen, expected);
+        QCOMPARE(depths, QList<int>(tries, 0));
+        QCOMPARE(db.TransactionDepth(), 0);
+        QVERIFY(releaseHolder());
+        QCOMPARE(sheetRows(), 0);
     }
 
     // Removing a blank sheet under another copy's lock goes through the same retries.

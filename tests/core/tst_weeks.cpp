@@ -6,6 +6,7 @@
 #include "model/CWeekList.h"
 #include "model/Picks.h"
 #include "support/PoolFixture.h"
+#include "support/Raised.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -94,10 +95,9 @@ void TstWeeks::teamsFetchAddsToWhatIsThere() {
     f.addTeams(2);
     CTeamList teams;
     teams.Fetch(f.db());
-    // A second fetch does not empty the list: both teams are refused as duplicates.
+    // A second fetch does not empty the list: the teams are refused as duplicates (457).
     ScriptedPrompts p;
-    p.expect(QStringLiteral("Error 457 occurred")).expect(QStringLiteral("Error 457 occurred"));
-    teams.Fetch(f.db());
+    QCOMPARE(RaisedError([&] { teams.Fetch(f.db()); }), Err::DuplicateKey);
     VERIFY_PROMPTS(p);
     QCOMPARE(teams.count(), 2);
 }
@@ -131,8 +131,7 @@ void TstWeeks::itemAndAdd() {
     auto again = std::make_shared<CTeam>();
     again->TeamId(2);
     again->TeamName(QStringLiteral("Impostors"));
-    p.expect(QStringLiteral("Error 457 occurred for reason: This key is already associated"));
-    QVERIFY(!teams.Add(again));
+    QCOMPARE(RaisedError([&] { teams.Add(again); }), Err::DuplicateKey);
     VERIFY_PROMPTS(p);
     QCOMPARE(teams.count(), 3);
     QCOMPARE(teams.Item(QStringLiteral("2"))->TeamName(), QStringLiteral("Team 2"));
@@ -526,9 +525,10 @@ void TstWeeks::comboLoadStopsAtMissingWeek() {
         if (id != 10)
             weeks.Add(MakeWeek(id, WeekStatusCode::Open));
     ScriptedPrompts p;
-    p.expect(QStringLiteral("Error 3265 occurred"));
-    const ComboEntries entries = weeks.ComboLoad();
+    qint16 missing = 0;
+    const ComboEntries entries = weeks.ComboLoad(&missing);
     VERIFY_PROMPTS(p);
+    QCOMPARE(missing, qint16(10));
     QCOMPARE(entries.size(), 9);
     QCOMPARE(entries.last().itemData, 9);
 }
