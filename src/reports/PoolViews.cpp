@@ -13,6 +13,7 @@ QString StandingsCaption(const QString& sWeekName) {
 
 QList<StandingsRow> StandingsRows(Pool& pool, qint16 iWeekId) {
     CTeamStandingsList list;
+    list.PreseasonWeeks(pool.Shape.PreseasonWeeks);  // the regular season's totals start after them
     list.Fetch(pool.Database, iWeekId);
     QList<StandingsRow> rows;
     rows.reserve(list.count());

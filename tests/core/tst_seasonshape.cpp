@@ -8,6 +8,7 @@
 #include "model/CWeekList.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
+#include "reports/PoolViews.h"
 #include "store/Season.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
@@ -164,6 +165,15 @@ class TstSeasonShape : public QObject {
         QCOMPARE(list.count(), 1);
         QTEST(int(list.Item(1)->Win()), "wins");
         QCOMPARE(int(list.Item(1)->PointsFor()), 10 * list.Item(1)->Win());
+
+        // The standings the window and the web pages show count the same weeks.
+        Pool pool;
+        f.openPool(pool);
+        pool.Shape.PreseasonWeeks = static_cast<qint16>(preseason);
+        const QList<StandingsRow> rows = StandingsRows(pool, static_cast<qint16>(weekId));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.front().pointsFor, QString::number(list.Item(1)->PointsFor()));
+        VERIFY_PROMPTS(p);
     }
 
     // Sheets of a 16-row week are scored over all 16 rows, the tie-breaker game included.
