@@ -30,8 +30,9 @@ constexpr double kSmallestListSize = 5;  // the list reports' font gives way dow
 constexpr int kDashCount = 89;  // the line under each All Picks row
 
 // Where the All Picks text report puts things: a grid cell of five characters (two a club) or,
-// with a rating points table above 99, of seven (three a club), which moves the columns after
-// the grid and widens the report by two characters a game of the largest week.
+// with a rating points table above 99, of seven (three a club). The columns after the grid are
+// laid out for 15 game rows of five characters; a wider cell or more rows move them and widen
+// the report by the extra characters of the week's rows.
 struct PicksLayout {
     int cell = 5;
     int mon = kMonColumn;
@@ -40,10 +41,10 @@ struct PicksLayout {
     int width = kWideReport;
 };
 
-PicksLayout PicksLayoutOf(const CRules& rules) {
+PicksLayout PicksLayoutOf(const CRules& rules, int rows) {
     PicksLayout l;
     l.cell = PicksCellWidth(rules);
-    const int extra = (l.cell - 5) * kDefaultGameRows;
+    const int extra = l.cell * rows - 5 * kDefaultGameRows;
     l.mon += extra;
     l.rank += extra;
     l.dashes += extra;
@@ -300,7 +301,7 @@ TouchedBaseRow TouchedBaseRowOf(const ReportInputs& in, const CSheet& sheet) {
     TouchedBaseRow row;
     row.name = player.FullName();
     row.phone = player.Phone().isEmpty() ? QStringLiteral(" ") : player.Phone();
-    row.played = sheet.picks() != Picks::Blank() ? QStringLiteral("X") : QString();
+    row.played = Picks::Count(sheet.picks()) > 0 ? QStringLiteral("X") : QString();
     row.touched = sheet.TouchedBase() ? QStringLiteral("X") : QString();
     return row;
 }
@@ -765,7 +766,7 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
     ReportPrinter& p = out.printer();
     return Trapped([&] {
         const int n = week.m_GameList.count();
-        const PicksLayout layout = PicksLayoutOf(in.rules);
+        const PicksLayout layout = PicksLayoutOf(in.rules, week.GameRows());
         const int cell = layout.cell;
         const int positions = cell * n + 10;
         if (!file) {

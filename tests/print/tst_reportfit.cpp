@@ -1,12 +1,13 @@
 // Every printed report fits its page: each report kind printed through the Qt printer to PDF on
 // every paper the print dialog offers (Letter, A4, Legal), in each orientation the report allows,
-// for a week of 15 games and one of 13, with the longest names, the widest numbers and a comment.
+// for a week of 15 games and one of 13 of a 15-row pool and a week of 16 games of a 16-row pool,
+// with the longest names, the widest numbers and a comment.
 // Read back from the PDF itself (poppler's pdftotext -bbox and pdftoppm): every word lies inside
 // the page with at least a quarter inch to spare, no two words overlap, nothing at all is drawn
 // in that quarter inch, and the report's texts are all there.
 //
-// With GAV_SCREENSHOT_DIR set, the Letter pages of the 15-game week are rendered there as PNG
-// (at GAV_SCREENSHOT_DPI, 100 when unset).
+// With GAV_SCREENSHOT_DIR set, the Letter pages of the 15-game and 16-game weeks are rendered
+// there as PNG (at GAV_SCREENSHOT_DPI, 100 when unset).
 
 #include <QDir>
 #include <QFile>
@@ -145,10 +146,13 @@ void Screenshots(const QString& pdf, const QString& name) {
 // A finished pool with the widest things a pool holds: the longest club names of the league and
 // NFL records of two digits, spreads from -99.5 to 12.5, rating points of three digits, the
 // longest player names (one of the widest letters), 15-character phone numbers, ranks and
-// tie-breaker differences of three digits, money in the millions.
+// tie-breaker differences of three digits, money in the millions. The pool's sheets have `rows`
+// game rows; a 16-row pool fills its 15-game week with 16 games.
 class WidePool {
   public:
-    WidePool() {
+    explicit WidePool(int rows = kDefaultGameRows) : m_rows(rows) {
+        if (rows != kDefaultGameRows)
+            f.db().SetSetting(QStringLiteral("GameRows"), QString::number(rows));
         static const char* const clubs[][3] = {
             {"Washington", "Commanders", "WAS"}, {"Jacksonville", "Jaguars", "JAX"},
             {"New England", "Patriots", "NE"},   {"Los Angeles", "Chargers", "LAC"},
@@ -164,17 +168,20 @@ class WidePool {
             {"Seattle", "Seahawks", "SEA"},      {"Arizona", "Cardinals", "ARI"},
             {"Atlanta", "Falcons", "ATL"},       {"Buffalo", "Bills", "BUF"},
             {"Chicago", "Bears", "CHI"},         {"Dallas", "Cowboys", "DAL"},
-            {"Denver", "Broncos", "DEN"},        {"Detroit", "Lions", "DET"}};
-        for (int t = 1; t <= 30; ++t)
+            {"Denver", "Broncos", "DEN"},        {"Detroit", "Lions", "DET"},
+            {"Houston", "Texans", "HOU"},        {"Miami", "Dolphins", "MIA"}};
+        // Two clubs a game row.
+        for (int t = 1; t <= 2 * rows; ++t)
             f.addTeam(static_cast<qint16>(t), QString::fromLatin1(clubs[t - 1][0]),
                       QString::fromLatin1(clubs[t - 1][1]), QString::fromLatin1(clubs[t - 1][2]),
-                      static_cast<qint16>((t - 1) / 5 + 1), static_cast<qint16>((t - 1) / 15 + 1));
+                      static_cast<qint16>((t - 1) / 5 + 1),
+                      static_cast<qint16>(std::min((t - 1) / 15 + 1, 2)));
         for (qint16 w = 1; w <= 21; ++w)
             f.addWeek(w, w <= 4 ? 1 : 2, w == kWeek15 || w == kWeek13 ? 4 : 2, 1234567.8,
                       7654321.25);
-        QString points = Picks::Blank();
-        for (int r = 1; r <= 15; ++r)
-            Picks::SetCode(points, r, 100 + 10 * r);
+        QString points = Picks::Blank(rows);
+        for (int r = 1; r <= rows; ++r)
+            Picks::SetCode(points, r, std::min(100 + 10 * r, Picks::kMaxCode));
         f.setRules({{QStringLiteral("ConRating"), -1},
                     {QStringLiteral("Spread"), -1},
                     {QStringLiteral("YearPot"), -1},
@@ -191,7 +198,7 @@ class WidePool {
             f.exec(QStringLiteral("UPDATE Player SET PhoneExt = ? WHERE PlayerId = ?"),
                    {kLongPhone, id});
         }
-        FillWeek(kWeek15, 15);
+        FillWeek(kWeek15, rows);
         FillWeek(kWeek13, 13);
         f.openPool(pool);
         if (!pool.Load())
@@ -205,25 +212,27 @@ class WidePool {
 
   private:
     void FillWeek(qint16 weekId, int games) {
-        QString picks = Picks::Blank(), ratings = Picks::Blank(), results = Picks::Blank();
+        const int last = m_rows;  // the Monday night game's row
+        QString picks = Picks::Blank(last), ratings = Picks::Blank(last),
+                results = Picks::Blank(last);
         int row = 0;
-        for (int g = 1; g <= 15; ++g) {
-            if (g >= games && g < 15)
-                continue;  // rows n to 14 stay empty; the Monday night game is 15
+        for (int g = 1; g <= last; ++g) {
+            if (g >= games && g < last)
+                continue;  // rows n to the one before the last stay empty
             const auto away = static_cast<qint16>(2 * row + 1);
             const auto home = static_cast<qint16>(2 * row + 2);
             ++row;
             const double spreads[] = {-99.5, 12.5, 0, -999, 7.5, -10.5};
-            const QString day = g == 15   ? QStringLiteral("1996-09-09 21:00")
+            const QString day = g == last ? QStringLiteral("1996-09-09 21:00")
                                 : g <= 2  ? QStringLiteral("1996-09-05 20:30")
                                 : g <= 10 ? QStringLiteral("1996-09-08 13:00")
                                           : QStringLiteral("1996-09-08 16:25");
             f.addGame(weekId, static_cast<qint16>(g), home, away, spreads[g % 6], 0, 0, day);
             Picks::SetCode(picks, g, g % 2 ? away : home);
-            Picks::SetCode(ratings, g, 16 - row);
+            Picks::SetCode(ratings, g, last + 1 - row);
             Picks::SetCode(results, g, g == 3 ? kTieMarker : home);
         }
-        for (qint16 t = 1; t <= 30; ++t)
+        for (qint16 t = 1; t <= 2 * m_rows; ++t)
             f.insert(QStringLiteral("TeamStandings"), {{QStringLiteral("WeekId"), weekId},
                                                        {QStringLiteral("TeamId"), t},
                                                        {QStringLiteral("GamePF"), 0},
@@ -256,6 +265,7 @@ class WidePool {
     }
 
     PoolFixture f;
+    int m_rows;
 };
 
 // A comment of the most characters the Reports window takes.
@@ -277,7 +287,10 @@ class TestReportFit : public QObject {
     void everyReportFitsItsPage();
 
   private:
+    WidePool& pool(int rows) { return rows == kDefaultGameRows ? *m_pool : *m_pool16; }
+
     std::unique_ptr<WidePool> m_pool;
+    std::unique_ptr<WidePool> m_pool16;  // sheets of 16 rows
 };
 
 void TestReportFit::initTestCase() {
@@ -285,10 +298,12 @@ void TestReportFit::initTestCase() {
         QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         QSKIP("pdftotext and pdftoppm (poppler-utils) are needed");
     m_pool = std::make_unique<WidePool>();
+    m_pool16 = std::make_unique<WidePool>(16);
 }
 
 void TestReportFit::everyReportFitsItsPage_data() {
     QTest::addColumn<ReportKind>("kind");
+    QTest::addColumn<int>("rows");  // of the pool's sheets
     QTest::addColumn<qint16>("weekId");
     QTest::addColumn<QString>("paper");
     QTest::addColumn<bool>("landscape");
@@ -332,14 +347,22 @@ void TestReportFit::everyReportFitsItsPage_data() {
           QStringLiteral("7,654,321.25"), QStringLiteral("minimum")}},
     };
     for (const auto& k : kinds) {
-        for (const qint16 week : {kWeek15, kWeek13}) {
-            for (const char* paper : {"Letter", "A4", "Legal"}) {
+        const struct {
+            int rows, games;
+            qint16 week;
+            QList<const char*> papers;
+        } weeks[] = {{15, 15, kWeek15, {"Letter", "A4", "Legal"}},
+                     {15, 13, kWeek13, {"Letter", "A4", "Legal"}},
+                     {16, 16, kWeek15, {"Letter", "A4"}}};
+        for (const auto& w : weeks) {
+            for (const char* paper : w.papers) {
                 for (const bool landscape : {false, true}) {
                     if (!landscape && !k.portrait)
                         continue;
-                    QTest::addRow("%s-%d-%s-%s", k.name, week == kWeek15 ? 15 : 13, paper,
+                    QTest::addRow("%s-%d-%s-%s", k.name, w.games, paper,
                                   landscape ? "landscape" : "portrait")
-                        << k.kind << week << QString::fromLatin1(paper) << landscape << k.texts;
+                        << k.kind << w.rows << w.week << QString::fromLatin1(paper) << landscape
+                        << k.texts;
                 }
             }
         }
@@ -348,6 +371,7 @@ void TestReportFit::everyReportFitsItsPage_data() {
 
 void TestReportFit::everyReportFitsItsPage() {
     QFETCH(ReportKind, kind);
+    QFETCH(int, rows);
     QFETCH(qint16, weekId);
     QFETCH(QString, paper);
     QFETCH(bool, landscape);
@@ -357,8 +381,9 @@ void TestReportFit::everyReportFitsItsPage() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    CWeek& week = m_pool->week(weekId);
-    const ReportInputs in = m_pool->inputs();
+    CWeek& week = pool(rows).week(weekId);
+    QCOMPARE(week.GameRows(), rows);
+    const ReportInputs in = pool(rows).inputs();
     QVERIFY(LoadReportWeek(week, in.db));
     if (kind == ReportKind::Ranking)
         QVERIFY(PrepareRankReport(week, in));
@@ -432,8 +457,9 @@ void TestReportFit::everyReportFitsItsPage() {
 
     if (weekId == kWeek15 && paper == QLatin1String("Letter"))
         Screenshots(pdf,
-                    QStringLiteral("report-%1-%2")
+                    QStringLiteral("report-%1%2-%3")
                         .arg(QString::fromLatin1(QTest::currentDataTag()).section('-', 0, 0),
+                             rows == kDefaultGameRows ? QString() : QStringLiteral("-16"),
                              landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")));
 }
 
