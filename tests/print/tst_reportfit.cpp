@@ -20,9 +20,11 @@
 #include "base/PoolConstants.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
+#include "reports/ListReports.h"
 #include "reports/QtPrinter.h"
 #include "reports/ReportChecks.h"
 #include "reports/ReportOutput.h"
+#include "reports/TextReport.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -285,6 +287,7 @@ class TestReportFit : public QObject {
     void initTestCase();
     void everyReportFitsItsPage_data();
     void everyReportFitsItsPage();
+    void textReportsOf16Games();
 
   private:
     WidePool& pool(int rows) { return rows == kDefaultGameRows ? *m_pool : *m_pool16; }
@@ -461,6 +464,59 @@ void TestReportFit::everyReportFitsItsPage() {
                         .arg(QString::fromLatin1(QTest::currentDataTag()).section('-', 0, 0),
                              rows == kDefaultGameRows ? QString() : QStringLiteral("-16"),
                              landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")));
+}
+
+// The text All Picks report of a 16-game week keeps every player's grid whole, with the Monday
+// night guess and the rank after it, and the touched-base report marks the 16-row sheets played.
+void TestReportFit::textReportsOf16Games() {
+    ScriptedPrompts prompts;
+    CWeek& week = pool(16).week(kWeek15);
+    const ReportInputs in = pool(16).inputs();
+    QVERIFY(LoadReportWeek(week, in.db));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto text = [&](ReportKind kind) {
+        const QString path = dir.filePath(ReportFileName(kind, week.WeekAbbrev()));
+        QtPrinter printer(Prompts::PrintSetup{});
+        ReportState state;
+        ReportOutput out(printer, state);
+        TextReport file;
+        file.open(path);
+        bool completed = false;
+        ReportProcedureFor(kind, week, kWidest, in, &completed)(out, &file, 1);
+        QFile f(path);
+        return completed && f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))
+                   : QStringList();
+    };
+
+    const QStringList picks = text(ReportKind::AllPicks);
+    VERIFY_PROMPTS(prompts);
+    QVERIFY(!picks.isEmpty());
+    const CSheetList::Ptr sheet = week.m_SheetList.ItemById(kWidest);
+    QVERIFY(sheet);
+    const QString grid = PicksGridLine(*sheet, week.m_GameList, in.rules);
+    QCOMPARE(grid.count(QLatin1Char('|')), 17);
+    const QString name = (kWideLast + QLatin1Char(',') + kWideFirst).left(20);
+    const auto row = std::find_if(picks.begin(), picks.end(),
+                                  [&](const QString& l) { return l.startsWith(name); });
+    QVERIFY(row != picks.end());
+    QCOMPARE(row->mid(24, grid.size()), grid);
+    const QStringList after =
+        row->mid(24 + grid.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(after, (QStringList{QStringLiteral("99"), QString::number(sheet->Rank())}));
+    // The heading's "Mon" and "Week" stand after the grid, and the line under a row reaches them.
+    const auto mon = std::find_if(picks.begin(), picks.end(), [](const QString& l) {
+        return l.contains(QStringLiteral("Mon"));
+    });
+    QVERIFY(mon != picks.end());
+    QVERIFY(mon->indexOf(QStringLiteral("Mon")) > 24 + grid.size());
+    const QString dashes = *(row + 1);
+    QVERIFY(dashes.trimmed().size() > grid.size() + 10);
+
+    const QStringList touched = text(ReportKind::TouchedBase);
+    // Every player played and touched base: two marks each; no name holds an "X".
+    QCOMPARE(touched.join(QString()).count(QLatin1Char('X')), 2 * kPlayers);
 }
 
 QTEST_MAIN(TestReportFit)
