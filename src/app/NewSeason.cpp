@@ -260,6 +260,16 @@ std::optional<Season> ChooseSeason() {
     }
 }
 
+std::optional<Season> ChooseBundledSeason() {
+    const Prompts::Answer answer = prompts().Message(kBundledChoice, Prompts::Buttons::YesNoCancel,
+                                                     Prompts::Icon::Question, Prompts::Answer::Yes);
+    if (answer == Prompts::Answer::Yes)
+        return BundledSeason(QStringLiteral("current"));
+    if (answer == Prompts::Answer::No)
+        return BundledSeason();
+    return std::nullopt;
+}
+
 Outcome Start(Pool& pool, const Season& season) {
     const QString managersOnly = QStringLiteral("Only a pool manager can start a new season.");
     if (!RequireManager(pool, managersOnly))

@@ -63,6 +63,13 @@ inline const QString kSeasonChoice = QStringLiteral(
     "(CSV) instead.");
 std::optional<Season> ChooseSeason();
 
+// Which season that comes with the program a new pool takes: asks kBundledChoice; Yes gives
+// today's league ("current"), No the 1996 season; nothing when cancelled.
+inline const QString kBundledChoice = QStringLiteral(
+    "Play today's league: 32 teams, 3 preseason and 18 regular weeks?\n\nNo takes the 1996 "
+    "season: 30 teams, 4 preseason and 17 regular weeks.");
+std::optional<Season> ChooseBundledSeason();
+
 // The whole step for the logged-in player of pool: a manager only; asks Question(), and
 // UnfinishedQuestion() when week 21 is not Finished; keeps the finished season, rolls over to
 // season and reloads the pool's lists (the logged-in player stays logged in). Every refusal and

@@ -21,6 +21,7 @@
 #include "WindowEntries.h"
 #include "app/DBUtil.h"
 #include "app/Login.h"
+#include "app/NewSeason.h"
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"
 #include "app/PoolLocation.h"
@@ -86,7 +87,8 @@ class SmokeExit final : public QObject {
     QSet<QString> m_shown;
 };
 
-// A folder without a pool file: offer to start a new pool there with the bundled season.
+// A folder without a pool file: offer to start a new pool there with a season that comes with
+// the program.
 bool CreatePoolIfWanted(const QString& folder, const QString& path) {
     const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (prompts().Message(
@@ -96,13 +98,16 @@ bool CreatePoolIfWanted(const QString& folder, const QString& path) {
             Prompts::Buttons::YesNo, Prompts::Icon::Question,
             Prompts::Answer::Yes) != Prompts::Answer::Yes)
         return false;
+    const std::optional<Season> season = NewSeason::ChooseBundledSeason();
+    if (!season)
+        return false;
     if (!QDir().mkpath(folder)) {
         prompts().Message(QStringLiteral("The folder %1 cannot be created.")
                               .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     try {
-        Schema::CreatePool(path, BundledSeason(), &MasterPassword::Install);
+        Schema::CreatePool(path, *season, &MasterPassword::Install);
         return true;
     } catch (const GavError& e) {
         ShowError(e);
@@ -110,7 +115,8 @@ bool CreatePoolIfWanted(const QString& folder, const QString& path) {
     }
 }
 
-// A server database that holds no pool: offer to start a new pool there with the bundled season.
+// A server database that holds no pool: offer to start a new pool there with a season that
+// comes with the program.
 bool CreateServerPoolIfWanted(const QString& conninfo) {
     if (prompts().Message(QStringLiteral("There is no pool in the database of the server \"%1\".\n"
                                          "Do you wish to start a new pool there with this "
@@ -119,8 +125,11 @@ bool CreateServerPoolIfWanted(const QString& conninfo) {
                           Prompts::Buttons::YesNo, Prompts::Icon::Question,
                           Prompts::Answer::Yes) != Prompts::Answer::Yes)
         return false;
+    const std::optional<Season> season = NewSeason::ChooseBundledSeason();
+    if (!season)
+        return false;
     try {
-        CreateServerPool(conninfo, BundledSeason());
+        CreateServerPool(conninfo, *season);
         return true;
     } catch (const GavError& e) {
         ShowError(e);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/NewSeason.h"
 #include "app/Settings.h"
 #include "model/Password.h"
 #include "model/Pool.h"
@@ -301,24 +302,34 @@ void TstStartUp::yearWinnersBeforeTheLastWeek() {
 
 void TstStartUp::folderWithoutPoolOffersNewPool_data() {
     QTest::addColumn<Prompts::Answer>("answer");
-    QTest::newRow("Yes starts a new pool") << Prompts::Answer::Yes;
-    QTest::newRow("No ends the program") << Prompts::Answer::No;
+    QTest::addColumn<Prompts::Answer>("season");  // the choice of today's league or 1996
+    QTest::addColumn<int>("games");               // game rows of the new pool (0: no pool)
+    QTest::newRow("Yes, today's league") << Prompts::Answer::Yes << Prompts::Answer::Yes << 16;
+    QTest::newRow("Yes, the 1996 season") << Prompts::Answer::Yes << Prompts::Answer::No << 15;
+    QTest::newRow("Yes, then Cancel ends the program")
+        << Prompts::Answer::Yes << Prompts::Answer::Cancel << 0;
+    QTest::newRow("No ends the program") << Prompts::Answer::No << Prompts::Answer::None << 0;
 }
 
 void TstStartUp::folderWithoutPoolOffersNewPool() {
     QFETCH(Prompts::Answer, answer);
+    QFETCH(Prompts::Answer, season);
+    QFETCH(int, games);
     const QString folder = m_config->filePath(QStringLiteral("new pool"));
     ScriptedPrompts prompts;
     prompts.expect(QStringLiteral("There is no pool database"), answer);
+    if (season != Prompts::Answer::None)
+        prompts.expect(NewSeason::kBundledChoice, season);
     Pool pool;
-    QCOMPARE(OpenPoolAtStart(pool, folder), answer == Prompts::Answer::Yes);
+    QCOMPARE(OpenPoolAtStart(pool, folder), games != 0);
     VERIFY_PROMPTS(prompts);
-    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/GAV.MDB")),
-             answer == Prompts::Answer::Yes);
-    if (answer == Prompts::Answer::Yes) {
+    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/GAV.MDB")), games != 0);
+    if (games != 0) {
         QVERIFY(pool.Load());
         QCOMPARE(pool.WeekList.count(), 21);
         QCOMPARE(pool.PlayerList.count(), 0);
+        QCOMPARE(pool.Shape.GameRows, games);
+        QCOMPARE(pool.TeamList.count(), games == 16 ? 32 : 30);
     }
 }
 
