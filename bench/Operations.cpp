@@ -7,13 +7,19 @@
 // sqlite3, on the server raw libpq. The two run in turns within one benchmark, so that both meet
 // the same load.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "Bench.h"
 #include "Server.h"
@@ -168,7 +174,8 @@ std::vector<Server::Raw::Value> yearSheetValues(const YearSheetRow& y) {
             qint64{y.correct},  qint64{y.wrong},  qint64{y.weeksPlayed}};
 }
 
-// The same on the server through raw libpq, into the database of that name.
+// The same on the server through raw libpq, into the database of that name: the rows sent in
+// one pipeline inside one transaction.
 double rawServerWrite(const QString& database, const std::vector<SheetRow>& sheetUpdates,
                       const std::vector<SheetRow>& sheetInserts,
                       const std::vector<YearSheetRow>& yearUpdates,
@@ -182,14 +189,17 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
     const int insertYear = db.prepare(serverSql(kInsertYear).constData());
     const Stopwatch watch;
     db.exec("BEGIN");
+    // Every row in one pipeline: one round trip for the lot, not one a row.
+    db.beginPipeline();
     for (const SheetRow& s : sheetUpdates)
-        db.run(updateSheet, sheetValues(s));
+        db.send(updateSheet, sheetValues(s));
     for (const SheetRow& s : sheetInserts)
-        db.run(insertSheet, sheetValues(s));
+        db.send(insertSheet, sheetValues(s));
     for (const YearSheetRow& y : yearUpdates)
-        db.run(updateYear, yearSheetValues(y));
+        db.send(updateYear, yearSheetValues(y));
     for (const YearSheetRow& y : yearInserts)
-        db.run(insertYear, yearSheetValues(y));
+        db.send(insertYear, yearSheetValues(y));
+    db.endPipeline();
     db.exec("COMMIT");
     return watch.seconds();
 }
@@ -362,6 +372,49 @@ BaselineStep readBaseline(int players, State scenario,
     };
 }
 
+// Writes bytes as a report's whole file the safe way, raw: into a file beside the target, every
+// write checked, flushed to disk, renamed over the target, the folder flushed. Gives the seconds.
+double rawSafeWrite(const QString& target, const QByteArray& bytes) {
+    const Stopwatch watch;
+    const QByteArray path = QFile::encodeName(target);
+    const QByteArray temporary = path + ".new";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot create the baseline's report file");
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write the baseline's report file");
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temporary.constData(), path.constData()) != 0)
+        throw std::runtime_error("cannot write the baseline's report file");
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return watch.seconds();
+}
+
+// A report's baseline: the rows it reads, read raw, and then the report's own bytes (made once,
+// outside the clock, by `bytes`) written to a file of that name the safe way, raw.
+BaselineStep reportBaseline(int players, std::vector<std::pair<const char*, int>> queries,
+                            const QString& fileName, std::function<QByteArray()> bytes) {
+    auto made = std::make_shared<std::optional<QByteArray>>();
+    BaselineStep read = readBaseline(players, State::SeasonFinished, std::move(queries));
+    return [=] {
+        if (!*made)
+            *made = bytes();
+        return read() + rawSafeWrite(Workspace::instance().scratchFile(fileName), **made);
+    };
+}
+
 // ---------------------------------------------------------------------------------------------
 // Operations
 
@@ -482,7 +535,9 @@ Step loadSortSheets(benchmark::State& state, int players) {
 }
 
 // A text report to a scratch file, with the printer side a report call takes.
+// Without a name the report stays in memory.
 struct ReportFile {
+    ReportFile() = default;
     explicit ReportFile(const QString& name) { file.open(Workspace::instance().scratchFile(name)); }
     RecordingPrinter printer;
     ReportState state;
@@ -490,48 +545,56 @@ struct ReportFile {
     TextReport file;
 };
 
-Step allPicksReport(benchmark::State& state, int players) {
-    auto shared = std::make_shared<ReadPool>(players);
-    return [&state, players, shared](bool first) -> std::optional<double> {
+// The All Picks report of week 10 as the Reports window runs it (it reloads the week's sheets
+// and sorts them by name), to `file`.
+bool runAllPicks(Pool& pool, ReportFile& report) {
+    CWeek& week = weekOf(pool, Scenario::kLockWeek);
+    week.m_SheetList = CSheetList();
+    return AllPicksReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
+}
+
+// The ranking report of week 10 as the Reports window prepares it: the week's sheets and year
+// sheets fetched, the sheets in weekly rank order, the report to `file`.
+bool runRanking(Pool& pool, ReportFile& report) {
+    CWeek& week = weekOf(pool, Scenario::kLockWeek);
+    week.m_SheetList = CSheetList();
+    week.m_YearSheetList = CYearSheetList();
+    const bool fetched =
+        week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
+        week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
+    return fetched && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
+}
+
+using ReportRun = bool (*)(Pool&, ReportFile&);
+
+// A report to a scratch file of that name, timed.
+Step reportStep(benchmark::State& state, int players, std::shared_ptr<ReadPool> shared,
+                ReportRun run, const char* what, const QString& fileName) {
+    return [&state, players, shared, run, what, fileName](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
         CWeek& week = weekOf(pool, Scenario::kLockWeek);
         if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
             return std::nullopt;
-        week.m_SheetList = CSheetList();
-        ReportFile report(QStringLiteral("ALLPIX.TXT"));
+        ReportFile report(fileName);
         const Stopwatch watch;
-        const bool written =
-            AllPicksReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
+        const bool written = run(pool, report);
         const double seconds = watch.seconds();
-        if (!Check(state, written, "AllPicksReport"))
+        if (!Check(state, written, what))
             return std::nullopt;
         return checked(
             !first || expect(state, week.m_SheetList.count(), players, "sheets reported"), seconds);
     };
 }
 
-Step rankingReport(benchmark::State& state, int players) {
-    auto shared = std::make_shared<ReadPool>(players);
-    return [&state, players, shared](bool first) -> std::optional<double> {
+// The bytes of the report, made in memory, for its baseline to write.
+std::function<QByteArray()> reportBytes(std::shared_ptr<ReadPool> shared, ReportRun run) {
+    return [shared, run] {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
-        if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
-            return std::nullopt;
-        week.m_SheetList = CSheetList();
-        week.m_YearSheetList = CYearSheetList();
-        ReportFile report(QStringLiteral("RANK.TXT"));
-        // As the Reports window prepares it: the week's sheets and year sheets, the sheets in
-        // weekly rank order.
-        const Stopwatch watch;
-        bool written = week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
-                       week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
-        Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
-        written = written && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
-        const double seconds = watch.seconds();
-        if (!Check(state, written, "RankReport"))
-            return std::nullopt;
-        return checked(
-            !first || expect(state, week.m_YearSheetList.count(), players, "year sheets"), seconds);
+        ReportFile report;
+        if (!EnsureWeekGames(pool, weekOf(pool, Scenario::kLockWeek)) || !run(pool, report))
+            throw std::runtime_error("the report for the baseline failed");
+        return report.file.data();
     };
 }
 
@@ -665,14 +728,21 @@ std::vector<Operation> Operations() {
          }},
         {"all_picks_report",
          [](benchmark::State& s, int n) {
-             measure(s, allPicksReport(s, n),
-                     readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, kLockWeek}}));
+             auto pool = std::make_shared<ReadPool>(n);
+             measure(
+                 s,
+                 reportStep(s, n, pool, runAllPicks, "AllPicksReport",
+                            QStringLiteral("ALLPIX.TXT")),
+                 reportBaseline(n, {{kSheetsOfWeek, kLockWeek}}, QStringLiteral("ALLPIX-raw.TXT"),
+                                reportBytes(pool, runAllPicks)));
          }},
         {"ranking_report",
          [](benchmark::State& s, int n) {
-             measure(s, rankingReport(s, n),
-                     readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+             auto pool = std::make_shared<ReadPool>(n);
+             measure(s,
+                     reportStep(s, n, pool, runRanking, "RankReport", QStringLiteral("RANK.TXT")),
+                     reportBaseline(n, {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}},
+                                    QStringLiteral("RANK-raw.TXT"), reportBytes(pool, runRanking)));
          }},
         {"rank_window_rows",
          [](benchmark::State& s, int n) {
