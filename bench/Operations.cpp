@@ -2,8 +2,9 @@
 //
 // Every operation starts from a fresh copy of its scenario pool (or, for the ones that only read,
 // from fresh in-memory lists) and only the operation itself is timed. Each baseline does, with
-// plain prepared statements in one transaction on a copy of the same pool, the writes (or reads)
-// of the same rows as its operation: the cost of the rows themselves. On the pool file it is raw
+// plain prepared statements in one transaction on a copy of the same pool, the reads and writes
+// of the same rows as its operation (a report also writes its bytes to a file the safe way): the
+// cost of the rows themselves. On the pool file it is raw
 // sqlite3, on the server raw libpq. The two run in turns within one benchmark, so that both meet
 // the same load.
 
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -174,12 +174,19 @@ std::vector<Server::Raw::Value> yearSheetValues(const YearSheetRow& y) {
             qint64{y.correct},  qint64{y.wrong},  qint64{y.weeksPlayed}};
 }
 
-// The same on the server through raw libpq, into the database of that name: the rows sent in
-// one pipeline inside one transaction.
-double rawServerWrite(const QString& database, const std::vector<SheetRow>& sheetUpdates,
-                      const std::vector<SheetRow>& sheetInserts,
-                      const std::vector<YearSheetRow>& yearUpdates,
-                      const std::vector<YearSheetRow>& yearInserts) {
+// What a writing operation's baseline does in one transaction: reads the rows the operation has
+// to read (every column of every row of each query, its week bound to the parameter when it has
+// one), then writes the rows the operation writes.
+using Queries = std::vector<std::pair<const char*, int>>;
+struct Writes {
+    std::vector<SheetRow> sheetUpdates, sheetInserts;
+    std::vector<YearSheetRow> yearUpdates, yearInserts;
+    Queries reads;
+};
+
+// The same on the server through raw libpq, into the database of that name: the reads, then
+// every row sent in one pipeline.
+double rawServerWrite(const QString& database, const Writes& w) {
     // Prepared before the clock starts, as the file's baseline has its schema loaded: only the
     // rows are timed.
     Server::Raw db(database);
@@ -187,17 +194,28 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
     const int insertSheet = db.prepare(serverSql(kInsertSheet).constData());
     const int updateYear = db.prepare(serverSql(kUpdateYear).constData());
     const int insertYear = db.prepare(serverSql(kInsertYear).constData());
+    std::vector<std::pair<int, std::vector<Server::Raw::Value>>> reads;
+    for (const auto& [sql, weekId] : w.reads) {
+        const QByteArray text = serverSql(sql);
+        reads.emplace_back(db.prepare(text.constData()), std::vector<Server::Raw::Value>());
+        if (text.contains("$1"))
+            reads.back().second.push_back(qint64{weekId});
+    }
     const Stopwatch watch;
     db.exec("BEGIN");
+    qint64 checksum = 0;
+    for (const auto& [st, values] : reads)
+        checksum += db.read(st, values);
+    benchmark::DoNotOptimize(checksum);
     // Every row in one pipeline: one round trip for the lot, not one a row.
     db.beginPipeline();
-    for (const SheetRow& s : sheetUpdates)
+    for (const SheetRow& s : w.sheetUpdates)
         db.send(updateSheet, sheetValues(s));
-    for (const SheetRow& s : sheetInserts)
+    for (const SheetRow& s : w.sheetInserts)
         db.send(insertSheet, sheetValues(s));
-    for (const YearSheetRow& y : yearUpdates)
+    for (const YearSheetRow& y : w.yearUpdates)
         db.send(updateYear, yearSheetValues(y));
-    for (const YearSheetRow& y : yearInserts)
+    for (const YearSheetRow& y : w.yearInserts)
         db.send(insertYear, yearSheetValues(y));
     db.endPipeline();
     db.exec("COMMIT");
@@ -208,8 +226,7 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
 // queries prepared and run once before the clock starts, as the program's open pool has run them
 // before, so that the timed run reads the rows on a warm connection; cold: prepared and run once
 // on a new connection, as a pool that has just been opened does.
-double rawServerRead(const QString& database,
-                     const std::vector<std::pair<const char*, int>>& queries, bool warm) {
+double rawServerRead(const QString& database, const Queries& queries, bool warm) {
     Server::Raw db(database);
     std::optional<Stopwatch> watch;
     if (!warm)
@@ -239,33 +256,79 @@ double rawServerRead(const QString& database,
     return watch->seconds();
 }
 
-// Writes the rows in one transaction with prepared statements; gives the seconds it took.
-double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
-                const std::vector<SheetRow>& sheetInserts,
-                const std::vector<YearSheetRow>& yearUpdates,
-                const std::vector<YearSheetRow>& yearInserts) {
+// Reads every column of every row of a query (its week bound to parameter 1 when it has one);
+// gives a checksum of the cells.
+qint64 readRows(Scenario::Db& db, const char* sql, int weekId) {
+    sqlite3_stmt* st = db.prepare(sql);
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_int(st, 1, weekId);
+    qint64 checksum = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(st);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    checksum += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    checksum += static_cast<qint64>(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT:
+                    checksum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    return checksum;
+}
+
+// Reads every row of the queries (readRows); gives the seconds it took.
+double rawRead(const QString& path, const Queries& queries) {
+    Scenario::Db db(path);
+    db.exec(kWarmUp);
+    const Stopwatch watch;
+    qint64 checksum = 0;
+    for (const auto& [sql, weekId] : queries)
+        checksum += readRows(db, sql, weekId);
+    benchmark::DoNotOptimize(checksum);
+    return watch.seconds();
+}
+
+// Reads and writes the rows in one transaction with prepared statements; gives the seconds it
+// took.
+double rawWrite(const QString& path, const Writes& w) {
     Scenario::Db db(path);
     sqlite3* h = db.handle();
     db.exec(kWarmUp);
     const Stopwatch watch;
     db.exec("BEGIN IMMEDIATE");
+    qint64 checksum = 0;
+    for (const auto& [sql, weekId] : w.reads)
+        checksum += readRows(db, sql, weekId);
+    benchmark::DoNotOptimize(checksum);
     sqlite3_stmt* updateSheet = db.prepare(kUpdateSheet);
     sqlite3_stmt* insertSheet = db.prepare(kInsertSheet);
     sqlite3_stmt* updateYear = db.prepare(kUpdateYear);
     sqlite3_stmt* insertYear = db.prepare(kInsertYear);
-    for (const SheetRow& s : sheetUpdates) {
+    for (const SheetRow& s : w.sheetUpdates) {
         Scenario::BindSheet(updateSheet, s);
         Scenario::StepDone(h, updateSheet);
     }
-    for (const SheetRow& s : sheetInserts) {
+    for (const SheetRow& s : w.sheetInserts) {
         Scenario::BindSheet(insertSheet, s);
         Scenario::StepDone(h, insertSheet);
     }
-    for (const YearSheetRow& y : yearUpdates) {
+    for (const YearSheetRow& y : w.yearUpdates) {
         Scenario::BindYearSheet(updateYear, y);
         Scenario::StepDone(h, updateYear);
     }
-    for (const YearSheetRow& y : yearInserts) {
+    for (const YearSheetRow& y : w.yearInserts) {
         Scenario::BindYearSheet(insertYear, y);
         Scenario::StepDone(h, insertYear);
     }
@@ -275,49 +338,14 @@ double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
     return watch.seconds();
 }
 
-// Reads every column of every row of the queries (each with its week bound to parameter 1 when
-// it has one); gives the seconds it took.
-double rawRead(const QString& path, const std::vector<std::pair<const char*, int>>& queries) {
-    Scenario::Db db(path);
-    sqlite3* h = db.handle();
-    db.exec(kWarmUp);
-    const Stopwatch watch;
-    qint64 checksum = 0;
-    for (const auto& [sql, weekId] : queries) {
-        sqlite3_stmt* st = db.prepare(sql);
-        if (sqlite3_bind_parameter_count(st) > 0)
-            sqlite3_bind_int(st, 1, weekId);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int columns = sqlite3_column_count(st);
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER:
-                        checksum += sqlite3_column_int64(st, c);
-                        break;
-                    case SQLITE_FLOAT:
-                        checksum += static_cast<qint64>(sqlite3_column_double(st, c));
-                        break;
-                    case SQLITE_TEXT:
-                        checksum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(h));
-    }
-    benchmark::DoNotOptimize(checksum);
-    return watch.seconds();
-}
-
 const char* const kSheetsOfWeek =
     "SELECT PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, TieBreakerDiff, "
     "Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet WHERE WeekId = ? "
     "ORDER BY Rank, PlayerId";
+// A week's results as the yearly totals read them (the picks left out).
+const char* const kResultsOfWeek =
+    "SELECT PlayerId, TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount FROM Sheet "
+    "WHERE WeekId = ?";
 const char* const kYearSheetsOfWeek =
     "SELECT PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, CorrectCount, "
     "WrongCount, WeeksPlayed FROM YearSheet WHERE WeekId = ? ORDER BY PlayerId";
@@ -348,24 +376,18 @@ std::vector<YearSheetRow> yearSheets(int players, int firstWeek, int lastWeek) {
     return rows;
 }
 
-// A baseline that writes rows (made once, outside the clock) into a fresh copy of a scenario
-// file.
-template <typename Rows>
-BaselineStep writeBaseline(int players, State scenario, Rows rows) {
-    auto made = std::make_shared<decltype(rows())>(rows());
+// A baseline that reads and writes rows (made once, outside the clock) in a fresh copy of a
+// scenario pool.
+BaselineStep writeBaseline(int players, State scenario, const std::function<Writes()>& writes) {
+    auto made = std::make_shared<Writes>(writes());
     return [=] {
-        const auto& [sheetUpdates, sheetInserts, yearUpdates, yearInserts] = *made;
         const QString pool = Workspace::instance().freshPool(players, scenario);
-        if (OnServer())
-            return rawServerWrite(pool, sheetUpdates, sheetInserts, yearUpdates, yearInserts);
-        return rawWrite(Pool::PoolFilePath(pool), sheetUpdates, sheetInserts, yearUpdates,
-                        yearInserts);
+        return OnServer() ? rawServerWrite(pool, *made) : rawWrite(Pool::PoolFilePath(pool), *made);
     };
 }
 
 // warm: on the server, the queries have run on the connection before (see rawServerRead).
-BaselineStep readBaseline(int players, State scenario,
-                          std::vector<std::pair<const char*, int>> queries, bool warm = true) {
+BaselineStep readBaseline(int players, State scenario, Queries queries, bool warm = true) {
     return [=] {
         const QString pool = Workspace::instance().scenarioPool(players, scenario);
         return OnServer() ? rawServerRead(pool, queries, warm) : rawRead(pool, queries);
@@ -404,8 +426,8 @@ double rawSafeWrite(const QString& target, const QByteArray& bytes) {
 
 // A report's baseline: the rows it reads, read raw, and then the report's own bytes (made once,
 // outside the clock, by `bytes`) written to a file of that name the safe way, raw.
-BaselineStep reportBaseline(int players, std::vector<std::pair<const char*, int>> queries,
-                            const QString& fileName, std::function<QByteArray()> bytes) {
+BaselineStep reportBaseline(int players, Queries queries, const QString& fileName,
+                            std::function<QByteArray()> bytes) {
     auto made = std::make_shared<std::optional<QByteArray>>();
     BaselineStep read = readBaseline(players, State::SeasonFinished, std::move(queries));
     return [=] {
@@ -686,39 +708,48 @@ Step switchWeek(benchmark::State& state, int players) {
 }  // namespace
 
 std::vector<Operation> Operations() {
-    using Rows = std::tuple<std::vector<SheetRow>, std::vector<SheetRow>, std::vector<YearSheetRow>,
-                            std::vector<YearSheetRow>>;
     using Scenario::kLockWeek;
     using Scenario::kRecorrectWeek;
     return {
         {"lock_week",
          [](benchmark::State& s, int n) {
-             // The saved sheets are written again, the quick-pick sheets added.
+             // The week's sheets read, the quick-pick players' sheets added (the saved sheets
+             // are complete and stay as they are).
              measure(s, lockWeek(s, n), writeBaseline(n, State::LockWeekOpen, [n] {
-                         return Rows{randomSheets(n, kLockWeek, false, true),
-                                     randomSheets(n, kLockWeek, true, false),
-                                     {},
-                                     {}};
+                         return Writes{{},
+                                       randomSheets(n, kLockWeek, true, false),
+                                       {},
+                                       {},
+                                       {{kSheetsOfWeek, kLockWeek}}};
                      }));
          }},
         {"correct_week",
          [](benchmark::State& s, int n) {
-             // Every sheet of the week written again, a year sheet added per player.
+             // The week's sheets and the year before it read; every sheet of the week written
+             // again, a year sheet added per player.
              measure(s, correctWeek(s, n), writeBaseline(n, State::LockWeekLocked, [n] {
-                         return Rows{randomSheets(n, kLockWeek, true, true),
-                                     {},
-                                     {},
-                                     yearSheets(n, kLockWeek, kLockWeek)};
+                         return Writes{
+                             randomSheets(n, kLockWeek, true, true),
+                             {},
+                             {},
+                             yearSheets(n, kLockWeek, kLockWeek),
+                             {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek - 1}}};
                      }));
          }},
         {"recorrect_week5",
          [](benchmark::State& s, int n) {
-             // Week 5's sheets and the year sheets of weeks 5 to 21 written again.
+             // Week 5's sheets, the year before it and the later weeks' results read; week 5's
+             // sheets and the year sheets of weeks 5 to 21 written again.
              measure(s, recorrectWeek(s, n), writeBaseline(n, State::SeasonFinished, [n] {
-                         return Rows{randomSheets(n, kRecorrectWeek, true, true),
-                                     {},
-                                     yearSheets(n, kRecorrectWeek, kWeekCount),
-                                     {}};
+                         Queries reads{{kSheetsOfWeek, kRecorrectWeek},
+                                       {kYearSheetsOfWeek, kRecorrectWeek - 1}};
+                         for (int w = kRecorrectWeek + 1; w <= kWeekCount; ++w)
+                             reads.emplace_back(kResultsOfWeek, w);
+                         return Writes{randomSheets(n, kRecorrectWeek, true, true),
+                                       {},
+                                       yearSheets(n, kRecorrectWeek, kWeekCount),
+                                       {},
+                                       reads};
                      }));
          }},
         {"load_sort_sheets",
