@@ -718,6 +718,29 @@ QString YearRankText(qint16 iRank) {
     return iRank == kRankBelowMinimumWeeks ? QString() : QString::number(iRank);
 }
 
+namespace {
+
+// The decimal digits of value (a minus sign first when negative) at text, as QString::number
+// writes them; gives their count. A grid line writes one such number a game.
+int DecimalText(int value, char* text) {
+    char digits[12];
+    int n = 0;
+    unsigned int x =
+        value < 0 ? 0U - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + x % 10);
+        x /= 10;
+    } while (x > 0);
+    int length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    while (n > 0)
+        text[length++] = digits[--n];
+    return length;
+}
+
+}  // namespace
+
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
     const int cell = PicksCellWidth(rules);
     const int club = (cell - 1) / 2;
@@ -729,15 +752,17 @@ QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules&
         const int pick = Picks::Code(sheet.picks(), game->GameId());
         // "x", or with confidence ratings the points the rating earns (0 for a rating without
         // points), left-aligned; nothing for a game without a rating, which earns nothing.
-        QString mark = QStringLiteral("x");
-        if (rules.ConRating()) {
-            const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-            mark = rating == kEmptyMarker ? QString() : QString::number(rules.RatingPoints(rating));
-        }
         QChar* at = pick == game->AwayId() ? out : pick == game->HomeId() ? out + club : nullptr;
-        if (at)
-            for (qsizetype k = 0; k < mark.size() && k < club; ++k)
-                at[k] = mark.at(k);
+        if (at) {
+            char mark[16] = "x";
+            int length = 1;
+            if (rules.ConRating()) {
+                const int rating = Picks::Code(sheet.CRatings(), game->GameId());
+                length = rating == kEmptyMarker ? 0 : DecimalText(rules.RatingPoints(rating), mark);
+            }
+            for (int k = 0; k < length && k < club; ++k)
+                at[k] = QLatin1Char(mark[k]);
+        }
         out[cell - 1] = QLatin1Char('|');
         out += cell;
     }

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -54,21 +55,27 @@ bool ok(const PGresult* r) {
 
 void ignoreNotice(void*, const char*) {}
 
-// The value of one field of a result row sent in text form.
-QVariant fieldValue(const PGresult* r, int row, int col) {
+// The value of one field of a result row sent in text form; type is the column's (PQftype).
+QVariant fieldValue(const PGresult* r, int row, int col, Oid type) {
     if (PQgetisnull(r, row, col))
         return QVariant();
     const char* data = PQgetvalue(r, row, col);
     const int length = PQgetlength(r, row, col);
     const QByteArray raw = QByteArray::fromRawData(data, length);
-    switch (PQftype(r, col)) {
+    switch (type) {
         case kBoolOid:
             return QVariant(static_cast<qlonglong>(data[0] == 't' ? -1 : 0));
         case kInt2Oid:
         case kInt4Oid:
         case kInt8Oid:
-        case kOidOid:
+        case kOidOid: {
+            // The server writes a whole number as its digits alone; read straight from them.
+            qlonglong whole = 0;
+            const auto [end, error] = std::from_chars(data, data + length, whole);
+            if (error == std::errc() && end == data + length)
+                return QVariant(whole);
             return QVariant(static_cast<qlonglong>(raw.toLongLong()));
+        }
         case kFloat4Oid:
         case kFloat8Oid:
         case kNumericOid:
@@ -112,6 +119,10 @@ QByteArray PgConnection::ServerText(const QString& text) {
 
 QString PgConnection::PoolText(const char* data, int length) {
     QString text = QString::fromUtf8(data, length);
+    // U+FFFF and U+FFFE both begin with the bytes EF BF in UTF-8: a text without a byte EF
+    // (every ASCII text) holds neither.
+    if (std::memchr(data, 0xEF, static_cast<size_t>(length)) == nullptr)
+        return text;
     if (!text.contains(QChar(kServerNul)) && !text.contains(QChar(kEscape)))
         return text;
     QString pool;
@@ -755,6 +766,9 @@ void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
             rows.m_columns << spelled;
         }
     }
+    std::vector<Oid> types(static_cast<size_t>(fields));
+    for (int i = 0; i < fields; ++i)
+        types[static_cast<size_t>(i)] = PQftype(r, i);
     const int n = PQntuples(r);
     rows.m_cells.reserve(rows.m_cells.size() + static_cast<size_t>(n) * rows.m_columns.size());
     for (int row = 0; row < n; ++row) {
@@ -762,7 +776,7 @@ void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
             if (i == rowIdCol)
                 rows.m_rowIds.push_back(QByteArray(PQgetvalue(r, row, i)).toLongLong());
             else if (!hidden[static_cast<size_t>(i)])
-                rows.m_cells.push_back(fieldValue(r, row, i));
+                rows.m_cells.push_back(fieldValue(r, row, i, types[static_cast<size_t>(i)]));
         }
         ++rows.m_rowCount;
     }
