@@ -73,6 +73,10 @@ SortKey KeyOf(const QVariant& v) {
 int CompareMixedKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Null && b.kind == SortKey::Kind::Null)
         return 0;
+    if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text) {
+        const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);  // no copies
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     if (a.kind == SortKey::Kind::Text || b.kind == SortKey::Kind::Text) {
         const int c = QString::compare(textOf(a), textOf(b), Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -739,10 +739,8 @@ int DecimalText(int value, char* text) {
     return length;
 }
 
-}  // namespace
-
-QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
-    const int cell = PicksCellWidth(rules);
+// PicksGridLine with the cells' width (PicksCellWidth) given, for a report that writes many.
+QString GridLine(const CSheet& sheet, const CGameList& games, const CRules& rules, int cell) {
     const int club = (cell - 1) / 2;
     // Filled in place: the report writes one such line per player.
     QString line(1 + cell * games.count(), QLatin1Char(' '));
@@ -767,6 +765,12 @@ QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules&
         out += cell;
     }
     return line;
+}
+
+}  // namespace
+
+QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
+    return GridLine(sheet, games, rules, PicksCellWidth(rules));
 }
 
 QList<int> RankColumns(const CRules& rules, ReportPrinter* printer) {
@@ -810,15 +814,16 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
             file->reserve(static_cast<qsizetype>(week.m_SheetList.count()) * 2 *
                           (layout.width + 2));
             WriteAllPicksHeading(*file, title, header, layout);
+            const QString dashes(layout.dashes, QLatin1Char('-'));
             int counter = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
                 const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
                 file->write(name.left(kNameLength));
-                file->writeAt(kGridColumn, PicksGridLine(*sheet, week.m_GameList, in.rules));
+                file->writeAt(kGridColumn, GridLine(*sheet, week.m_GameList, in.rules, cell));
                 file->writeNumberAt(layout.mon, sheet->TieBreakerPoints());
                 file->writeNumberAt(layout.rank, sheet->Rank());
                 file->endLine();
-                file->writeAt(kGridColumn, QString(layout.dashes, QLatin1Char('-')));
+                file->writeAt(kGridColumn, dashes);
                 file->endLine();
                 if (counter > kAllPicksRows) {
                     WriteAllPicksHeading(*file, title, header, layout);
@@ -839,8 +844,8 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
                 const double y = p.currentY();
                 p.setCurrentX(500);
                 p.printText(name.left(kNameLength));
-                PrintPicksGrid(p, PicksGridLine(*sheet, week.m_GameList, in.rules), positions, cols,
-                               cell);
+                PrintPicksGrid(p, GridLine(*sheet, week.m_GameList, in.rules, cell), positions,
+                               cols, cell);
                 p.setCurrentX(cols.at(cell * n + 3));
                 p.printText(PrintNumber(sheet->TieBreakerPoints()));
                 p.setCurrentX(cols.at(cell * n + 8));
