@@ -354,6 +354,7 @@ struct RankCell {
 QList<RankCell> WeekCells(const CRules& rules, const CSheet& sheet) {
     const bool ratings = rules.ConRating();
     QList<RankCell> cells;
+    cells.reserve(6);  // a ranking report makes these for every player
     int c = 1;
     cells.append({c++, QString::number(sheet.Rank())});
     if (ratings)
@@ -381,6 +382,7 @@ QList<RankCell> YearCells(const ReportInputs& in, const CWeek& week, const CShee
         star = true;
     }
     QList<RankCell> cells;
+    cells.reserve(8);
     int c = YearBlock(ratings);
     cells.append({c++, YearRankText(year->Rank())});
     cells.append({c++, weeks});
