@@ -107,7 +107,7 @@ bool Correct(Pool& pool, qint16 w, const QString& results, const QString& total)
         return false;
     Mark(form, results);
     form.SetTotal(total);
-    return form.Ok();
+    return form.Ok().done();
 }
 
 const QString kNoTotal =
@@ -289,7 +289,7 @@ void TstCorrectWeek::readOnly() {
         p.expect(player == 1 ? QStringLiteral("Only a locked, correcting or finished week can be "
                                               "corrected.")
                              : QStringLiteral("Only a pool manager can correct a week."));
-    QCOMPARE(form.Ok(), !readOnly);
+    QCOMPARE(form.Ok().done(), !readOnly);
     VERIFY_PROMPTS(p);
     QCOMPARE(WeekStatus(f, 5), readOnly ? status : 4);
 }
@@ -366,7 +366,7 @@ void TstCorrectWeek::scoresOutOfRange() {
     Mark(form, QStringLiteral("HHH"));
     if (!message.isEmpty())
         p.expect(message);
-    QCOMPARE(form.Ok(), message.isEmpty());
+    QCOMPARE(form.Ok().done(), message.isEmpty());
     VERIFY_PROMPTS(p);
     if (message.isEmpty()) {
         QCOMPARE(WeekStatus(f, 5), 4);
@@ -466,7 +466,7 @@ void TstCorrectWeek::questions() {
     Mark(form, results);
     form.SetTotal(total);
     p.expect(question, yes ? Prompts::Answer::Yes : Prompts::Answer::No);
-    QCOMPARE(form.Ok(), yes);
+    QCOMPARE(form.Ok().done(), yes);
     VERIFY_PROMPTS(p);
     QCOMPARE(p.records().first().buttons, Prompts::Buttons::YesNo);
     QCOMPARE(p.records().first().icon, Prompts::Icon::Information);

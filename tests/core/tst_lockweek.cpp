@@ -584,7 +584,7 @@ void TstLockWeek::unlock() {
     OpenPool(pool, f, player);
     if (!message.isEmpty())
         p.expect(message);
-    QCOMPARE(UnlockWeek(pool, *pool.WeekList.ItemById(1)), message.isEmpty());
+    QCOMPARE(UnlockWeek(pool, *pool.WeekList.ItemById(1)).done(), message.isEmpty());
     VERIFY_PROMPTS(p);
     QCOMPARE(int(pool.WeekList.ItemById(1)->WeekStatus()), after);
     QCOMPARE(f.scalar(QStringLiteral("SELECT WeekStatus FROM Week WHERE WeekId = 1")).toInt(),

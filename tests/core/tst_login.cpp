@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "model/Password.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -57,7 +58,7 @@ class TstLogin : public QObject {
     void loginAs(qint32 id, const QString& password) {
         CLogin login(*m_pool);
         login.LoadPlayerNames();
-        QCOMPARE(login.Ok(id, password), CLogin::Result::LoggedIn);
+        QVERIFY(login.Ok(id, password).done());
     }
 
   private Q_SLOTS:
@@ -151,11 +152,11 @@ void TstLogin::login() {
         p.expect(message);
     CLogin login(*m_pool);
     login.LoadPlayerNames();
-    const CLogin::Result result = login.Ok(playerId, typed);
+    const Outcome result = login.Ok(playerId, typed);
     VERIFY_PROMPTS(p);
 
     if (message.isEmpty()) {
-        QCOMPARE(result, CLogin::Result::LoggedIn);
+        QVERIFY(result.done());
         QVERIFY(login.LoggedIn());
         QVERIFY(!login.NewPlayer());
         QVERIFY(m_pool->Player);
@@ -165,8 +166,8 @@ void TstLogin::login() {
         QCOMPARE(ReadSetting(QStringLiteral("FirstName")), m_pool->Player->FirstName());
         QCOMPARE(ReadSetting(QStringLiteral("LastName")), m_pool->Player->LastName());
     } else {
-        QCOMPARE(result, message == kSelect ? CLogin::Result::NoPlayerSelected
-                                            : CLogin::Result::InvalidPassword);
+        QCOMPARE(Ended(result),
+                 message == kSelect ? QStringLiteral("input") : QStringLiteral("refused"));
         QVERIFY(!login.LoggedIn());
         QVERIFY(!m_pool->Player);
         QVERIFY(!QFileInfo::exists(SettingsFilePath()));
@@ -179,9 +180,9 @@ void TstLogin::retriesWithoutLimit() {
     login.LoadPlayerNames();
     for (int i = 0; i < 5; ++i) {
         p.expect(kInvalid);
-        QCOMPARE(login.Ok(23, QStringLiteral("guess%1").arg(i)), CLogin::Result::InvalidPassword);
+        QCOMPARE(Ended(login.Ok(23, QStringLiteral("guess%1").arg(i))), QStringLiteral("refused"));
     }
-    QCOMPARE(login.Ok(23, QStringLiteral("PLAIN")), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(23, QStringLiteral("PLAIN")).done());
     VERIFY_PROMPTS(p);
     QCOMPARE(m_pool->Player->PlayerId(), 23);
 }
@@ -261,8 +262,8 @@ void TstLogin::deletedLastPlayerPreselectsNobody() {
     login.LoadPlayerNames();
     QCOMPARE(login.SelectedPlayerId(), 0);
     p.expect(kSelect);
-    QCOMPARE(login.Ok(login.SelectedPlayerId(), QStringLiteral("plain")),
-             CLogin::Result::NoPlayerSelected);
+    QCOMPARE(Ended(login.Ok(login.SelectedPlayerId(), QStringLiteral("plain"))),
+             QStringLiteral("input"));
     VERIFY_PROMPTS(p);
 }
 
@@ -317,15 +318,15 @@ void TstLogin::masterPasswordHashMissing() {
     login.LoadPlayerNames();
     // Managers 45 (no password of his own) and 17 try the default master password.
     p.expect(kInvalid);
-    QCOMPARE(login.Ok(45, QStringLiteral("wombat")), CLogin::Result::InvalidPassword);
+    QCOMPARE(Ended(login.Ok(45, QStringLiteral("wombat"))), QStringLiteral("refused"));
     p.expect(kInvalid);
-    QCOMPARE(login.Ok(17, QStringLiteral("WOMBAT")), CLogin::Result::InvalidPassword);
+    QCOMPARE(Ended(login.Ok(17, QStringLiteral("WOMBAT"))), QStringLiteral("refused"));
     VERIFY_PROMPTS(p);
     QVERIFY(!m_pool->Player);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name}),
              before);
     // A manager's own password still lets him in, and he can set a master password again.
-    QCOMPARE(login.Ok(17, QStringLiteral("boss")), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(17, QStringLiteral("boss")).done());
     p.expect(QStringLiteral("The master password has been changed."));
     QVERIFY(MasterPassword::Change(*m_pool, QStringLiteral("emu"), QStringLiteral("emu")));
     VERIFY_PROMPTS(p);
@@ -377,7 +378,7 @@ void TstLogin::changeMasterPassword() {
                                           : loggedIn == 1 ? "first1"
                                                           : "plain"));
     p.expect(message);
-    QCOMPARE(MasterPassword::Change(*m_pool, newPassword, verify), changed);
+    QCOMPARE(MasterPassword::Change(*m_pool, newPassword, verify).done(), changed);
     VERIFY_PROMPTS(p);
 
     // The master password now in force lets manager 17 in; the other one does not.
@@ -389,9 +390,9 @@ void TstLogin::changeMasterPassword() {
     login.LoadPlayerNames();
     if (!bad.isEmpty()) {
         p.expect(kInvalid);
-        QCOMPARE(login.Ok(45, bad), CLogin::Result::InvalidPassword);
+        QCOMPARE(Ended(login.Ok(45, bad)), QStringLiteral("refused"));
     }
-    QCOMPARE(login.Ok(45, good), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(45, good).done());
     VERIFY_PROMPTS(p);
     const QString stored =
         m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"),

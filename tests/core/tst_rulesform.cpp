@@ -294,7 +294,7 @@ void TstRulesForm::ratingsNeedRatingPoints() {
     if (!stored)
         p.expect(QStringLiteral("Confidence ratings need rating points."));
     // Refused, the window stays open for the rating points window.
-    QCOMPARE(closing ? form.QueryClose() : form.Ok(), stored);
+    QCOMPARE(closing ? form.QueryClose() : form.Ok().done(), stored);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.NeedsRatingPoints(), !stored);
     QCOMPARE(f.scalar(QStringLiteral("SELECT ConRating FROM Rules")).toInt() != 0, stored);
@@ -779,7 +779,7 @@ void TstRulesForm::ratingPointsCheck() {
         form.SetText(r, boxes[r - 1]);
     if (!accepted)
         p.expect(message);
-    QCOMPARE(form.Ok(), accepted);
+    QCOMPARE(form.Ok().done(), accepted);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.focus(), focus);
     QCOMPARE(int(pool.Rules.ConRatingRequired()), accepted ? required : 3);

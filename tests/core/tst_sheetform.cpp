@@ -616,7 +616,7 @@ void TstSheetForm::saveQuestions() {
     form.SetTieBreaker(tieBreaker);
     for (int i = 0; i < asked.size(); ++i)
         p.expect(asked[i], static_cast<Answer>(answers[i]));
-    QCOMPARE(form.SaveSheet(), saved);
+    QCOMPARE(form.SaveSheet().done(), saved);
     VERIFY_PROMPTS(p);
     for (const auto& r : p.records())
         if (r.text == kMonday || r.text.startsWith(kAllGames) || r.text.startsWith(kRatings)) {

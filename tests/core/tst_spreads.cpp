@@ -166,7 +166,7 @@ void TstSpreads::formSave() {
         form.SetText(rows[i], boxes[i]);
     if (asked)
         p.expect(kNotAll, yes ? Prompts::Answer::Yes : Prompts::Answer::No);
-    QCOMPARE(form.Ok(), saved);
+    QCOMPARE(form.Ok().done(), saved);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.Saved(), saved);
     QCOMPARE(StoredSpreads(f), stored);
@@ -206,7 +206,7 @@ void TstSpreads::outOfRange() {
         p.expect(
             QStringLiteral("Spreads must be numbers from -99.5 to 99.5 (game 2); leave the "
                            "box empty for no spread."));
-    QCOMPARE(form.Ok(), !refused);
+    QCOMPARE(form.Ok().done(), !refused);
     VERIFY_PROMPTS(p);
     QCOMPARE(StoredSpreads(f),
              refused ? (QList<double>{-999, -999, -999}) : (QList<double>{-7, box.toDouble(), 3}));
