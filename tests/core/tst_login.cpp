@@ -166,8 +166,12 @@ void TstLogin::login() {
         QCOMPARE(ReadSetting(QStringLiteral("FirstName")), m_pool->Player->FirstName());
         QCOMPARE(ReadSetting(QStringLiteral("LastName")), m_pool->Player->LastName());
     } else {
+        // The window puts the cursor in the player list or empties the password box by this;
+        // the web page answers 400 or 401 and counts a wrong password.
         QCOMPARE(Ended(result),
                  message == kSelect ? QStringLiteral("input") : QStringLiteral("refused"));
+        QCOMPARE(result.message(), message);
+        QVERIFY(result.told());
         QVERIFY(!login.LoggedIn());
         QVERIFY(!m_pool->Player);
         QVERIFY(!QFileInfo::exists(SettingsFilePath()));
@@ -340,30 +344,34 @@ void TstLogin::changeMasterPassword_data() {
     QTest::addColumn<QString>("verify");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("ended");  // what the window and gavctl master-password act on
 
-    QTest::newRow("manager changes it") << 17 << "Kanga"
-                                        << "KANGA"
-                                        << "The master password has been changed." << true;
-    QTest::newRow("player 1 changes it") << 1 << "roo"
-                                         << "roo"
-                                         << "The master password has been changed." << true;
+    QTest::newRow("manager changes it")
+        << 17 << "Kanga"
+        << "KANGA"
+        << "The master password has been changed." << true << "done";
+    QTest::newRow("player 1 changes it")
+        << 1 << "roo"
+        << "roo"
+        << "The master password has been changed." << true << "done";
     QTest::newRow("a player may not")
         << 23 << "Kanga"
         << "Kanga"
-        << "Only a pool manager can change the master password." << false;
+        << "Only a pool manager can change the master password." << false << "refused";
     QTest::newRow("texts differ") << 17 << "Kanga"
                                   << "Kangu"
-                                  << "Password not the same. Please enter password again" << false;
+                                  << "Password not the same. Please enter password again" << false
+                                  << "input";
     QTest::newRow("empty") << 17 << ""
                            << ""
-                           << "The master password cannot be empty." << false;
+                           << "The master password cannot be empty." << false << "input";
     QTest::newRow("ten characters") << 17 << "Kangaroo10"
                                     << "kangaroo10"
-                                    << "The master password has been changed." << true;
+                                    << "The master password has been changed." << true << "done";
     QTest::newRow("eleven characters: the login box could not take it")
         << 17 << "Kangaroo101"
         << "Kangaroo101"
-        << "The master password may be at most 10 characters long." << false;
+        << "The master password may be at most 10 characters long." << false << "input";
 }
 
 void TstLogin::changeMasterPassword() {
@@ -372,14 +380,19 @@ void TstLogin::changeMasterPassword() {
     QFETCH(QString, verify);
     QFETCH(QString, message);
     QFETCH(bool, changed);
+    QFETCH(QString, ended);
 
     ScriptedPrompts p;
     loginAs(loggedIn, QString::fromLatin1(loggedIn == 17  ? "boss"
                                           : loggedIn == 1 ? "first1"
                                                           : "plain"));
     p.expect(message);
-    QCOMPARE(MasterPassword::Change(*m_pool, newPassword, verify).done(), changed);
+    const Outcome change = MasterPassword::Change(*m_pool, newPassword, verify);
+    QCOMPARE(change.done(), changed);
     VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(change), ended);
+    if (change.refused())
+        QCOMPARE(change.message(), message);
 
     // The master password now in force lets manager 17 in; the other one does not.
     const QString good = changed ? newPassword.toLower() : QStringLiteral("wombat");

@@ -122,6 +122,8 @@ class TstPlayerForm : public QObject {
     void refusedSave_data();
     void refusedSave();
     void failedSaveLeavesMemory();
+    void okOutcome_data();
+    void okOutcome();
     void addAnotherPlayer();
     void addPlayersLoop();
     void addPlayersRefusedForPlayer();
@@ -540,6 +542,62 @@ void TstPlayerForm::failedSaveLeavesMemory() {
     QVERIFY(!m_pool->Player);
     QCOMPARE(m_pool->PlayerList.count(), 3);
     VERIFY_PROMPTS(p);
+}
+
+void TstPlayerForm::okOutcome_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>(
+        "loggedIn");  // who is logged in instead of the mode's player; -1: the mode's
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("verify");     // the second password box; the first holds "z"
+    QTest::addColumn<bool>("refuseWrites");  // the store refuses the player's row
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("message");  // shown, and a refusal's reason
+    QTest::newRow("registers") << int(Register) << -1 << "Zed"
+                               << "z" << false << "done" << QString();
+    QTest::newRow("player adds players") << int(Add) << 23 << "Zed"
+                                         << "z" << false << "refused"
+                                         << "Only a pool manager can add players.";
+    QTest::newRow("first name missing") << int(Register) << -1 << ""
+                                        << "z" << false << "input"
+                                        << "First name required";
+    QTest::newRow("passwords differ") << int(Register) << -1 << "Zed"
+                                      << "y" << false << "input"
+                                      << "Password not the same. Please enter password again";
+    QTest::newRow("row refused") << int(ModifySelf) << -1 << "Joseph"
+                                 << "z" << true << "failed" << QString();
+}
+
+// What OK tells the window and gavctl player: stored, refused by a rule or as input, or failed;
+// a refusal gives the reason shown, and the window stays open for any but a stored player.
+void TstPlayerForm::okOutcome() {
+    QFETCH(int, mode);
+    QFETCH(int, loggedIn);
+    QFETCH(QString, first);
+    QFETCH(QString, verify);
+    QFETCH(bool, refuseWrites);
+    QFETCH(QString, ended);
+    QFETCH(QString, message);
+    if (refuseWrites) {
+        m_fx->refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Player"));
+        message = m_fx->refusal();
+    }
+    ScriptedPrompts p;
+    auto f = form(Mode(mode));
+    if (loggedIn >= 0)
+        logIn(loggedIn);
+    fill(*f, first, QStringLiteral("Zulu"), QStringLiteral("z"), verify);
+    if (!message.isEmpty())
+        p.expect(message);
+    const Outcome ok = f->Ok();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(ok), ended);
+    QCOMPARE(f->Saved(), ok.done());
+    if (!ok.done())
+        QVERIFY(ok.told());
+    if (ok.refused())
+        QCOMPARE(ok.message(), message);
+    QCOMPARE(playerCount(), mode == Register && ok.done() ? 4 : 3);
 }
 
 void TstPlayerForm::addAnotherPlayer() {
