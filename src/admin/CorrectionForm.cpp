@@ -273,7 +273,7 @@ Outcome CCorrectionForm::ScoresInRange() {
 
 Outcome CCorrectionForm::CorrectWeek(int focusedScoreRow) {
     if (!m_Week)
-        return Outcome::Refused(QStringLiteral("No week is loaded."), false);
+        return Outcome::Failed(Err::InvalidCall, QStringLiteral("No week is loaded."), false);
     if (Outcome manager =
             RequireManager(m_pool, QStringLiteral("Only a pool manager can correct a week."));
         !manager)

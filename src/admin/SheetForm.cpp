@@ -531,7 +531,7 @@ void CSheetForm::CollectSheet(CSheet& sheet) const {
 
 Outcome CSheetForm::SaveSheet() {
     if (!m_Week || !m_Player)
-        return Outcome::Refused(QStringLiteral("No sheet is shown."), false);
+        return Outcome::Failed(Err::InvalidCall, QStringLiteral("No sheet is shown."), false);
     Outcome saved = Outcome::FailedShown();
     const bool untrapped = Trapped([&] {
         // A rating still being typed is checked before it is saved.

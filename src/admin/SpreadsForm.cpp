@@ -137,7 +137,7 @@ SpreadBoxes CSpreadsForm::boxes() const {
 
 Outcome CSpreadsForm::Save() {
     if (!m_Week)
-        return Outcome::Refused(QStringLiteral("No week is loaded."), false);
+        return Outcome::Failed(Err::InvalidCall, QStringLiteral("No week is loaded."), false);
     if (Outcome manager =
             RequireManager(m_pool, QStringLiteral("Only a pool manager can enter spreads."));
         !manager)
