@@ -100,10 +100,10 @@ QString Notices(const WebPrompts& prompts, int status, const QString& done = {})
         .arg(n);
 }
 
-// The status of a command that was run: 200 when it was done or asks a question, 500 after an
-// error, 409 when it was refused.
+// The status of a command that was run: 200 when it was done, asks a question or stopped at a
+// No, 500 after an error, 409 when it was refused (a refusal always says why).
 int StatusOf(bool done, const WebPrompts& prompts) {
-    if (done || !prompts.Pending().isEmpty())
+    if (done || !prompts.Pending().isEmpty() || prompts.Notices().isEmpty())
         return 200;
     return prompts.HasError() ? 500 : 409;
 }
