@@ -214,7 +214,8 @@ QString ResultRow(const CCorrectionForm& form, int g, bool readOnly, int focusRo
                  mark == value ? QStringLiteral(" checked") : QString(), off, label);
     };
     const auto team = [&](const QString& city, const QString& name) {
-        return QStringLiteral("<span class=\"city\">%1</span> <span class=\"name\">%2</span>")
+        return QStringLiteral(
+                   "<span><span class=\"city\">%1</span> <span class=\"name\">%2</span></span>")
             .arg(Html::Escape(city), Html::Escape(name));
     };
     const auto score = [&](char side, const QString& value, const QString& who) {
@@ -232,7 +233,9 @@ QString ResultRow(const CCorrectionForm& form, int g, bool readOnly, int focusRo
            Hidden(QStringLiteral("wh%1").arg(g), row.HomeScore) +
            QStringLiteral(
                "<fieldset class=\"game result\" id=\"game%1\"><legend>%2</legend>"
-               "<div class=\"teams\">%3%4%5</div><div class=\"extras\">%6%7%8%9</div>"
+               "<div class=\"teams\">%3%4%5</div><div class=\"extras\">%6<span "
+               "class=\"middle\">%7%8"
+               "</span>%9</div>"
                "</fieldset>")
                .arg(QString::number(g), GameLegend(g, form.Rows(), away, home),
                     choice(QStringLiteral("away"), team(row.AwayCity, row.AwayName)),
