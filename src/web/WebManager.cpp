@@ -283,8 +283,9 @@ QString ManagerLinks() {
 }  // namespace
 
 WebResponse WebApp::SpreadsPage(Context& c) {
-    if (!RequireManager(c.pool, QStringLiteral("Only a pool manager can enter spreads.")))
-        return ErrorPage(403, QStringLiteral("Only a pool manager can enter spreads."));
+    const QString managersOnly = QStringLiteral("Only a pool manager can enter spreads.");
+    if (!RequireManager(c.pool, managersOnly))
+        return ErrorPage(403, managersOnly);
     const auto week = WeekOf(c, StartWeekId(c.pool));
     if (!week)
         return ErrorPage(404, QStringLiteral("The pool has no such week."));
@@ -368,8 +369,9 @@ WebResponse WebApp::SpreadsPage(Context& c) {
 }
 
 WebResponse WebApp::CorrectPage(Context& c) {
-    if (!RequireManager(c.pool, QStringLiteral("Only a pool manager can correct a week.")))
-        return ErrorPage(403, QStringLiteral("Only a pool manager can correct a week."));
+    const QString managersOnly = QStringLiteral("Only a pool manager can correct a week.");
+    if (!RequireManager(c.pool, managersOnly))
+        return ErrorPage(403, managersOnly);
     const auto week = WeekOf(c, StartWeekId(c.pool));
     if (!week)
         return ErrorPage(404, QStringLiteral("The pool has no such week."));
@@ -441,8 +443,9 @@ WebResponse WebApp::CorrectPage(Context& c) {
 }
 
 WebResponse WebApp::UnlockPage(Context& c) {
-    if (!RequireManager(c.pool, QStringLiteral("Only a pool manager can unlock a week.")))
-        return ErrorPage(403, QStringLiteral("Only a pool manager can unlock a week."));
+    const QString managersOnly = QStringLiteral("Only a pool manager can unlock a week.");
+    if (!RequireManager(c.pool, managersOnly))
+        return ErrorPage(403, managersOnly);
     const auto week = WeekOf(c, StartWeekId(c.pool));
     if (!week)
         return ErrorPage(404, QStringLiteral("The pool has no such week."));
@@ -473,8 +476,9 @@ WebResponse WebApp::UnlockPage(Context& c) {
 }
 
 WebResponse WebApp::PlayerAddPage(Context& c) {
-    if (!RequireManager(c.pool, QStringLiteral("Only a pool manager can add players.")))
-        return ErrorPage(403, QStringLiteral("Only a pool manager can add players."));
+    const QString managersOnly = QStringLiteral("Only a pool manager can add players.");
+    if (!RequireManager(c.pool, managersOnly))
+        return ErrorPage(403, managersOnly);
     using Field = CPlayerForm::Field;
     const WebRequest& r = c.request;
     const Command command = CommandOf(r);
