@@ -335,35 +335,33 @@ class TestFullSeason : public QObject {
                     ++h.w;
                 }
             }
-            if (w == kPreseason || w == kPreseason + 1 || w == kWeeks) {
-                const QJsonObject standings = show(QStringLiteral("standings"), w);
-                const QJsonArray teams = standings.value(QStringLiteral("Teams")).toArray();
-                QCOMPARE(teams.size(), 32);
-                for (const QJsonValue& v : teams) {
-                    const QJsonObject t = v.toObject();
-                    const Record e = records[t.value(QStringLiteral("TeamAbbrev")).toString()];
-                    const QString who = QStringLiteral("%1, %2").arg(
-                        name, t.value(QStringLiteral("TeamAbbrev")).toString());
-                    QVERIFY2(t.value(QStringLiteral("Win")).toInt() == e.w, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("Loss")).toInt() == e.l, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("Tie")).toInt() == e.t, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("PointsFor")).toInt() == e.pf, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("PointsAgainst")).toInt() == e.pa,
-                             qPrintable(who));
-                }
-                // Eight divisions of four, each listed by record.
-                const QJsonArray divisions = standings.value(QStringLiteral("Divisions")).toArray();
-                QCOMPARE(divisions.size(), 8);
-                for (const QJsonValue& v : divisions) {
-                    const QJsonArray order = v.toObject().value(QStringLiteral("Teams")).toArray();
-                    QCOMPARE(order.size(), 4);
-                    for (int k = 1; k < order.size(); ++k) {
-                        const Record a = records[order[k - 1].toString()];
-                        const Record b = records[order[k].toString()];
-                        const double pa = (a.w + a.t / 2.0) / std::max(1, a.w + a.l + a.t);
-                        const double pb = (b.w + b.t / 2.0) / std::max(1, b.w + b.l + b.t);
-                        QVERIFY(pa > pb || (pa == pb && a.pf >= b.pf));
-                    }
+            // Every week's standings are the records its results and the earlier ones give.
+            const QJsonObject standings = show(QStringLiteral("standings"), w);
+            const QJsonArray teams = standings.value(QStringLiteral("Teams")).toArray();
+            QCOMPARE(teams.size(), 32);
+            for (const QJsonValue& v : teams) {
+                const QJsonObject t = v.toObject();
+                const Record e = records[t.value(QStringLiteral("TeamAbbrev")).toString()];
+                const QString who = QStringLiteral("%1, %2").arg(
+                    name, t.value(QStringLiteral("TeamAbbrev")).toString());
+                QVERIFY2(t.value(QStringLiteral("Win")).toInt() == e.w, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("Loss")).toInt() == e.l, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("Tie")).toInt() == e.t, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("PointsFor")).toInt() == e.pf, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("PointsAgainst")).toInt() == e.pa, qPrintable(who));
+            }
+            // Eight divisions of four, each listed by record.
+            const QJsonArray divisions = standings.value(QStringLiteral("Divisions")).toArray();
+            QCOMPARE(divisions.size(), 8);
+            for (const QJsonValue& v : divisions) {
+                const QJsonArray order = v.toObject().value(QStringLiteral("Teams")).toArray();
+                QCOMPARE(order.size(), 4);
+                for (int k = 1; k < order.size(); ++k) {
+                    const Record a = records[order[k - 1].toString()];
+                    const Record b = records[order[k].toString()];
+                    const double pa = (a.w + a.t / 2.0) / std::max(1, a.w + a.l + a.t);
+                    const double pb = (b.w + b.t / 2.0) / std::max(1, b.w + b.l + b.t);
+                    QVERIFY(pa > pb || (pa == pb && a.pf >= b.pf));
                 }
             }
         }
