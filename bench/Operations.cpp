@@ -412,7 +412,7 @@ Step correctWeek(benchmark::State& state, int players) {
             return std::nullopt;
         enterScores(form, Scenario::LockWeek());
         const Stopwatch watch;
-        const bool corrected = form.CorrectWeek();
+        const bool corrected = form.CorrectWeek().done();
         const double seconds = watch.seconds();
         if (!Check(state, corrected, "CCorrectionForm::CorrectWeek"))
             return std::nullopt;
@@ -437,7 +437,7 @@ Step recorrectWeek(benchmark::State& state, int players) {
         form.ClickTeam(
             1, form.row(1).AwayMarked ? CCorrectionForm::Side::Home : CCorrectionForm::Side::Away);
         const Stopwatch watch;
-        const bool corrected = form.CorrectWeek();
+        const bool corrected = form.CorrectWeek().done();
         const double seconds = watch.seconds();
         if (!Check(state, corrected, "CCorrectionForm::CorrectWeek"))
             return std::nullopt;
