@@ -448,7 +448,7 @@ std::optional<double> checked(bool ok, double seconds) {
 Step lockWeek(benchmark::State& state, int players) {
     return [&state, players](bool first) -> std::optional<double> {
         auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekOpen));
-        CWeek& week = weekOf(*pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(*pool, Scenario::LockWeek());
         CLockWeek lock(*pool);
         if (!Check(state, lock.Load(week), "CLockWeek::Load"))
             return std::nullopt;
@@ -459,7 +459,8 @@ Step lockWeek(benchmark::State& state, int players) {
             return std::nullopt;
         return checked(!first || expect(state,
                                         countOf(*pool, QStringLiteral("select count(*) from Sheet "
-                                                                      "where WeekId = 10")),
+                                                                      "where WeekId = %1")
+                                                           .arg(Scenario::LockWeek())),
                                         players, "sheets after the lock"),
                        seconds);
     };
@@ -480,11 +481,11 @@ void enterScores(CCorrectionForm& form, int weekId) {
 Step correctWeek(benchmark::State& state, int players) {
     return [&state, players](bool first) -> std::optional<double> {
         auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekLocked));
-        CWeek& week = weekOf(*pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(*pool, Scenario::LockWeek());
         CCorrectionForm form(*pool);
         if (!Check(state, form.Load(week), "CCorrectionForm::Load"))
             return std::nullopt;
-        enterScores(form, Scenario::kLockWeek);
+        enterScores(form, Scenario::LockWeek());
         const Stopwatch watch;
         const bool corrected = form.CorrectWeek().done();
         const double seconds = watch.seconds();
@@ -493,7 +494,8 @@ Step correctWeek(benchmark::State& state, int players) {
         return checked(
             !first || expect(state,
                              countOf(*pool, QStringLiteral("select count(*) from YearSheet where "
-                                                           "WeekId = 10 and WeeksPlayed > 0")),
+                                                           "WeekId = %1 and WeeksPlayed > 0")
+                                                .arg(Scenario::LockWeek())),
                              players, "year sheets after the correction"),
             seconds);
     };
@@ -542,8 +544,9 @@ Step loadSortSheets(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         const Stopwatch watch;
         const bool fetched =
             week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
@@ -570,16 +573,18 @@ struct ReportFile {
 // The All Picks report of week 10 as the Reports window runs it (it reloads the week's sheets
 // and sorts them by name), to `file`.
 bool runAllPicks(Pool& pool, ReportFile& report) {
-    CWeek& week = weekOf(pool, Scenario::kLockWeek);
+    CWeek& week = weekOf(pool, Scenario::LockWeek());
     week.m_SheetList = CSheetList();
+    week.m_SheetList.Rows(week.GameRows());
     return AllPicksReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
 }
 
 // The ranking report of week 10 as the Reports window prepares it: the week's sheets and year
 // sheets fetched, the sheets in weekly rank order, the report to `file`.
 bool runRanking(Pool& pool, ReportFile& report) {
-    CWeek& week = weekOf(pool, Scenario::kLockWeek);
+    CWeek& week = weekOf(pool, Scenario::LockWeek());
     week.m_SheetList = CSheetList();
+    week.m_SheetList.Rows(week.GameRows());
     week.m_YearSheetList = CYearSheetList();
     const bool fetched =
         week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
@@ -595,7 +600,7 @@ Step reportStep(benchmark::State& state, int players, std::shared_ptr<ReadPool> 
                 ReportRun run, const char* what, const QString& fileName) {
     return [&state, players, shared, run, what, fileName](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
             return std::nullopt;
         ReportFile report(fileName);
@@ -614,7 +619,7 @@ std::function<QByteArray()> reportBytes(std::shared_ptr<ReadPool> shared, Report
     return [shared, run] {
         Pool& pool = shared->get();
         ReportFile report;
-        if (!EnsureWeekGames(pool, weekOf(pool, Scenario::kLockWeek)) || !run(pool, report))
+        if (!EnsureWeekGames(pool, weekOf(pool, Scenario::LockWeek())) || !run(pool, report))
             throw std::runtime_error("the report for the baseline failed");
         return report.file.data();
     };
@@ -626,8 +631,9 @@ Step rankWindowRows(benchmark::State& state, int players, CRankForm::Kind kind) 
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared, kind](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         week.m_YearSheetList = CYearSheetList();
         CRankForm form(kind, pool);
         const Stopwatch watch;
@@ -648,8 +654,9 @@ Step rankWindowFill(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         ReportState reports;
         FRank window(pool, reports);
         const Stopwatch watch;
@@ -689,13 +696,13 @@ Step switchWeek(benchmark::State& state, int players) {
         auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekOpen));
         pool->Rules.DisplayPercentage(true);
         CSheetForm form(*pool);
-        form.LoadWindow(Scenario::kLockWeek - 1, Scenario::kManagerId);
-        if (!Check(state, form.ShownWeekId() == Scenario::kLockWeek - 1, "LoadWindow"))
+        form.LoadWindow(Scenario::LockWeek() - 1, Scenario::kManagerId);
+        if (!Check(state, form.ShownWeekId() == Scenario::LockWeek() - 1, "LoadWindow"))
             return std::nullopt;
         const Stopwatch watch;
-        form.SelectWeek(Scenario::kLockWeek);
+        form.SelectWeek(Scenario::LockWeek());
         const double seconds = watch.seconds();
-        if (!Check(state, form.ShownWeekId() == Scenario::kLockWeek, "SelectWeek"))
+        if (!Check(state, form.ShownWeekId() == Scenario::LockWeek(), "SelectWeek"))
             return std::nullopt;
         // Every player but the quick-pick players has saved a sheet.
         const int sheets = players - players / Scenario::kQuikPikEvery;
@@ -708,7 +715,6 @@ Step switchWeek(benchmark::State& state, int players) {
 }  // namespace
 
 std::vector<Operation> Operations() {
-    using Scenario::kLockWeek;
     using Scenario::kRecorrectWeek;
     return {
         {"lock_week",
@@ -717,10 +723,10 @@ std::vector<Operation> Operations() {
              // are complete and stay as they are).
              measure(s, lockWeek(s, n), writeBaseline(n, State::LockWeekOpen, [n] {
                          return Writes{{},
-                                       randomSheets(n, kLockWeek, true, false),
+                                       randomSheets(n, Scenario::LockWeek(), true, false),
                                        {},
                                        {},
-                                       {{kSheetsOfWeek, kLockWeek}}};
+                                       {{kSheetsOfWeek, Scenario::LockWeek()}}};
                      }));
          }},
         {"correct_week",
@@ -728,12 +734,12 @@ std::vector<Operation> Operations() {
              // The week's sheets and the year before it read; every sheet of the week written
              // again, a year sheet added per player.
              measure(s, correctWeek(s, n), writeBaseline(n, State::LockWeekLocked, [n] {
-                         return Writes{
-                             randomSheets(n, kLockWeek, true, true),
-                             {},
-                             {},
-                             yearSheets(n, kLockWeek, kLockWeek),
-                             {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek - 1}}};
+                         return Writes{randomSheets(n, Scenario::LockWeek(), true, true),
+                                       {},
+                                       {},
+                                       yearSheets(n, Scenario::LockWeek(), Scenario::LockWeek()),
+                                       {{kSheetsOfWeek, Scenario::LockWeek()},
+                                        {kYearSheetsOfWeek, Scenario::LockWeek() - 1}}};
                      }));
          }},
         {"recorrect_week5",
@@ -754,8 +760,9 @@ std::vector<Operation> Operations() {
          }},
         {"load_sort_sheets",
          [](benchmark::State& s, int n) {
-             measure(s, loadSortSheets(s, n),
-                     readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, kLockWeek}}));
+             measure(
+                 s, loadSortSheets(s, n),
+                 readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, Scenario::LockWeek()}}));
          }},
         {"all_picks_report",
          [](benchmark::State& s, int n) {
@@ -764,47 +771,52 @@ std::vector<Operation> Operations() {
                  s,
                  reportStep(s, n, pool, runAllPicks, "AllPicksReport",
                             QStringLiteral("ALLPIX.TXT")),
-                 reportBaseline(n, {{kSheetsOfWeek, kLockWeek}}, QStringLiteral("ALLPIX-raw.TXT"),
-                                reportBytes(pool, runAllPicks)));
+                 reportBaseline(n, {{kSheetsOfWeek, Scenario::LockWeek()}},
+                                QStringLiteral("ALLPIX-raw.TXT"), reportBytes(pool, runAllPicks)));
          }},
         {"ranking_report",
          [](benchmark::State& s, int n) {
              auto pool = std::make_shared<ReadPool>(n);
              measure(s,
                      reportStep(s, n, pool, runRanking, "RankReport", QStringLiteral("RANK.TXT")),
-                     reportBaseline(n, {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}},
+                     reportBaseline(n,
+                                    {{kSheetsOfWeek, Scenario::LockWeek()},
+                                     {kYearSheetsOfWeek, Scenario::LockWeek()}},
                                     QStringLiteral("RANK-raw.TXT"), reportBytes(pool, runRanking)));
          }},
         {"rank_window_rows",
          [](benchmark::State& s, int n) {
              measure(s, rankWindowRows(s, n, CRankForm::Kind::Weekly),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
         {"year_rank_window_rows",
          [](benchmark::State& s, int n) {
              measure(s, rankWindowRows(s, n, CRankForm::Kind::Yearly),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
 #ifdef GAV_BENCH_GUI
         {"rank_window_fill",
          [](benchmark::State& s, int n) {
              measure(s, rankWindowFill(s, n),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
 #endif
         {"switch_week",
          [](benchmark::State& s, int n) {
              // The week's sheets, games and NFL standings, read once.
-             measure(
-                 s, switchWeek(s, n),
-                 readBaseline(n, State::LockWeekOpen,
-                              {{kSheetsOfWeek, kLockWeek},
-                               {"SELECT * FROM Game WHERE WeekId = ? ORDER BY GameId", kLockWeek},
-                               {"SELECT * FROM TeamStandings WHERE WeekId <= ? ORDER BY TeamId",
-                                kLockWeek}}));
+             measure(s, switchWeek(s, n),
+                     readBaseline(n, State::LockWeekOpen,
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {"SELECT * FROM Game WHERE WeekId = ? ORDER BY GameId",
+                                    Scenario::LockWeek()},
+                                   {"SELECT * FROM TeamStandings WHERE WeekId <= ? ORDER BY TeamId",
+                                    Scenario::LockWeek()}}));
          }},
         {"open_pool",
          [](benchmark::State& s, int n) {

@@ -11,6 +11,7 @@
 #include "app/PlayerForm.h"
 #include "app/StartWeek.h"
 #include "base/Globals.h"
+#include "base/Outcome.h"
 #include "model/CPlayer.h"
 #include "model/CWeek.h"
 #include "model/Pool.h"
@@ -23,20 +24,6 @@ namespace {
 const QString kPost = QStringLiteral("POST");
 
 // The forms' commands, each run from this one place (their results may become outcomes).
-bool RunSpreadsOk(CSpreadsForm& form) {
-    return static_cast<bool>(form.Ok());
-}
-bool RunCorrectionOk(CCorrectionForm& form) {
-    return static_cast<bool>(form.Ok());
-}
-bool RunUnlock(Pool& pool, CWeek& week) {
-    return static_cast<bool>(UnlockWeek(pool, week));
-}
-// True when OK stored the player; the form's Saved() then tells whether it closes.
-bool RunPlayerOk(CPlayerForm& form) {
-    return static_cast<bool>(form.Ok());
-}
-
 QString Hidden(const QString& name, const QString& value) {
     return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
         .arg(Html::Escape(name), Html::Escape(value));
@@ -103,10 +90,12 @@ QString Notices(const WebPrompts& prompts, int status, const QString& done = {})
 
 // The status of a command that was run: 200 when it was done, asks a question or stopped at a
 // No, 500 after an error, 409 when it was refused (a refusal always says why).
-int StatusOf(bool done, const WebPrompts& prompts) {
-    if (done || !prompts.Pending().isEmpty() || prompts.Notices().isEmpty())
+// The HTTP status of a page after a form's OK: a question waiting on the page or a No to one is
+// no error; a refusal is a conflict with the pool's state, a failure the server's own.
+int StatusOf(const Outcome& outcome, const WebPrompts& prompts) {
+    if (outcome.done() || !prompts.Pending().isEmpty() || outcome.declined())
         return 200;
-    return prompts.HasError() ? 500 : 409;
+    return outcome.failed() ? 500 : 409;
 }
 
 WebResponse PageResponse(int status, const QString& title, const QString& nav,
@@ -312,8 +301,9 @@ WebResponse WebApp::SpreadsPage(Context& c) {
         if (!c.pool.Rules.Spread()) {
             code = 409;
         } else {
-            saved = RunSpreadsOk(form);
-            code = StatusOf(saved, prompts);
+            const Outcome ok = form.Ok();
+            saved = ok.done();
+            code = StatusOf(ok, prompts);
         }
     }
     QString main =
@@ -388,13 +378,13 @@ WebResponse WebApp::CorrectPage(Context& c) {
         if (c.request.Has(QStringLiteral("wt")))
             RestoreCorrection(form, c.request);
         if (command.action == QLatin1String("correct")) {
-            const bool corrected = RunCorrectionOk(form);
+            const Outcome corrected = form.Ok();
             // As the window: the ranking of the corrected week follows (the year's winners
             // when the season's last week is done).
-            if (corrected)
+            if (corrected.done())
                 return Redirect(form.YearOver() ? QStringLiteral("/winners")
                                                 : QStringLiteral("/rank?week=%1").arg(weekId));
-            code = StatusOf(false, prompts);
+            code = StatusOf(corrected, prompts);
         } else if (command.action != QLatin1String("apply")) {
             return ErrorPage(400, QStringLiteral("Unknown command."));
         }
@@ -453,8 +443,9 @@ WebResponse WebApp::UnlockPage(Context& c) {
     int code = 200;
     bool unlocked = false;
     if (c.request.method == kPost) {
-        unlocked = RunUnlock(c.pool, *week);
-        code = StatusOf(unlocked, c.prompts);
+        const Outcome ok = UnlockWeek(c.pool, *week);
+        unlocked = ok.done();
+        code = StatusOf(ok, c.prompts);
     }
     const qint16 status = week->WeekStatus();
     const bool offered = status == WeekStatusCode::Locked || status == WeekStatusCode::Correcting ||
@@ -505,7 +496,7 @@ WebResponse WebApp::PlayerAddPage(Context& c) {
             form.SetManager(r.Has(QStringLiteral("manager")));
             // The question after the save is shown, and its answer handled, by this page: the
             // player is stored already when it is asked.
-            const bool stored = RunPlayerOk(form);
+            const Outcome stored = form.Ok();
             if (form.PlayersAdded) {
                 added = QStringLiteral("%1 has been added.")
                             .arg(TeamText(form.m_Player ? form.m_Player->FirstName() : QString(),
@@ -588,11 +579,12 @@ WebResponse WebApp::PasswordPage(Context& c) {
             form.Display();
             form.SetText(Field::Password, password);
             form.SetText(Field::VerPwd, r.Param(QStringLiteral("verify")));
-            if (RunPlayerOk(form) && form.Saved())
+            const Outcome ok = form.Ok();
+            if (ok.done() && form.Saved())
                 done = QStringLiteral("The password of %1 has been set.")
                            .arg(TeamText(form.m_Player->FirstName(), form.m_Player->LastName()));
             else
-                code = StatusOf(false, c.prompts);
+                code = StatusOf(ok, c.prompts);
         }
     }
     const QString main =

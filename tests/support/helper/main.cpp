@@ -645,11 +645,10 @@ int fileMenu(const Args& args, qint16 action) {
     CDBUtil util(copy.pool);
     util.Action = action;
     started();
-    util.FormLoad();
+    const bool done = util.FormLoad().done();
     if (action == CDBUtil::Backup)
-        return outcome(copy.answers.last == QLatin1String("Database backup successful."),
-                       "backed up", "not backed up");
-    return outcome(util.Restored(), "restored", "not restored");
+        return outcome(done, "backed up", "not backed up");
+    return outcome(done && util.Restored(), "restored", "not restored");
 }
 
 int repairFile(const Args& args) {
