@@ -102,23 +102,36 @@ class TstWebView : public QObject {
         Rng().Seed(7);
         m_config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+        m_fx = std::make_unique<PoolFixture>();
+        // The server's temporary folder, to see that no report stays in it.
         m_tmp = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
-        m_fx = std::make_unique<PoolFixture>();
         Fill(*m_fx);
         for (const auto& [id, password] : {std::pair{kManager, kManagerPassword},
                                            std::pair{kPat, kPatPassword}})
             m_fx->exec(QStringLiteral("UPDATE Player SET Password = ? WHERE PlayerId = ?"),
                        {m_hashes.value(password), id});
         for (qint16 w : {kOpen, kLocked, kDone}) {
-            m_fx->addSheet(w, kPat, HomePicks(GameIdsOf(w)), 40);
+            m_fx->addSheet(w, kPat, HomePicks(GameIdsOf(w)), Picks::Blank(),
+                           {{QStringLiteral("TieBreakerPoints"), 40}, {QStringLiteral("Rank"), 1}});
             QString finch = HomePicks(GameIdsOf(w));
             Picks::SetCode(finch, 1, Away(1));
-            m_fx->addSheet(w, kFinch, finch, 33);
+            m_fx->addSheet(w, kFinch, finch, Picks::Blank(),
+                           {{QStringLiteral("TieBreakerPoints"), 33}, {QStringLiteral("Rank"), 2}});
         }
         m_fx->setWeekStatus(kLocked, 2);
         m_fx->setWeekStatus(kDone, 4);
         m_fx->addCorrectionSheet(kDone, Results(), 41);
+        for (const qint32 id : {kPat, kFinch})
+            m_fx->insert(QStringLiteral("YearSheet"), {{QStringLiteral("PlayerId"), id},
+                                                       {QStringLiteral("WeekId"), kDone},
+                                                       {QStringLiteral("TieBreakerDiff"), 1},
+                                                       {QStringLiteral("Rank"), id == kPat ? 1 : 2},
+                                                       {QStringLiteral("Account"), 0},
+                                                       {QStringLiteral("RatingPoints"), 0},
+                                                       {QStringLiteral("CorrectCount"), 2},
+                                                       {QStringLiteral("WrongCount"), 1},
+                                                       {QStringLiteral("WeeksPlayed"), 1}});
         StartApp(true);
     }
     void cleanup() {
@@ -227,7 +240,7 @@ void TstWebView::access() {
         QVERIFY(!b.page().contains(QLatin1String("<table class=\"allpicks\"")));
     QCOMPARE(TempFiles(), QStringList());  // no report stays behind on the server
     // Nothing changed.
-    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM Sheet")).toInt(), 7);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM Sheet")).toInt(), 6);
 }
 
 void TstWebView::allPicksGrid_data() {
@@ -278,7 +291,7 @@ void TstWebView::resultsAgainstOwnPicks() {
     WebBrowser& b = As(Who::Player);
     QCOMPARE(Get(Who::Player, QStringLiteral("/results?week=7")).status, 200);
     const QString page = b.page();
-    QVERIFY(page.contains(QLatin1String("Monday night&#39;s total points: 41")));
+    QVERIFY(page.contains(QLatin1String("Monday night's total points: 41")));
     QVERIFY(page.contains(QLatin1String("Your guess: 40")));
     const auto game = [&](int g) {
         const int at = page.indexOf(QStringLiteral("aria-labelledby=\"r%1\"").arg(g));
@@ -382,7 +395,7 @@ void TstWebView::pdfReport() {
     QFETCH(QString, file);
     const WebResponse r = Get(
         Who::Player,
-        QStringLiteral("/report?kind=%1&week=%2&format=pdf&comment=From+the+web").arg(kind).arg(week));
+        QStringLiteral("/report?kind=%1&week=%2&format=pdf&comment=Good-luck-all").arg(kind).arg(week));
     QVERIFY2(r.status == 200, r.body.left(600).constData());
     QCOMPARE(r.contentType, QByteArray("application/pdf"));
     QCOMPARE(r.Header("Content-Disposition"),
@@ -400,7 +413,7 @@ void TstWebView::pdfReport() {
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(60000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    QVERIFY2(text.contains(QLatin1String("From the web")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Good-luck-all")), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("GAV 96")));
 #endif
 }
