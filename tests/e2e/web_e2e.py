@@ -6,7 +6,9 @@ rating, gives the Monday night total and saves. The stored sheet must equal what
 own save of the same entries stores (gavctl sheet save, into a second pool made the same way).
 Then the manager locks the week with gavctl, and the page, loaded before the lock, refuses the
 late save with the program's message; Pat's requests for the manager's lock page and lock are
-refused (403) and the week stays as it was.
+refused (403) and the week stays as it was. Once the manager has entered results, Pat opens the
+All Picks grid and the results through the header's links and downloads the All Picks report as
+a PDF file.
 
 usage: web_e2e.py GAVCTL GAVWEB [SCREENSHOT_DIR]
 With SCREENSHOT_DIR, every page is photographed at 390x844 and 1280x800 into it.
@@ -285,6 +287,48 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
         wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "main h1")))
         check(text in driver.find_element(By.CSS_SELECTOR, "main h1").text, f"the {name} page")
         shots.take(name)
+
+    # Results for most games (a tie among them, two not in yet), then Pat's view of the week.
+    results = os.path.join(os.path.dirname(web_pool), "results.csv")
+    with open(results, "w") as f:
+        f.write("GameId,AwayScore,HomeScore,Mark\n")
+        for i, g in enumerate(games[:-2]):
+            away, home = (17, 17) if i == 2 else (10 + i, 20) if i % 2 else (24, 3 + i)
+            f.write(f"{g['GameId']},{away},{home},\n")
+    gavctl(web_pool, "week", "correct", str(WEEK), "--results", results, "--yes",
+           password=MANAGER_PW, as_player=1)
+    driver.find_element(By.CSS_SELECTOR, "form.logout button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "player")))
+    Select(driver.find_element(By.ID, "player")).select_by_visible_text("Player,Pat")
+    driver.find_element(By.ID, "password").send_keys(PAT_PW)
+    driver.find_element(By.CSS_SELECTOR, "form.login button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "sheet")))
+    driver.get(f"{base}/sheet?week={WEEK}")
+    driver.find_element(By.LINK_TEXT, "All Picks").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "table.allpicks")))
+    mine = driver.find_element(By.CSS_SELECTOR, "table.allpicks tr.me")
+    check(mine.find_element(By.TAG_NAME, "th").text == "Player,Pat", "All Picks shows Pat's row")
+    marks = [c.text for c in mine.find_elements(By.TAG_NAME, "td")][:2 * len(ids)]
+    check(len([m for m in marks if m]) == len(ids), "one mark a game in Pat's row")
+    shots.take("allpicks")
+    driver.find_element(By.LINK_TEXT, "Results").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "section.result")))
+    check("Tie" in driver.page_source and "No result yet" in driver.page_source,
+          "the results page shows the correction sheet")
+    shots.take("results")
+    driver.find_element(By.LINK_TEXT, "Reports").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "form.reports")))
+    shots.take("reports")
+    downloads = os.path.join(os.path.dirname(web_pool), "downloads")
+    os.makedirs(downloads)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": downloads})
+    Select(driver.find_element(By.ID, "kind")).select_by_value("allpicks")
+    click(driver, "form.reports button[value=pdf]")
+    pdf = os.path.join(downloads, "ALLPIX01.pdf")
+    WebDriverWait(driver, 60).until(lambda d: os.path.exists(pdf))
+    with open(pdf, "rb") as f:
+        check(f.read(5) == b"%PDF-", "the All Picks report downloads as ALLPIX01.pdf")
 
 
 if __name__ == "__main__":
