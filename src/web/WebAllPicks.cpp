@@ -86,9 +86,11 @@ WebResponse WebApp::AllPicksPage(Context& c) {
                               Html::Escape(line.mid(at + club, club).trimmed()));
         }
         const qint16 tie = sheet->TieBreakerPoints();
-        rows += QStringLiteral("<tr%1><th scope=\"row\">%2</th>%3<td>%4</td><td>%5</td></tr>")
-                    .arg(sheet->PlayerId() == me ? QStringLiteral(" class=\"me\"") : QString(),
-                         Html::Escape(player ? player->FullName() : QString()), cells,
+        const QString name = Html::Escape(player ? player->FullName() : QString());
+        rows += QStringLiteral(
+                    "<tr%1><th scope=\"row\" title=\"%2\">%2</th>%3<td>%4</td><td>%5</td></tr>")
+                    .arg(sheet->PlayerId() == me ? QStringLiteral(" class=\"me\"") : QString(), name,
+                         cells,
                          tie == kEmptyMarker ? QString() : QString::number(tie),
                          sheet->Rank() ? QString::number(sheet->Rank()) : QString());
     }
@@ -105,7 +107,7 @@ WebResponse WebApp::AllPicksPage(Context& c) {
         main += QStringLiteral("<p>Nobody has a sheet for this week.</p>");
     } else {
         main += QStringLiteral(
-                    "<div class=\"scroll\"><table class=\"allpicks\"><caption>%1 - %2</caption>"
+                    "<div class=\"scroll\"><table class=\"allpicks\"><caption class=\"sr-only\">%1 - %2</caption>"
                     "<thead><tr><th scope=\"col\" rowspan=\"2\">Player</th>%3"
                     "<th scope=\"col\" rowspan=\"2\">Mon Points</th>"
                     "<th scope=\"col\" rowspan=\"2\">Rank</th></tr><tr>%4</tr></thead>"

@@ -238,6 +238,15 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
     check(sheet_of(web_pool, pat) == stored, "No keeps the stored sheet")
     tap(driver, wait, ids[2], sides[ids[2]])
 
+    # Another player, with a long name, saves his sheet with gavctl: All Picks has two rows.
+    finch = int(gavctl(web_pool, "player", "add", "--first", "Bartholomew Quincy",
+                       "--last", "Finch-Worthington", password=MANAGER_PW, as_player=1,
+                       new_password="finch").strip())
+    gavctl(web_pool, "sheet", "save", "--week", str(WEEK), "--player", str(finch), "--picks",
+           ",".join(f"{g['GameId']}:{g['AwayId']}" for g in games), "--ratings",
+           ",".join(f"{g}:{i + 1}" for i, g in enumerate(reversed(ids))), "--tiebreaker", "44",
+           "--yes", password="finch", as_player=finch)
+
     # The manager locks the week meanwhile; the page still shows the open week.
     gavctl(web_pool, "week", "lock", str(WEEK), "--yes", password=MANAGER_PW, as_player=1)
     click(driver, "button[value=save]")

@@ -267,17 +267,17 @@ void TstWebView::allPicksGrid() {
     QVERIFY(page.contains(ratings ? QLatin1String("All Picks with Confidence Rating Points")
                                   : QLatin1String("<h1>All Picks <span")));
     // The players by name, Finch before Player; each row a player's picks.
-    const int finch = page.indexOf(QLatin1String("<th scope=\"row\">Finch,Bartholomew Q.</th>"));
-    const int pat = page.indexOf(QLatin1String("<tr class=\"me\"><th scope=\"row\">Player,Pat</th>"));
+    const int finch = page.indexOf(QLatin1String("<th scope=\"row\" title=\"Finch,Bartholomew Q.\">Finch,Bartholomew Q.</th>"));
+    const int pat = page.indexOf(QLatin1String("<tr class=\"me\"><th scope=\"row\" title=\"Player,Pat\">Player,Pat</th>"));
     QVERIFY2(finch > 0 && pat > finch, qPrintable(page));
     const QString mark = ratings ? QStringLiteral("12") : QStringLiteral("x");
     const QString other = ratings ? QStringLiteral("1") : QStringLiteral("x");
     // Game 1: Finch away, Pat home; game 2 both home.
-    QVERIFY(page.mid(finch).startsWith(QStringLiteral("<th scope=\"row\">Finch,Bartholomew Q.</th>"
+    QVERIFY(page.mid(finch).startsWith(QStringLiteral("<th scope=\"row\" title=\"Finch,Bartholomew Q.\">Finch,Bartholomew Q.</th>"
                                                       "<td>%1</td><td class=\"home\"></td>"
                                                       "<td></td><td class=\"home\">%2</td>")
                                            .arg(mark, other)));
-    QVERIFY(page.mid(pat).contains(QStringLiteral("<th scope=\"row\">Player,Pat</th><td></td>"
+    QVERIFY(page.mid(pat).contains(QStringLiteral("<th scope=\"row\" title=\"Player,Pat\">Player,Pat</th><td></td>"
                                                   "<td class=\"home\">%1</td>")
                                        .arg(mark)));
     // The clubs above their columns, the Monday night game last, then the guesses.
