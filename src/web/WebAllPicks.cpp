@@ -109,7 +109,7 @@ WebResponse WebApp::AllPicksPage(Context& c) {
         main += QStringLiteral(
                     "<div class=\"scroll\"><table class=\"allpicks\"><caption class=\"sr-only\">%1 - %2</caption>"
                     "<thead><tr><th scope=\"col\" rowspan=\"2\">Player</th>%3"
-                    "<th scope=\"col\" rowspan=\"2\">Mon Points</th>"
+                    "<th scope=\"col\" rowspan=\"2\">Mon<br>Points</th>"
                     "<th scope=\"col\" rowspan=\"2\">Rank</th></tr><tr>%4</tr></thead>"
                     "<tbody>%5</tbody></table></div>")
                     .arg(Html::Escape(title), Html::Escape(week.WeekName()), games, clubs, rows);
