@@ -99,7 +99,8 @@ QString ReadOnlyReason(const CSheetForm& form, bool own) {
 QString TeamButton(const CSheetForm::Row& row, int g, Side side, bool enabled,
                    const CTeamList& teams) {
     const CSheetForm::Team& t = side == Side::Away ? row.Away : row.Home;
-    const QString helmet = PageParts::HelmetImage(teams.ItemById(t.TeamId).get(), side == Side::Away);
+    const QString helmet =
+        PageParts::HelmetImage(teams.ItemById(t.TeamId).get(), side == Side::Away);
     const bool picked = row.Picked == side;
     QString extra;
     if (!t.Record.isEmpty())

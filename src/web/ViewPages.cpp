@@ -60,9 +60,9 @@ WebResponse WebApp::RankPage(Context& c, bool yearly) {
                      .arg(i)
                      .arg(i == form.SortIndex() ? QStringLiteral(" selected") : QString(),
                           Html::Escape(form.SortEntries().at(i).text));
-    QString main =
-        QStringLiteral("<h1>%1 <span class=\"sub\">%2</span></h1>%3")
-            .arg(Html::Escape(form.Caption()), Html::Escape(week->WeekName()), PageParts::Notices(c.prompts));
+    QString main = QStringLiteral("<h1>%1 <span class=\"sub\">%2</span></h1>%3")
+                       .arg(Html::Escape(form.Caption()), Html::Escape(week->WeekName()),
+                            PageParts::Notices(c.prompts));
     main += QStringLiteral(
                 "<form method=\"get\" action=\"%1\" class=\"choose\">"
                 "<input type=\"hidden\" name=\"week\" value=\"%2\">"

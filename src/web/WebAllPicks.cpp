@@ -68,10 +68,11 @@ WebResponse WebApp::AllPicksPage(Context& c) {
                      .arg(game->GameId() == week.GameRows() ? QStringLiteral("Mon")
                                                             : QString::number(game->GameId()));
         clubs += QStringLiteral(
-                     "<th scope=\"col\" class=\"club\"><abbr title=\"%1\">%2</abbr></th>"
-                     "<th scope=\"col\" class=\"club home\"><abbr title=\"%3\">%4</abbr></th>")
+                     "<th scope=\"col\" class=\"club\">%5<abbr title=\"%1\">%2</abbr></th>"
+                     "<th scope=\"col\" class=\"club home\">%6<abbr title=\"%3\">%4</abbr></th>")
                      .arg(Html::Escape(TeamName(away)), Abbrev(away), Html::Escape(TeamName(home)),
-                          Abbrev(home));
+                          Abbrev(home), PageParts::HelmetImage(away, true),
+                          PageParts::HelmetImage(home, false));
     }
     QString rows;
     const qint32 me = c.session.playerId;
@@ -89,9 +90,8 @@ WebResponse WebApp::AllPicksPage(Context& c) {
         const QString name = Html::Escape(player ? player->FullName() : QString());
         rows += QStringLiteral(
                     "<tr%1><th scope=\"row\" title=\"%2\">%2</th>%3<td>%4</td><td>%5</td></tr>")
-                    .arg(sheet->PlayerId() == me ? QStringLiteral(" class=\"me\"") : QString(), name,
-                         cells,
-                         tie == kEmptyMarker ? QString() : QString::number(tie),
+                    .arg(sheet->PlayerId() == me ? QStringLiteral(" class=\"me\"") : QString(),
+                         name, cells, tie == kEmptyMarker ? QString() : QString::number(tie),
                          sheet->Rank() ? QString::number(sheet->Rank()) : QString());
     }
     const QString title = pool.Rules.ConRating()
@@ -107,7 +107,8 @@ WebResponse WebApp::AllPicksPage(Context& c) {
         main += QStringLiteral("<p>Nobody has a sheet for this week.</p>");
     } else {
         main += QStringLiteral(
-                    "<div class=\"scroll\"><table class=\"allpicks\"><caption class=\"sr-only\">%1 - %2</caption>"
+                    "<div class=\"scroll\"><table class=\"allpicks\"><caption class=\"sr-only\">%1 "
+                    "- %2</caption>"
                     "<thead><tr><th scope=\"col\" rowspan=\"2\">Player</th>%3"
                     "<th scope=\"col\" rowspan=\"2\">Mon<br>Points</th>"
                     "<th scope=\"col\" rowspan=\"2\">Rank</th></tr><tr>%4</tr></thead>"
@@ -155,14 +156,14 @@ WebResponse WebApp::ResultsPage(Context& c) {
         if (result == kTieMarker)
             outcome = QStringLiteral("Tie");
         else if (result == game->AwayId() || result == game->HomeId())
-            outcome = QStringLiteral("Winner: ") +
-                      TeamName(result == game->AwayId() ? away : home);
+            outcome = QStringLiteral("Winner: ") + TeamName(result == game->AwayId() ? away : home);
         else
             outcome = QStringLiteral("No result yet");
         QString mark;
         if (pick != kEmptyMarker && result != kEmptyMarker && result != kTieMarker)
-            mark = pick == result ? QStringLiteral(" <span class=\"correct\">&#10003; correct</span>")
-                                  : QStringLiteral(" <span class=\"wrong\">wrong</span>");
+            mark = pick == result
+                       ? QStringLiteral(" <span class=\"correct\">&#10003; correct</span>")
+                       : QStringLiteral(" <span class=\"wrong\">wrong</span>");
         games += QStringLiteral(
                      "<section class=\"game result\" aria-labelledby=\"r%1\"><h2 id=\"r%1\">%2"
                      "</h2><div class=\"teams\">%3<span class=\"at\" aria-hidden=\"true\">at"

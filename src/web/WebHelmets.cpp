@@ -15,7 +15,8 @@ namespace {
 // A grey shell facing right in a 120 x 96 box (mirrored for the home side) with a face mask and
 // the letters on it, as the windows draw a plain helmet.
 QByteArray PlainHelmet(bool away, const QString& letters) {
-    const QString mirror = away ? QString() : QStringLiteral(" transform=\"translate(120 0) scale(-1 1)\"");
+    const QString mirror =
+        away ? QString() : QStringLiteral(" transform=\"translate(120 0) scale(-1 1)\"");
     return QStringLiteral(
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"96\" "
                "viewBox=\"0 0 120 96\"><g%1><path fill=\"#8a929c\" stroke=\"#3a3f46\" "

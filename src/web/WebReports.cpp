@@ -28,9 +28,9 @@ const QString kNoPdf = QStringLiteral(
 
 // The reports by the names the addresses use (those of gavctl report), in the window's order.
 const QStringList& KindNames() {
-    static const QStringList names = {
-        QStringLiteral("allpicks"),   QStringLiteral("blank"),       QStringLiteral("player"),
-        QStringLiteral("correction"), QStringLiteral("touchedbase"), QStringLiteral("rank")};
+    static const QStringList names = {QStringLiteral("allpicks"),    QStringLiteral("blank"),
+                                      QStringLiteral("player"),      QStringLiteral("correction"),
+                                      QStringLiteral("touchedbase"), QStringLiteral("rank")};
     return names;
 }
 
@@ -84,9 +84,10 @@ WebResponse WebApp::ReportsPage(Context& c) {
     QString kinds, list;
     for (int i = 0; i < entries.size(); ++i) {
         const QString refusal = ReportRefusal(static_cast<ReportKind>(i), *week);
-        kinds += QStringLiteral("<option value=\"%1\"%2>%3</option>")
-                     .arg(KindNames().at(i), refusal.isEmpty() ? QString() : QStringLiteral(" disabled"),
-                          Html::Escape(entries.at(i)));
+        kinds +=
+            QStringLiteral("<option value=\"%1\"%2>%3</option>")
+                .arg(KindNames().at(i), refusal.isEmpty() ? QString() : QStringLiteral(" disabled"),
+                     Html::Escape(entries.at(i)));
         list += QStringLiteral("<li>%1: %2</li>")
                     .arg(Html::Escape(entries.at(i)),
                          refusal.isEmpty() ? QStringLiteral("ready") : Html::Escape(refusal));
@@ -95,11 +96,11 @@ WebResponse WebApp::ReportsPage(Context& c) {
     for (const ComboEntry& e : form.PlayerEntries()) {
         if (!form.PlayerListEnabled() && e.itemData != c.session.playerId)
             continue;  // another player's sheet is not his to see yet
-        players += QStringLiteral("<option value=\"%1\"%2>%3</option>")
-                       .arg(e.itemData)
-                       .arg(e.itemData == c.session.playerId ? QStringLiteral(" selected")
-                                                             : QString(),
-                            Html::Escape(e.text));
+        players +=
+            QStringLiteral("<option value=\"%1\"%2>%3</option>")
+                .arg(e.itemData)
+                .arg(e.itemData == c.session.playerId ? QStringLiteral(" selected") : QString(),
+                     Html::Escape(e.text));
     }
     const bool pdf = static_cast<bool>(m_config.pdfPrinters);
     QString main = QStringLiteral("<h1>Reports <span class=\"sub\">%1</span></h1>")
@@ -168,7 +169,8 @@ WebResponse WebApp::ReportDownload(Context& c) {
     const QString download = pdf ? name.chopped(4) + QStringLiteral(".pdf") : name;
     QTemporaryDir dir;
     if (!dir.isValid())
-        return ErrorPage(500, QStringLiteral("The report cannot be made: %1").arg(dir.errorString()));
+        return ErrorPage(500,
+                         QStringLiteral("The report cannot be made: %1").arg(dir.errorString()));
     const QString file = dir.filePath(download);
     const Outcome outcome = [&] {
         std::unique_lock<std::mutex> oneAtATime(g_pdfMutex, std::defer_lock);

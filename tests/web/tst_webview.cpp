@@ -39,8 +39,8 @@ QString Results() {
 // The query of an address ("/report?kind=rank&week=7") as request fields.
 Fields Query(const QString& path) {
     Fields f;
-    for (const QString& kv : path.section(QLatin1Char('?'), 1).split(QLatin1Char('&'),
-                                                                       Qt::SkipEmptyParts))
+    for (const QString& kv :
+         path.section(QLatin1Char('?'), 1).split(QLatin1Char('&'), Qt::SkipEmptyParts))
         f[kv.section(QLatin1Char('='), 0, 0)] << kv.section(QLatin1Char('='), 1);
     return f;
 }
@@ -107,8 +107,8 @@ class TstWebView : public QObject {
         m_tmp = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
         Fill(*m_fx);
-        for (const auto& [id, password] : {std::pair{kManager, kManagerPassword},
-                                           std::pair{kPat, kPatPassword}})
+        for (const auto& [id, password] :
+             {std::pair{kManager, kManagerPassword}, std::pair{kPat, kPatPassword}})
             m_fx->exec(QStringLiteral("UPDATE Player SET Password = ? WHERE PlayerId = ?"),
                        {m_hashes.value(password), id});
         for (qint16 w : {kOpen, kLocked, kDone}) {
@@ -200,12 +200,12 @@ void TstWebView::access_data() {
         "/report?kind=correction&week=6&format=text", 403);
     row("player: correction sheet, finished week", Who::Player, get,
         "/report?kind=correction&week=7&format=text", 200);
-    row("manager: ranking, locked week", Who::Manager, get,
-        "/report?kind=rank&week=6&format=text", 403);
-    row("player: ranking, finished week", Who::Player, get,
-        "/report?kind=rank&week=7&format=text", 200);
-    row("player: blank sheet, open week", Who::Player, get,
-        "/report?kind=blank&week=5&format=text", 200);
+    row("manager: ranking, locked week", Who::Manager, get, "/report?kind=rank&week=6&format=text",
+        403);
+    row("player: ranking, finished week", Who::Player, get, "/report?kind=rank&week=7&format=text",
+        200);
+    row("player: blank sheet, open week", Who::Player, get, "/report?kind=blank&week=5&format=text",
+        200);
     row("player: no such report", Who::Player, get, "/report?kind=secret&week=5&format=text", 400);
     row("player: no such format", Who::Player, get, "/report?kind=blank&week=5&format=doc", 400);
     row("player: no such week", Who::Player, get, "/report?kind=blank&week=0&format=text", 404);
@@ -216,8 +216,8 @@ void TstWebView::access_data() {
     row("player: no such helmet", Who::Player, get, "/helmets/away_31.svg", 404);
     row("player: a helmet outside", Who::Player, get, "/helmets/../web/style.css", 404);
     row("player: a plain helmet", Who::Player, get, "/helmets/plain_home_T7.svg", 200);
-    row("player: a plain helmet with markup", Who::Player, get,
-        "/helmets/plain_home_%3Cb%3E.svg", 404);
+    row("player: a plain helmet with markup", Who::Player, get, "/helmets/plain_home_%3Cb%3E.svg",
+        404);
 }
 
 void TstWebView::access() {
@@ -267,21 +267,28 @@ void TstWebView::allPicksGrid() {
     QVERIFY(page.contains(ratings ? QLatin1String("All Picks with Confidence Rating Points")
                                   : QLatin1String("<h1>All Picks <span")));
     // The players by name, Finch before Player; each row a player's picks.
-    const int finch = page.indexOf(QLatin1String("<th scope=\"row\" title=\"Finch,Bartholomew Q.\">Finch,Bartholomew Q.</th>"));
-    const int pat = page.indexOf(QLatin1String("<tr class=\"me\"><th scope=\"row\" title=\"Player,Pat\">Player,Pat</th>"));
+    const int finch = page.indexOf(QLatin1String(
+        "<th scope=\"row\" title=\"Finch,Bartholomew Q.\">Finch,Bartholomew Q.</th>"));
+    const int pat = page.indexOf(
+        QLatin1String("<tr class=\"me\"><th scope=\"row\" title=\"Player,Pat\">Player,Pat</th>"));
     QVERIFY2(finch > 0 && pat > finch, qPrintable(page));
     const QString mark = ratings ? QStringLiteral("12") : QStringLiteral("x");
     const QString other = ratings ? QStringLiteral("1") : QStringLiteral("x");
     // Game 1: Finch away, Pat home; game 2 both home.
-    QVERIFY(page.mid(finch).startsWith(QStringLiteral("<th scope=\"row\" title=\"Finch,Bartholomew Q.\">Finch,Bartholomew Q.</th>"
-                                                      "<td>%1</td><td class=\"home\"></td>"
-                                                      "<td></td><td class=\"home\">%2</td>")
-                                           .arg(mark, other)));
-    QVERIFY(page.mid(pat).contains(QStringLiteral("<th scope=\"row\" title=\"Player,Pat\">Player,Pat</th><td></td>"
-                                                  "<td class=\"home\">%1</td>")
-                                       .arg(mark)));
+    QVERIFY(page.mid(finch).startsWith(
+        QStringLiteral("<th scope=\"row\" title=\"Finch,Bartholomew Q.\">Finch,Bartholomew Q.</th>"
+                       "<td>%1</td><td class=\"home\"></td>"
+                       "<td></td><td class=\"home\">%2</td>")
+            .arg(mark, other)));
+    QVERIFY(page.mid(pat).contains(
+        QStringLiteral("<th scope=\"row\" title=\"Player,Pat\">Player,Pat</th><td></td>"
+                       "<td class=\"home\">%1</td>")
+            .arg(mark)));
     // The clubs above their columns, the Monday night game last, then the guesses.
-    QVERIFY(page.contains(QLatin1String("<abbr title=\"City 2 Team 2\">T2</abbr>")));
+    QVERIFY(page.contains(QLatin1String(
+        "<th scope=\"col\" class=\"club\"><img class=\"helmet\" src=\"/helmets/plain_away_T2.svg\" "
+        "alt=\"\" width=\"45\" height=\"36\" loading=\"lazy\"><abbr title=\"City 2 Team "
+        "2\">T2</abbr>")));
     QVERIFY(page.contains(QLatin1String("<th scope=\"colgroup\" colspan=\"2\">Mon</th>")));
     QVERIFY(page.contains(QLatin1String("<td>40</td>")));
     QVERIFY(page.contains(QLatin1String("<td>33</td>")));
@@ -307,7 +314,8 @@ void TstWebView::resultsAgainstOwnPicks() {
                  game(3).count(QLatin1String("class=\"club home won")),
              2);
     QVERIFY(game(4).contains(QLatin1String("No result yet")));
-    QVERIFY(!game(4).contains(QLatin1String("correct")) && !game(4).contains(QLatin1String("wrong")));
+    QVERIFY(!game(4).contains(QLatin1String("correct")) &&
+            !game(4).contains(QLatin1String("wrong")));
     QVERIFY(game(4).contains(QLatin1String("your pick")));
 }
 
@@ -365,11 +373,11 @@ void TstWebView::textReportIsGavctls() {
     const QStringList where = m_fx->server()
                                   ? QStringList{QStringLiteral("--server"), m_fx->conninfo()}
                                   : QStringList{QStringLiteral("--pool"), m_fx->folder()};
-    p.start(QStringLiteral(GAVCTL_PATH),
-            where + QStringList{QStringLiteral("--as"), QString::number(kPat),
-                                QStringLiteral("report"), kind, QStringLiteral("--week"),
-                                QString::number(week), QStringLiteral("--out"),
-                                out.filePath(file)});
+    p.start(
+        QStringLiteral(GAVCTL_PATH),
+        where + QStringList{QStringLiteral("--as"), QString::number(kPat), QStringLiteral("report"),
+                            kind, QStringLiteral("--week"), QString::number(week),
+                            QStringLiteral("--out"), out.filePath(file)});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QFile made(out.filePath(file));
@@ -393,9 +401,10 @@ void TstWebView::pdfReport() {
     QFETCH(QString, kind);
     QFETCH(int, week);
     QFETCH(QString, file);
-    const WebResponse r = Get(
-        Who::Player,
-        QStringLiteral("/report?kind=%1&week=%2&format=pdf&comment=Good-luck-all").arg(kind).arg(week));
+    const WebResponse r =
+        Get(Who::Player, QStringLiteral("/report?kind=%1&week=%2&format=pdf&comment=Good-luck-all")
+                             .arg(kind)
+                             .arg(week));
     QVERIFY2(r.status == 200, r.body.left(600).constData());
     QCOMPARE(r.contentType, QByteArray("application/pdf"));
     QCOMPARE(r.Header("Content-Disposition"),
@@ -440,11 +449,11 @@ void TstWebView::helmets() {
     QStringList sources;
     for (auto it = img.globalMatch(b.page()); it.hasNext();)
         sources << it.next().captured(1);
-    QCOMPARE(sources.size(), 30);  // both teams of every game
+    QCOMPARE(sources.size(), 30);                                       // both teams of every game
     QVERIFY(sources.contains(QStringLiteral("/helmets/home_01.svg")));  // Buffalo, 1996's TeamId 1
     QVERIFY(sources.contains(QStringLiteral("/helmets/plain_away_T2.svg")));
-    for (const QString& src : {QStringLiteral("/helmets/home_01.svg"),
-                               QStringLiteral("/helmets/plain_away_T2.svg")}) {
+    for (const QString& src :
+         {QStringLiteral("/helmets/home_01.svg"), QStringLiteral("/helmets/plain_away_T2.svg")}) {
         const WebResponse r = b.get(src);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.contentType, QByteArray("image/svg+xml"));
@@ -455,7 +464,8 @@ void TstWebView::helmets() {
     QVERIFY(b.get(QStringLiteral("/helmets/plain_away_T2.svg")).body.contains(">T2</text>"));
     // The results show them too.
     Get(Who::Player, QStringLiteral("/results?week=7"));
-    QVERIFY(b.page().contains(QLatin1String("<img class=\"helmet\" src=\"/helmets/plain_away_T2.svg\"")));
+    QVERIFY(b.page().contains(
+        QLatin1String("<img class=\"helmet\" src=\"/helmets/plain_away_T2.svg\"")));
 }
 
 #ifdef GAV_PDF_REPORTS
