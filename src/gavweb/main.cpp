@@ -81,13 +81,7 @@ int main(int argc, char** argv) {
     config.where = ChoosePoolLocation(parser.value(server), parser.value(pool));
     config.https = parser.isSet(cert);
 #ifdef GAV_PDF_REPORTS
-    // Every report is a PDF document; the server's own printers are never asked (the report's
-    // fonts are chosen on the PDF printer too, which writes nothing when it prints nothing).
-    config.pdfPrinters = [](Prompts::PrintSetup setup) {
-        if (setup.outputFile.isEmpty())
-            setup.outputFile = QStringLiteral("fonts.pdf");
-        return MakeQtPrinter(setup);
-    };
+    config.pdfPrinters = MakeQtPrinter;
 #endif
     WebApp web(config);
     WebServer::Limits limits;

@@ -159,8 +159,7 @@ WebResponse WebApp::ReportDownload(Context& c) {
         if (!ok || !c.pool.PlayerList.ItemById(playerId))
             return ErrorPage(404, QStringLiteral("The pool has no such player."));
         if (playerId != c.session.playerId && !form.PlayerListEnabled())
-            return ErrorPage(403, QStringLiteral("You may not print another player's sheet while "
-                                                 "the week is open."));
+            return ErrorPage(403, OtherPlayersSheetRefusal());
     }
     form.SelectPlayer(playerId);
     form.SetComment(r.Param(QStringLiteral("comment")));
@@ -177,12 +176,18 @@ WebResponse WebApp::ReportDownload(Context& c) {
         if (pdf)
             oneAtATime.lock();
         const DownloadPrompts answers(file, pdf);
-        // A text file asks the printer only for its fonts: nothing is printed.
-        const PrinterFactory printers =
-            pdf ? m_config.pdfPrinters
-                : [](const Prompts::PrintSetup&) -> std::shared_ptr<ReportPrinter> {
+        // A text file asks the printer only for its fonts. A PDF's font is chosen on the PDF
+        // printer too, which writes nothing when it prints nothing: the server's own printers
+        // are never asked.
+        PrinterFactory printers = [](const Prompts::PrintSetup&) -> std::shared_ptr<ReportPrinter> {
             return std::make_shared<RecordingPrinter>();
         };
+        if (pdf)
+            printers = [&](Prompts::PrintSetup setup) {
+                if (setup.outputFile.isEmpty())
+                    setup.outputFile = file;
+                return m_config.pdfPrinters(setup);
+            };
         ReportState state;
         return PrintReport(kind, *week, form.PlayerId(), *c.pool.Player, form.Comment(), state,
                            printers, ReportInputs::Of(c.pool));

@@ -64,11 +64,7 @@ class TstWebView : public QObject {
             m_fx->server() ? PoolLocation{m_fx->conninfo(), {}} : PoolLocation{{}, m_fx->folder()};
 #ifdef GAV_PDF_REPORTS
         if (pdf)
-            c.pdfPrinters = [](Prompts::PrintSetup setup) {
-                if (setup.outputFile.isEmpty())
-                    setup.outputFile = QStringLiteral("fonts.pdf");
-                return MakeQtPrinter(setup);
-            };
+            c.pdfPrinters = MakeQtPrinter;
 #else
         Q_UNUSED(pdf);
 #endif
@@ -235,6 +231,8 @@ void TstWebView::access() {
         QVERIFY(b.page().contains(QLatin1String("Week #5 hasn&#39;t been locked yet!")));
     if (status == 403 && path.contains(QLatin1String("week=6")))
         QVERIFY(b.page().contains(QLatin1String("Week #6 hasn&#39;t been corrected yet!")));
+    if (status == 403 && path.contains(QLatin1String("player=3")))
+        QVERIFY(b.page().contains(QLatin1String("You may not print another player&#39;s sheet")));
     // A refused page shows no picks.
     if (status != 200)
         QVERIFY(!b.page().contains(QLatin1String("<table class=\"allpicks\"")));
