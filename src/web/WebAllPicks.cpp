@@ -4,6 +4,7 @@
 // window's print command: the All Picks not while the week is Open or Unlocked, the results not
 // before the week is past Locked; for a manager as for a player.
 #include "app/StartWeek.h"
+#include "base/GavError.h"
 #include "base/Globals.h"
 #include "engine/WeekRanking.h"
 #include "model/CPlayer.h"
@@ -132,8 +133,13 @@ WebResponse WebApp::ResultsPage(Context& c) {
     CWeek& week = *shown.week;
     CSheet results(week.GameRows());
     results.CorrectSheet(true);
-    if (!results.Fetch(pool.Database, week.WeekId()))
-        return ErrorPage(500, QStringLiteral("The week's results cannot be read."));
+    try {
+        // No row is no result yet: a correction sheet without any mark is not kept.
+        results.Fetch(pool.Database, week.WeekId());
+    } catch (const GavError& e) {
+        return ErrorPage(500,
+                         QStringLiteral("The week's results cannot be read: ") + e.description());
+    }
     const auto mine = week.m_SheetList.ItemById(c.session.playerId);
 
     QString games;

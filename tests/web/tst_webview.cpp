@@ -1,6 +1,8 @@
 #include <QProcess>
+#include <QTcpSocket>
 #include <QtTest>
 #include <map>
+#include <thread>
 
 #include "base/Random.h"
 #include "model/Password.h"
@@ -8,6 +10,7 @@
 #include "support/SheetPool.h"
 #include "web/WebApp.h"
 #include "web/WebBrowser.h"
+#include "web/WebServer.h"
 
 #ifdef GAV_PDF_REPORTS
 #include "reports/QtPrinter.h"
@@ -21,8 +24,9 @@ namespace {
 const QString kPatPassword = QStringLiteral("pat");
 const QString kManagerPassword = QStringLiteral("boss");
 
-// The weeks of the pool the pages are asked about: Open, Locked, Finished with results.
-constexpr qint16 kOpen = kFull, kLocked = kShort, kDone = kFourteen;
+// The weeks of the pool the pages are asked about: Open, Locked, Finished with results,
+// Unlocked (without games).
+constexpr qint16 kOpen = kFull, kLocked = kShort, kDone = kFourteen, kUnlocked = 8;
 
 enum class Who { Nobody, Player, Manager };
 
@@ -117,6 +121,7 @@ class TstWebView : public QObject {
         }
         m_fx->setWeekStatus(kLocked, 2);
         m_fx->setWeekStatus(kDone, 4);
+        m_fx->setWeekStatus(kUnlocked, 5);
         m_fx->addCorrectionSheet(kDone, Results(), 41);
         for (const qint32 id : {kPat, kFinch})
             m_fx->insert(QStringLiteral("YearSheet"), {{QStringLiteral("PlayerId"), id},
@@ -148,6 +153,7 @@ class TstWebView : public QObject {
     void textReportIsGavctls();
     void pdfReport_data();
     void pdfReport();
+    void pdfReportsOnServerWorkers();
     void noPdfWithoutPrinter();
     void helmets();
 };
@@ -170,6 +176,7 @@ void TstWebView::access_data() {
     row("player: all picks, open week", Who::Player, get, "/allpicks?week=5", 403);
     row("player: all picks, locked week", Who::Player, get, "/allpicks?week=6", 200);
     row("player: all picks, finished week", Who::Player, get, "/allpicks?week=7", 200);
+    row("player: all picks, unlocked week", Who::Player, get, "/allpicks?week=8", 403);
     row("player: all picks, no such week", Who::Player, get, "/allpicks?week=30", 404);
     row("player: all picks by post", Who::Player, post, "/allpicks?week=6", 405);
     row("manager: all picks, open week", Who::Manager, get, "/allpicks?week=5", 403);
@@ -178,6 +185,7 @@ void TstWebView::access_data() {
     row("player: results, locked week", Who::Player, get, "/results?week=6", 403);
     row("player: results, finished week", Who::Player, get, "/results?week=7", 200);
     row("manager: results, locked week", Who::Manager, get, "/results?week=6", 403);
+    row("player: results, unlocked week", Who::Player, get, "/results?week=8", 200);
     row("player: reports page", Who::Player, get, "/reports?week=5", 200);
     // Reports: the print command's checks.
     row("player: all picks report, open week", Who::Player, get,
@@ -227,10 +235,16 @@ void TstWebView::access() {
                                             QString::fromUtf8(r.body.left(600))));
     if (status == 303)
         QCOMPARE(r.Header("Location"), QByteArray("/login"));
+    // Refused with the Reports window's words.
+    const QString week = Query(path).value(QStringLiteral("week")).value(0);
     if (status == 403 && path.contains(QLatin1String("allpicks")))
-        QVERIFY(b.page().contains(QLatin1String("Week #5 hasn&#39;t been locked yet!")));
-    if (status == 403 && path.contains(QLatin1String("week=6")))
-        QVERIFY(b.page().contains(QLatin1String("Week #6 hasn&#39;t been corrected yet!")));
+        QVERIFY(
+            b.page().contains(QStringLiteral("Week #%1 hasn&#39;t been locked yet!").arg(week)));
+    if (status == 403 &&
+        (path.contains(QLatin1String("results")) || path.contains(QLatin1String("correction")) ||
+         path.contains(QLatin1String("rank"))))
+        QVERIFY(
+            b.page().contains(QStringLiteral("Week #%1 hasn&#39;t been corrected yet!").arg(week)));
     if (status == 403 && path.contains(QLatin1String("player=3")))
         QVERIFY(b.page().contains(QLatin1String("You may not print another player&#39;s sheet")));
     // A refused page shows no picks.
@@ -422,6 +436,48 @@ void TstWebView::pdfReport() {
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QLatin1String("Good-luck-all")), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("GAV 96")));
+#endif
+}
+
+void TstWebView::pdfReportsOnServerWorkers() {
+#ifndef GAV_PDF_REPORTS
+    QSKIP("built without Qt's GUI modules: no PDF reports");
+#else
+    // Several players download at once through the real server: each report is drawn on a
+    // server worker, not on the thread of the Qt application.
+    WebBrowser& b = As(Who::Player);
+    QVERIFY(b.cookies.contains(WebApp::kSessionCookie));
+    WebServer server(*m_app, {});
+    QVERIFY(server.Bind(QStringLiteral("127.0.0.1"), 0));
+    server.Start();
+    const QByteArray request =
+        "GET /report?kind=allpicks&week=6&format=pdf HTTP/1.1\r\nHost: x\r\n"
+        "Connection: close\r\nCookie: " +
+        WebApp::kSessionCookie.toLatin1() + '=' +
+        b.cookies.value(WebApp::kSessionCookie).toLatin1() + "\r\n\r\n";
+    QList<QByteArray> answers(4);
+    std::vector<std::thread> clients;
+    for (QByteArray& answer : answers)
+        clients.emplace_back([&answer, &request, port = server.Port()] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+            if (!s.waitForConnected(10000))
+                return;
+            s.write(request);
+            while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(60000))
+                answer += s.readAll();
+            answer += s.readAll();
+        });
+    for (std::thread& t : clients)
+        t.join();
+    server.Stop();
+    for (const QByteArray& answer : answers) {
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(300).constData());
+        QVERIFY(answer.contains("Content-Type: application/pdf"));
+        QVERIFY(answer.contains("\r\n\r\n%PDF-"));
+        QVERIFY(answer.trimmed().endsWith("%%EOF"));
+    }
+    QCOMPARE(TempFiles(), QStringList());
 #endif
 }
 
