@@ -35,10 +35,8 @@ QString Abbrev(const CTeam* team) {
     return team ? Html::Escape(team->TeamAbbrev()) : QString();
 }
 
-}  // namespace
-
-// The week asked for (the player's start week when none is), checked against the report's rule.
-static ShownWeek WeekFor(Pool& pool, const std::shared_ptr<CWeek>& week, ReportKind kind) {
+// The week a page shows, checked against the report's rule and loaded.
+ShownWeek WeekFor(Pool& pool, const std::shared_ptr<CWeek>& week, ReportKind kind) {
     if (!week)
         return {nullptr, ErrorPage(404, QStringLiteral("The pool has no such week."))};
     if (const QString refusal = ReportRefusal(kind, *week); !refusal.isEmpty())
@@ -48,6 +46,8 @@ static ShownWeek WeekFor(Pool& pool, const std::shared_ptr<CWeek>& week, ReportK
         return {nullptr, ErrorPage(500, QStringLiteral("The week cannot be read."))};
     return {week, std::nullopt};
 }
+
+}  // namespace
 
 WebResponse WebApp::AllPicksPage(Context& c) {
     Pool& pool = c.pool;
