@@ -190,7 +190,11 @@ QString WebApp::Nav(const Context& c, qint16 weekId, const QString& page) const 
     }
     links.push_back({QStringLiteral("/reports"), QStringLiteral("Reports")});
     if (IsManager(c.pool))
-        links.push_back({QStringLiteral("/manager/lock"), QStringLiteral("Lock week")});
+        links += {{QStringLiteral("/manager/lock"), QStringLiteral("Lock week")},
+                  {QStringLiteral("/manager/spreads"), QStringLiteral("Spreads")},
+                  {QStringLiteral("/manager/correct"), QStringLiteral("Correct week")},
+                  {QStringLiteral("/manager/unlock"), QStringLiteral("Unlock week")},
+                  {QStringLiteral("/manager/player"), QStringLiteral("Players")}};
     QString items;
     const QString week = weekId ? QStringLiteral("?week=%1").arg(weekId) : QString();
     for (const Link& l : links)
@@ -198,7 +202,9 @@ QString WebApp::Nav(const Context& c, qint16 weekId, const QString& page) const 
                      .arg(l.path, l.path == QLatin1String("/winners") ? QString() : week,
                           l.path == page ? QStringLiteral(" aria-current=\"page\"") : QString(),
                           Html::Escape(l.text));
-    const bool weekly = page != QLatin1String("/winners");
+    const bool weekly = page != QLatin1String("/winners") &&
+                        page != QLatin1String("/manager/player") &&
+                        page != QLatin1String("/manager/password");
     return QStringLiteral(
                "<form method=\"post\" action=\"/logout\" class=\"logout\">%1"
                "<span class=\"who\">%2</span><button type=\"submit\">Log out</button></form>"
