@@ -171,7 +171,7 @@ WebResponse WebApp::ResultsPage(Context& c) {
                        ? QStringLiteral(" <span class=\"correct\">&#10003; correct</span>")
                        : QStringLiteral(" <span class=\"wrong\">wrong</span>");
         games += QStringLiteral(
-                     "<section class=\"game result\" aria-labelledby=\"r%1\"><h2 id=\"r%1\">%2"
+                     "<section class=\"game played\" aria-labelledby=\"r%1\"><h2 id=\"r%1\">%2"
                      "</h2><div class=\"teams\">%3<span class=\"at\" aria-hidden=\"true\">at"
                      "</span>%4</div><p class=\"outcome\">%5%6</p></section>")
                      .arg(QString::number(g),
