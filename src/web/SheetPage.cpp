@@ -253,6 +253,7 @@ WebResponse WebApp::SheetPage(Context& c) {
     int status = 200;
     bool changed = r.Param(QStringLiteral("changed")) == QLatin1String("1");
     bool focusTie = false;
+    bool saved = false;
     if (r.method == QLatin1String("POST")) {
         if (form.EditEnabled())
             RestoreSheet(form, r, me);
@@ -267,23 +268,15 @@ WebResponse WebApp::SheetPage(Context& c) {
             form.ErasePicks();
         } else if (action == QLatin1String("save")) {
             // Also on a sheet shown read-only: the save itself refuses, with the window's words.
-            if (form.SaveSheet()) {
+            // No to a question (or one still to be answered) shows the sheet again as it is.
+            const Outcome save = form.SaveSheet();
+            saved = save.done();
+            if (saved)
                 changed = false;
-            } else {
-                switch (form.LastSaveResult()) {
-                    case SheetSaveResult::Refused:
-                        status = 409;
-                        break;
-                    case SheetSaveResult::Failed:
-                        status = 500;
-                        break;
-                    case SheetSaveResult::DeclinedTieBreaker:
-                        focusTie = prompts.Pending().isEmpty();
-                        break;
-                    default:
-                        break;
-                }
-            }
+            else if (save.failed())
+                status = 500;
+            else if (!save.declined())
+                status = 409;
         } else if (!action.isEmpty() && action != QLatin1String("rate")) {
             return ErrorPage(400, QStringLiteral("Unknown command."));
         }
@@ -291,8 +284,6 @@ WebResponse WebApp::SheetPage(Context& c) {
         if (form.TakeFocusRequest() == CSheetForm::Focus::TieBreaker && prompts.Pending().isEmpty())
             focusTie = true;
     }
-    const bool saved =
-        action == QLatin1String("save") && form.LastSaveResult() == SheetSaveResult::Saved;
     const bool edit = form.EditEnabled();
     const bool own = form.Player() && form.Player()->PlayerId() == me;
 

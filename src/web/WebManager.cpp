@@ -32,8 +32,9 @@ bool RunCorrectionOk(CCorrectionForm& form) {
 bool RunUnlock(Pool& pool, CWeek& week) {
     return static_cast<bool>(UnlockWeek(pool, week));
 }
-CPlayerForm::OkResult RunPlayerOk(CPlayerForm& form) {
-    return form.Ok();
+// True when OK stored the player; the form's Saved() then tells whether it closes.
+bool RunPlayerOk(CPlayerForm& form) {
+    return static_cast<bool>(form.Ok());
 }
 
 QString Hidden(const QString& name, const QString& value) {
@@ -504,7 +505,7 @@ WebResponse WebApp::PlayerAddPage(Context& c) {
             form.SetManager(r.Has(QStringLiteral("manager")));
             // The question after the save is shown, and its answer handled, by this page: the
             // player is stored already when it is asked.
-            const CPlayerForm::OkResult result = RunPlayerOk(form);
+            const bool stored = RunPlayerOk(form);
             if (form.PlayersAdded) {
                 added = QStringLiteral("%1 has been added.")
                             .arg(TeamText(form.m_Player ? form.m_Player->FirstName() : QString(),
@@ -512,7 +513,7 @@ WebResponse WebApp::PlayerAddPage(Context& c) {
                 askAnother = !c.prompts.Pending().isEmpty();
                 form.ClearFields();
             } else {
-                code = StatusOf(result != CPlayerForm::OkResult::StayOpen, c.prompts);
+                code = StatusOf(stored, c.prompts);
             }
         } else {
             return ErrorPage(400, QStringLiteral("Unknown command."));
@@ -587,7 +588,7 @@ WebResponse WebApp::PasswordPage(Context& c) {
             form.Display();
             form.SetText(Field::Password, password);
             form.SetText(Field::VerPwd, r.Param(QStringLiteral("verify")));
-            if (RunPlayerOk(form) == CPlayerForm::OkResult::Close)
+            if (RunPlayerOk(form) && form.Saved())
                 done = QStringLiteral("The password of %1 has been set.")
                            .arg(TeamText(form.m_Player->FirstName(), form.m_Player->LastName()));
             else
