@@ -139,10 +139,10 @@ void CDatabase::beginServer(qint32 sheetOwner) {
 void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& params,
                            const QString& table, bool updatable, const RowSink* sink) {
     rs = CRecordset();
-    const auto takeColumns = [&](const PgRows& rows) {
-        if (updatable && !rows.m_hasRowIds)
+    const auto takeColumns = [&](const QStringList& columns, bool hasRowIds) {
+        if (updatable && !hasRowIds)
             throw GavError(Err::ReadOnly, QStringLiteral("The query result is not updatable."));
-        rs.m_columns = rows.m_columns;
+        rs.m_columns = columns;
         for (int i = 0; i < rs.m_columns.size(); ++i) {
             rs.m_index.insert(rs.m_columns[i].toLower(), i);
             rs.m_exact.insert(rs.m_columns[i], i);
@@ -151,21 +151,22 @@ void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& par
     if (sink) {
         // The whole result is read first (the connection is free again for the sink); the sink
         // sees one row at a time, in a recordset that holds just that row, as on the file engine.
-        // Each row's values are made as it comes to the sink, not all of them beforehand.
-        rs.m_rowCount = 1;
-        m_pg->QueryEach(sql, params, takeColumns, [&](PgRows& row) {
-            rs.m_cells.swap(row.m_cells);
-            rs.m_rowIds.swap(row.m_rowIds);
-            rs.m_pos = 0;
-            (*sink)(rs);
-            rs.m_cells.swap(row.m_cells);  // the row's room is used again for the next one
-            rs.m_rowIds.swap(row.m_rowIds);
+        // The recordset reads each cell from the server's result when the sink asks for it.
+        m_pg->QueryCells(sql, params, [&](const PgCells& cells) {
+            takeColumns(cells.Names(), cells.HasRowIds());
+            rs.m_pgCells = &cells;
+            rs.m_rowCount = 1;
+            for (int row = 0; row < cells.RowCount(); ++row) {
+                rs.m_pgRow = row;
+                rs.m_pos = 0;
+                (*sink)(rs);
+            }
         });
         rs = CRecordset();
         return;
     }
     PgRows rows = m_pg->Query(sql, params);
-    takeColumns(rows);
+    takeColumns(rows.m_columns, rows.m_hasRowIds);
     rs.m_cells = std::move(rows.m_cells);
     rs.m_rowIds = std::move(rows.m_rowIds);
     rs.m_rowCount = rows.m_rowCount;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CDatabase.h"
+#include "PgConnection.h"
 #include "base/GavError.h"
 
 void CRecordset::MoveNext() {
@@ -37,6 +38,10 @@ const QVariant& CRecordset::current(int pos) const {
         throw GavError(Err::NoCurrentRow);
     if (m_live) {
         m_liveValue = ColumnValue(m_live, liveColumn(pos));
+        return m_liveValue;
+    }
+    if (m_pgCells) {
+        m_liveValue = m_pgCells->Value(m_pgRow, pos);
         return m_liveValue;
     }
     if (!m_deleted.empty() && m_deleted[m_pos])
@@ -77,6 +82,8 @@ QVariant CRecordset::ColumnValue(sqlite3_stmt* st, int i) {
 bool CRecordset::IsNull(int pos) const {
     if (const int type = liveType(pos))
         return type == SQLITE_NULL;
+    if (onServerRow(pos))
+        return m_pgCells->IsNull(m_pgRow, pos);
     return current(pos).isNull();
 }
 
@@ -110,6 +117,13 @@ qint64 CRecordset::WholeNumber(const QVariant& v) {
 qint64 CRecordset::whole(int pos) const {
     if (liveType(pos) == SQLITE_INTEGER)
         return sqlite3_value_int64(liveValue(pos));
+    if (onServerRow(pos)) {
+        if (m_pgCells->IsNull(m_pgRow, pos))
+            throw GavError(Err::InvalidNull);
+        qint64 n = 0;
+        if (m_pgCells->Whole(m_pgRow, pos, &n))
+            return n;
+    }
     return WholeNumber(current(pos));
 }
 
@@ -128,6 +142,13 @@ qint32 CRecordset::Int32(int pos) const {
 }
 
 double CRecordset::Double(int pos) const {
+    if (onServerRow(pos)) {
+        if (m_pgCells->IsNull(m_pgRow, pos))
+            throw GavError(Err::InvalidNull);
+        double d = 0;
+        if (m_pgCells->Real(m_pgRow, pos, &d))
+            return d;
+    }
     const QVariant& v = current(pos);
     if (v.isNull())
         throw GavError(Err::InvalidNull);
@@ -147,6 +168,13 @@ QString CRecordset::Text(int pos) const {
         sqlite3_value* value = liveValue(pos);
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
                                  sqlite3_value_bytes(value));
+    }
+    if (onServerRow(pos)) {
+        if (m_pgCells->IsNull(m_pgRow, pos))
+            throw GavError(Err::InvalidNull);
+        QString text;
+        if (m_pgCells->Text(m_pgRow, pos, &text))
+            return text;
     }
     const QVariant& v = current(pos);
     if (v.isNull())

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDatabase;
+class PgCells;
 struct sqlite3_stmt;
 struct sqlite3_value;
 
@@ -109,6 +110,13 @@ class CRecordset {
         int type = 0;
     };
     mutable std::vector<LiveField> m_liveFields;
+    // Row by row from a server: the one row is row m_pgRow of the server's result, each cell
+    // read from it when asked, as on the file.
+    const PgCells* m_pgCells = nullptr;
+    int m_pgRow = 0;
+    bool onServerRow(int pos) const {
+        return m_pgCells && pos >= 0 && pos < FieldCount() && !Eof();
+    }
 
     CDatabase* m_db = nullptr;  // set for updatable results
     QString m_table;            // the table updates land in

@@ -55,36 +55,50 @@ bool ok(const PGresult* r) {
 
 void ignoreNotice(void*, const char*) {}
 
+bool isWholeType(Oid type) {
+    return type == kInt2Oid || type == kInt4Oid || type == kInt8Oid || type == kOidOid;
+}
+
+bool isRealType(Oid type) {
+    return type == kFloat4Oid || type == kFloat8Oid || type == kNumericOid;
+}
+
+// Everything but numbers, Booleans and bytes is read as text.
+bool isTextType(Oid type) {
+    return !isWholeType(type) && !isRealType(type) && type != kBoolOid && type != kByteaOid;
+}
+
+// A whole number or a Boolean cell (not Null) as the pool keeps it: true -1, false 0.
+qlonglong wholeCell(const PGresult* r, int row, int col, Oid type) {
+    const char* data = PQgetvalue(r, row, col);
+    if (type == kBoolOid)
+        return data[0] == 't' ? -1 : 0;
+    // The server writes a whole number as its digits alone; read straight from them.
+    const int length = PQgetlength(r, row, col);
+    qlonglong whole = 0;
+    const auto [end, error] = std::from_chars(data, data + length, whole);
+    if (error == std::errc() && end == data + length)
+        return whole;
+    return QByteArray::fromRawData(data, length).toLongLong();
+}
+
+double realCell(const PGresult* r, int row, int col) {
+    return QByteArray::fromRawData(PQgetvalue(r, row, col), PQgetlength(r, row, col)).toDouble();
+}
+
 // The value of one field of a result row sent in text form; type is the column's (PQftype).
 QVariant fieldValue(const PGresult* r, int row, int col, Oid type) {
     if (PQgetisnull(r, row, col))
         return QVariant();
+    if (type == kBoolOid || isWholeType(type))
+        return QVariant(wholeCell(r, row, col, type));
+    if (isRealType(type))
+        return QVariant(realCell(r, row, col));
     const char* data = PQgetvalue(r, row, col);
     const int length = PQgetlength(r, row, col);
-    const QByteArray raw = QByteArray::fromRawData(data, length);
-    switch (type) {
-        case kBoolOid:
-            return QVariant(static_cast<qlonglong>(data[0] == 't' ? -1 : 0));
-        case kInt2Oid:
-        case kInt4Oid:
-        case kInt8Oid:
-        case kOidOid: {
-            // The server writes a whole number as its digits alone; read straight from them.
-            qlonglong whole = 0;
-            const auto [end, error] = std::from_chars(data, data + length, whole);
-            if (error == std::errc() && end == data + length)
-                return QVariant(whole);
-            return QVariant(static_cast<qlonglong>(raw.toLongLong()));
-        }
-        case kFloat4Oid:
-        case kFloat8Oid:
-        case kNumericOid:
-            return QVariant(raw.toDouble());
-        case kByteaOid:
-            return QVariant(QByteArray::fromHex(raw.mid(2)));
-        default:
-            return QVariant(PgConnection::PoolText(data, length));
-    }
+    if (type == kByteaOid)
+        return QVariant(QByteArray::fromHex(QByteArray::fromRawData(data, length).mid(2)));
+    return QVariant(PgConnection::PoolText(data, length));
 }
 
 }  // namespace
@@ -139,6 +153,43 @@ QString PgConnection::PoolText(const char* data, int length) {
         }
     }
     return pool;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PgCells
+
+bool PgCells::IsNull(int row, int field) const {
+    return PQgetisnull(m_result, row, m_columns[static_cast<size_t>(field)]) != 0;
+}
+
+QVariant PgCells::Value(int row, int field) const {
+    const auto f = static_cast<size_t>(field);
+    return fieldValue(m_result, row, m_columns[f], m_types[f]);
+}
+
+bool PgCells::Whole(int row, int field, qint64* n) const {
+    const auto f = static_cast<size_t>(field);
+    if (m_types[f] != kBoolOid && !isWholeType(m_types[f]))
+        return false;
+    *n = wholeCell(m_result, row, m_columns[f], m_types[f]);
+    return true;
+}
+
+bool PgCells::Text(int row, int field, QString* text) const {
+    const auto f = static_cast<size_t>(field);
+    if (!isTextType(m_types[f]))
+        return false;
+    const int col = m_columns[f];
+    *text = PgConnection::PoolText(PQgetvalue(m_result, row, col), PQgetlength(m_result, row, col));
+    return true;
+}
+
+bool PgCells::Real(int row, int field, double* d) const {
+    const auto f = static_cast<size_t>(field);
+    if (!isRealType(m_types[f]))
+        return false;
+    *d = realCell(m_result, row, m_columns[f]);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -797,22 +848,23 @@ PgRows PgConnection::Query(const QString& sql, const Params& params) {
     return rows;
 }
 
-void PgConnection::QueryEach(const QString& sql, const Params& params, const PgRowSink& columns,
-                             const std::function<void(PgRows&)>& row) {
+void PgConnection::QueryCells(const QString& sql, const Params& params,
+                              const std::function<void(const PgCells&)>& take) {
     Result r(run(sql, params, nullptr));
     PgRows rows;
     const Layout layout = fillColumns(rows, r.get(), false);
-    columns(rows);
-    const int n = PQntuples(r.get());
-    rows.m_cells.reserve(rows.m_columns.size());
-    for (int i = 0; i < n; ++i) {
-        rows.m_cells.clear();
-        rows.m_rowIds.clear();
-        rows.m_rowCount = 0;
-        rows.m_pos = 0;
-        fillRow(rows, r.get(), i, layout);
-        row(rows);
+    PgCells cells;
+    cells.m_result = r.get();
+    cells.m_names = rows.m_columns;
+    cells.m_hasRowIds = rows.m_hasRowIds;
+    cells.m_rows = PQntuples(r.get());
+    for (size_t i = 0; i < layout.types.size(); ++i) {
+        if (layout.hidden[i])
+            continue;
+        cells.m_columns.push_back(static_cast<int>(i));
+        cells.m_types.push_back(layout.types[i]);
     }
+    take(cells);
 }
 
 void PgConnection::ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink) {

@@ -64,6 +64,35 @@ class PgRows {
 // Takes one row of a result read row by row: the rows object holds just that row.
 using PgRowSink = std::function<void(const PgRows&)>;
 
+// A whole result as the server sent it, for a reader that takes each cell once, straight from
+// libpq's text: no value is made for a cell nobody asks for. Fields are counted as in PgRows
+// (the _rowid_ columns left out). A cell reads as PgRows would read it.
+class PgCells {
+  public:
+    int RowCount() const { return m_rows; }
+    const QStringList& Names() const { return m_names; }  // spelled as the pool spells them
+    bool HasRowIds() const { return m_hasRowIds; }
+
+    bool IsNull(int row, int field) const;
+    QVariant Value(int row, int field) const;
+    // A cell that is not Null: false when its column holds neither whole numbers nor Booleans
+    // (the caller reads its Value).
+    bool Whole(int row, int field, qint64* n) const;
+    // A cell that is not Null: false when its column is not a text column.
+    bool Text(int row, int field, QString* text) const;
+    // A cell that is not Null: false when its column holds no real numbers.
+    bool Real(int row, int field, double* d) const;
+
+  private:
+    friend class PgConnection;
+    const pg_result* m_result = nullptr;
+    QStringList m_names;
+    std::vector<int> m_columns;  // field -> column of the result
+    std::vector<unsigned int> m_types;
+    int m_rows = 0;
+    bool m_hasRowIds = false;
+};
+
 // One connection to a pool on a PostgreSQL server, through libpq. SQL names its parameters
 // :pName, as the file engine does; they are always sent bound and typed (16-bit, 32-bit, Boolean
 // as -1/0, double, text), never pasted into the text, and whole numbers outside their kind's
@@ -107,12 +136,10 @@ class PgConnection {
     static constexpr int kBatchChunk = 500;
     // Runs a query and reads its whole result.
     PgRows Query(const QString& sql, const Params& params = {});
-    // Runs a query and reads its whole result as Query does, but makes its rows into values one
-    // at a time: `columns` gets the result's columns (and no row) first, then `row` each row in
-    // turn in a rows object that holds that row alone (its cells may be taken). For a reader that
-    // keeps what it makes of each row and not the cells.
-    void QueryEach(const QString& sql, const Params& params, const PgRowSink& columns,
-                   const std::function<void(PgRows&)>& row);
+    // Runs a query, reads its whole result and hands it to take as it stands; the cells are
+    // valid during the call only.
+    void QueryCells(const QString& sql, const Params& params,
+                    const std::function<void(const PgCells&)>& take);
     // Runs a query and hands its rows to sink one at a time as they arrive, keeping none. The
     // sink must not use this connection; an exception from it ends the read (and is rethrown).
     void ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink);
