@@ -34,16 +34,18 @@ QString CPlayer::FullName() const {
     return name;
 }
 
+// The columns by position, in PlayerListGet's order (a pool's stored queries are the program's
+// own): a list of thousands of players is not looked up by name cell by cell.
 void CPlayer::FetchMembers(const CRecordset& rs) {
-    m_PlayerId = rs.Int32(QStringLiteral("PlayerId"));
-    m_LastName = rs.Text(QStringLiteral("LastName"));
-    m_FirstName = rs.Text(QStringLiteral("FirstName"));
-    m_PasswordHash = rs.Text(QStringLiteral("Password"));
-    m_Phone = rs.Text(QStringLiteral("PhoneExt"));
-    m_QuikPik = rs.Bool(QStringLiteral("QuikPik"));
-    m_WeekIdLastViewed = rs.Int16(QStringLiteral("WeekResultsViewed"));
-    m_Email = rs.IsNull(QStringLiteral("Email")) ? QString() : rs.Text(QStringLiteral("Email"));
-    m_Manager = rs.Bool(QStringLiteral("Manager"));
+    m_PlayerId = rs.Int32(0);
+    m_LastName = rs.Text(1);
+    m_FirstName = rs.Text(2);
+    m_PasswordHash = rs.Text(3);
+    m_Phone = rs.Text(4);
+    m_QuikPik = rs.Bool(5);
+    m_WeekIdLastViewed = rs.Int16(6);
+    m_Email = rs.IsNull(7) ? QString() : rs.Text(7);
+    m_Manager = rs.Bool(8);
 }
 
 bool CPlayer::Save(CDatabase& db) {

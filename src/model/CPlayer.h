@@ -56,8 +56,9 @@ class CPlayer {
     // Always built from the current names.
     QString FullName() const;
 
-    // Fills the player from the current row of a Player result, by column name. A Null where a
-    // value is needed raises GavError 94; the fields read before it keep their values.
+    // Fills the player from the current row of PlayerListGet's result, its columns by position. A
+    // Null where a value is needed raises GavError 94; the fields read before it keep their
+    // values.
     void FetchMembers(const CRecordset& rs);
 
     // Writes the player's row (edited, or added when there is none) in one transaction and sets
