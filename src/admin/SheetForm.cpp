@@ -658,7 +658,7 @@ void CSheetForm::DeleteShownPlayer() {
     if (index < 0 || !ConfirmDeletePlayer(m_PlayerEntries.at(index).text))
         return;
     Trapped([&] {
-        if (!DeletePlayer(m_pool, id))
+        if (!DeletePlayer(m_pool, id).done())
             return;
         const int next = RemovePlayerEntry(m_PlayerEntries, index);
         if (next >= 0)

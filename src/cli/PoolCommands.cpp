@@ -347,7 +347,7 @@ int CmdPlayer(CliSession& s, const QStringList& args) {
     } else {
         if (!s.Login())
             return Exit::Refused;
-        added = AddPlayers(s.pool, fill);
+        added = AddPlayers(s.pool, fill).done();
     }
     if (noPassword)
         return Fail(QStringLiteral("No password given."));
