@@ -470,8 +470,8 @@ Step loadSortSheets(benchmark::State& state, int players) {
         CWeek& week = weekOf(pool, Scenario::kLockWeek);
         week.m_SheetList = CSheetList();
         const Stopwatch watch;
-        const bool fetched =
-            week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        const bool fetched = ShownOnError(
+            [&] { week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()); });
         Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
         const double seconds = watch.seconds();
         if (!Check(state, fetched, "CSheetList::Fetch"))
@@ -523,8 +523,10 @@ Step rankingReport(benchmark::State& state, int players) {
         // As the Reports window prepares it: the week's sheets and year sheets, the sheets in
         // weekly rank order.
         const Stopwatch watch;
-        bool written = week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
-                       week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        bool written = ShownOnError([&] {
+            week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+            week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        });
         Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
         written = written && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
         const double seconds = watch.seconds();
@@ -587,7 +589,7 @@ Step openPool(benchmark::State& state, int players) {
         Pool pool;
         OpenDatabase(pool, location);
         const Stopwatch watch;
-        const bool loaded = pool.Load();
+        const bool loaded = ShownOnError([&] { pool.Load(); });
         const double seconds = watch.seconds();
         if (!Check(state, loaded, "Pool::Load"))
             return std::nullopt;

@@ -68,7 +68,7 @@ bool CCorrectionForm::Load(CWeek& week) {
     if (!EnsureWeekGames(m_pool, week))
         return false;
     if (week.m_TeamStandingsList.count() == 0)
-        week.m_TeamStandingsList.Fetch(db, week.WeekId());
+        ShownOnError([&] { week.m_TeamStandingsList.Fetch(db, week.WeekId()); });
 
     const bool spreads = m_pool.Rules.Spread();
     for (const CGameList::Ptr& game : week.m_GameList) {
@@ -336,28 +336,28 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
         throw GavError(
             Err::Engine,
             QStringLiteral("The NFL standings of %1 could not be saved.").arg(week.WeekName()));
-    if (!week.m_TeamStandingsList.Fetch(db, w))
-        return false;
+    week.m_TeamStandingsList.Fetch(db, w);
 
     prompts().WaitUpdate(1, QStringLiteral("Correcting Sheets."));
-    if (!week.m_SheetList.Fetch(db, w, week.WeekStatus()))
-        return false;
+    week.m_SheetList.Fetch(db, w, week.WeekStatus());
     ChancesAre(week.m_SheetList, QString());
-    const bool decided = mondayOnly && ComputeChances(week, rules, m_pool.TeamList);
-    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, w);
+    // The chances, each sheet's scoring and the ranking show their errors and the correction
+    // goes on: a chances text is then left as far as it was made, a sheet or the order as far
+    // as it was reached.
+    bool decided = false;
+    if (mondayOnly)
+        ShownOnError([&] { decided = ComputeChances(week, rules, m_pool.TeamList, ShowError); });
+    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, w, ShowError);
 
     prompts().WaitUpdate(1, QStringLiteral("Ranking sheets."));
-    Rank(week.m_SheetList, rules);
+    ShownOnError([&] { Rank(week.m_SheetList, rules); });
 
     week.WeekStatus(complete ? WeekStatusCode::Finished : WeekStatusCode::Correcting);
-    if (!week.Save(db))
-        return false;
+    week.Save(db);
 
     if (complete || decided) {
         prompts().WaitUpdate(1, QStringLiteral("Updating Yearly standings."));
-        if (!CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList,
-                            db))
-            return false;
+        CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList, db);
     }
     const bool yearOver = complete && w == m_pool.WeekList.count();
 

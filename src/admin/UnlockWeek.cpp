@@ -1,6 +1,7 @@
 #include "UnlockWeek.h"
 
 #include "app/Login.h"
+#include "base/GavError.h"
 #include "base/Prompts.h"
 #include "model/Pool.h"
 
@@ -16,7 +17,7 @@ bool UnlockWeek(Pool& pool, CWeek& week) {
         return false;
     }
     week.WeekStatus(WeekStatusCode::Unlocked);
-    if (week.Save(pool.Database))
+    if (ShownOnError([&] { week.Save(pool.Database); }))
         return true;
     week.WeekStatus(before);
     return false;

@@ -194,7 +194,7 @@ void Reload(Pool& pool) {
     pool.WeekList.RemoveAll();
     pool.TeamList.RemoveAll();
     pool.YearWinnerList.RemoveAll();
-    pool.Load();
+    ShownOnError([&] { pool.Load(ShowError); });
     if (playerId)
         pool.Player = pool.PlayerList.ItemById(playerId);
 }

@@ -104,7 +104,7 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     const bool manager = IsManager(pool);
 
     // Another copy of the program may have locked the week meanwhile.
-    if (!week.FetchWeekStatus(db))
+    if (!ShownOnError([&] { week.FetchWeekStatus(db); }))
         return SheetSaveResult::Failed;
     if (week.Locked(manager)) {
         prompts().Message(kWeekLocked);
@@ -154,8 +154,7 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     // after the check above must refuse the save, not let it land in the locked week.
     bool lockedMeanwhile = false;
     const bool saved = SaveSheetAsking(*sheet, db, week.WeekId(), [&](CDatabase& d) {
-                           if (!week.FetchWeekStatus(d))
-                               return false;
+                           week.FetchWeekStatus(d);
                            lockedMeanwhile = week.Locked(manager);
                            return !lockedMeanwhile;
                        }).done();
@@ -171,9 +170,11 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
         listed->Copy(*sheet);
     else
         week.m_SheetList.Add(sheet);
-    week.CalcWeekPot(db, rules.WeekPoolPoints());
+    // The sheet is saved: a pot or percentages that cannot be worked out now are shown, and the
+    // save stands.
+    ShownOnError([&] { week.CalcWeekPot(db, rules.WeekPoolPoints()); });
     if (rules.DisplayPercentage())
-        CalcOdds(week.m_GameList, db, week.WeekId());
+        ShownOnError([&] { CalcOdds(week.m_GameList, db, week.WeekId()); });
     prompts().WaitClose();
     return SheetSaveResult::Saved;
 }

@@ -9,9 +9,10 @@
 bool EnsureWeekGames(Pool& pool, CWeek& week) {
     if (week.m_GameList.count() != 0)
         return true;
-    if (!week.m_GameList.Fetch(pool.Database, week.WeekId()))
+    // A game row read only in part is shown and the week goes on with it.
+    if (!ShownOnError([&] { week.m_GameList.Fetch(pool.Database, week.WeekId(), ShowError); }))
         return false;
-    week.m_TeamStandingsList.Fetch(pool.Database, week.WeekId());
+    ShownOnError([&] { week.m_TeamStandingsList.Fetch(pool.Database, week.WeekId()); });
     if (pool.Rules.ConRating())
         week.ConRatingRequired(static_cast<qint16>(
             std::min<qint32>(week.m_GameList.count(), pool.Rules.ConRatingRequired())));
@@ -46,11 +47,11 @@ void WeekListRestore::Restore() {
             ShowError(e);
         }
         if (week->m_TeamStandingsList.count() != 0)
-            week->m_TeamStandingsList.Fetch(m_pool.Database, week->WeekId());
+            ShownOnError([&] { week->m_TeamStandingsList.Fetch(m_pool.Database, week->WeekId()); });
     }
     if (m_pool.YearWinnerList.Loaded()) {
         m_pool.YearWinnerList = CYearWinnerList();
-        m_pool.YearWinnerList.Fetch(m_pool.Database);
+        ShownOnError([&] { m_pool.YearWinnerList.Fetch(m_pool.Database); });
     }
 }
 

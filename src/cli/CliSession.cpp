@@ -16,7 +16,8 @@ bool CliSession::OpenPool(const std::function<bool()>& offerRestore) {
     if (!OpenPoolDatabase(pool.Database, PoolLocation{Server, Folder}, offerRestore))
         return false;
     pool.Folder = Folder;
-    return pool.Load();
+    pool.Load();
+    return true;
 }
 
 bool CliSession::Login() {

@@ -158,7 +158,8 @@ int ReinstallQueries(CliSession& s) {
     s.pool.Database.OpenWithOwnQueries(path, BusyTimeoutSetting());
     const QStringList foreign = s.pool.Database.ForeignQueries();
     s.pool.Folder = s.Folder;
-    if (!s.pool.Load() || !s.Login())
+    s.pool.Load();
+    if (!s.Login())
         return Exit::Refused;
     if (!IsManager(s.pool))
         return Fail(QStringLiteral("The stored queries %1 of %2 are not the program's own; only a "

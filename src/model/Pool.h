@@ -41,9 +41,9 @@ class Pool {
 
     // Loads the players, the rules, the season's shape, the weeks and the teams, in that order,
     // from the open database; call it once, on empty lists. An error while the players or the
-    // rules load is shown and loading goes on; one while the shape, the weeks or the teams load
-    // is shown and gives false.
-    bool Load();
+    // rules load, or in one week's or team's row, goes to onFault (ShowError: shown, and loading
+    // goes on); any other error while the shape, the weeks or the teams load is raised.
+    void Load(const OnFault& onFault = RaiseFault);
 
   private:
     std::vector<SeasonDivision> LoadDivisions();

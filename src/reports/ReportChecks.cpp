@@ -42,15 +42,21 @@ bool OtherPlayersSheetAllowed(const CRules& rules, const CPlayer& loggedIn, cons
 bool LoadReportWeek(CWeek& week, CDatabase& db) {
     if (week.m_GameList.count() > 0)
         return true;
-    return week.m_GameList.Fetch(db, week.WeekId()) &&
-           week.m_TeamStandingsList.Fetch(db, week.WeekId());
+    // A game row read only in part is shown and the report goes on with it.
+    return ShownOnError([&] { week.m_GameList.Fetch(db, week.WeekId(), ShowError); }) &&
+           ShownOnError([&] { week.m_TeamStandingsList.Fetch(db, week.WeekId()); });
 }
 
 bool PrepareRankReport(CWeek& week, const ReportInputs& in) {
-    if (!week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()) ||
-        !week.m_YearSheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()))
+    if (!ShownOnError([&] {
+            week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
+            week.m_YearSheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
+        }))
         return false;
-    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &in.players);
+    // A sort that fails is shown; the report goes on in the order reached.
+    ShownOnError([&] {
+        Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &in.players);
+    });
     return true;
 }
 

@@ -212,7 +212,7 @@ class TestNewSeason : public QObject {
         const Contents before = PoolContents(*fx);
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
         const Season season = BundledSeason();
         ScriptedPrompts p;
@@ -238,7 +238,7 @@ class TestNewSeason : public QObject {
         // Every player logs in with his old password, the master password is the pool's own.
         Pool again;
         fx->openPool(again);
-        QVERIFY(again.Load());
+        again.Load();
         const char* passwords[] = {"annpw", "bobpw", "catpw"};
         for (int id = 1; id <= 3; ++id)
             QVERIFY(again.PlayerList.ItemById(id)->CheckPassword(QLatin1String(passwords[id - 1])));
@@ -276,7 +276,7 @@ class TestNewSeason : public QObject {
                  {QString(15, QChar(7))});
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
         const QString divisions =
             QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name LIKE 'Division%'");
@@ -347,7 +347,7 @@ class TestNewSeason : public QObject {
         const Contents before = PoolContents(*fx);
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(player);
         ScriptedPrompts p;
         if (answers.isEmpty())
@@ -406,7 +406,7 @@ class TestNewSeason : public QObject {
         const Contents before = PoolContents(*fx);
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
         ScriptedPrompts p;
         p.expect(QStringLiteral("Start a new season?"), Prompts::Answer::Yes);

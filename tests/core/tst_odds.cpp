@@ -133,7 +133,7 @@ class TestOdds : public QObject {
         fx.addSheet(5, player++, picks({{1, 1}}));   // another week does not count
         fx.addSheet(6, player++, picks({{15, 4}}));  // no pick in game 1
         CGameList games;
-        QVERIFY(games.Fetch(fx.db(), 6));
+        games.Fetch(fx.db(), 6);
         ScriptedPrompts prompts;
         CalcOdds(games, fx.db(), 6);
         VERIFY_PROMPTS(prompts);
@@ -143,7 +143,7 @@ class TestOdds : public QObject {
         QCOMPARE(games.ItemById(15)->HomeOdds(), RoundPercent(100.0 / sheets));
 
         // Stored with the week's games: the Monday night row takes the last game of the list.
-        QVERIFY(SaveOdds(games, fx.db(), 6));
+        SaveOdds(games, fx.db(), 6);
         QCOMPARE(fx.scalar(QStringLiteral("SELECT AwayOdds FROM Game WHERE WeekId = 6 AND "
                                           "GameId = 1"))
                      .toInt(),
@@ -165,7 +165,7 @@ class TestOdds : public QObject {
         fx.addGame(6, 2, 4, 3, -999, 10, 90);
         fx.addGame(6, 15, 4, 3, -999, 10, 90);
         CGameList games;
-        QVERIFY(games.Fetch(fx.db(), 6));
+        games.Fetch(fx.db(), 6);
         for (const CGameList::Ptr& g : games) {
             g->AwayOdds(50);
             g->HomeOdds(50);
@@ -174,7 +174,7 @@ class TestOdds : public QObject {
         games.Remove(2);  // the list holds game 1 only; the row of game 2 finds no game
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 9 "));
-        QVERIFY(!SaveOdds(games, fx.db(), 6));
+        QVERIFY(!ShownOnError([&] { SaveOdds(games, fx.db(), 6); }));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(
             fx.scalar(QStringLiteral("SELECT SUM(AwayOdds) FROM Game WHERE WeekId = 6")).toInt(),

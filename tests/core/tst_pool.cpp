@@ -65,7 +65,7 @@ void TstPool::loadReadsEverything() {
     Pool pool;
     f.openPool(pool);
     QCOMPARE(pool.Folder, f.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
     QCOMPARE(pool.Rules.TotalPoints(), 5.0);
@@ -86,7 +86,7 @@ void TstPool::loadGoesOnWithoutRules() {
     p.expect(QStringLiteral("Error 3021 occurred"));
     Pool pool;
     f.openPool(pool);
-    QVERIFY(pool.Load());
+    pool.Load(ShowError);
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
     QCOMPARE(pool.WeekList.count(), 21);
@@ -111,7 +111,7 @@ void TstPool::loadFails() {
     f.exec(QStringLiteral("DROP TABLE ") + table);  // after the open, which checks the tables
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));
-    QVERIFY(!pool.Load());
+    QVERIFY(!ShownOnError([&] { pool.Load(ShowError); }));
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
     QCOMPARE(pool.WeekList.count(), weeks);

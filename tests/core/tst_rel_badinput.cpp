@@ -157,7 +157,7 @@ class TestRelBadInput : public QObject {
         ScriptedPrompts p;
         Pool pool1;
         QVERIFY(OpenPoolDatabase(pool1.Database, m_path));
-        QVERIFY(pool1.Load());
+        pool1.Load();
         CLogin login(pool1);
         login.LoadPlayerNames();
         QCOMPARE(login.Ok(1, kPassword), CLogin::Result::LoggedIn);

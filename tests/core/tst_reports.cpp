@@ -102,8 +102,7 @@ class ReportPool {
                         {QStringLiteral("CRatings"), points}});
         }
         f.openPool(pool);
-        if (!pool.Load())
-            throw std::runtime_error("the pool did not load");
+        pool.Load();
         for (qint16 w : {kWeek2, kWeek3})
             if (!LoadReportWeek(week(w), pool.Database))
                 throw std::runtime_error("a week did not load");

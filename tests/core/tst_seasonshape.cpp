@@ -160,7 +160,7 @@ class TstSeasonShape : public QObject {
         ScriptedPrompts p;
         CTeamStandingsList list;
         list.PreseasonWeeks(static_cast<qint16>(preseason));
-        QVERIFY(list.Fetch(f.db(), static_cast<qint16>(weekId)));
+        list.Fetch(f.db(), static_cast<qint16>(weekId));
         VERIFY_PROMPTS(p);
         QCOMPARE(list.count(), 1);
         QTEST(int(list.Item(1)->Win()), "wins");
