@@ -357,7 +357,8 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
 
     if (complete || decided) {
         prompts().WaitUpdate(1, QStringLiteral("Updating Yearly standings."));
-        CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList, db);
+        CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList, db,
+                       ShowError);
     }
     const bool yearOver = complete && w == m_pool.WeekList.count();
 

@@ -496,7 +496,7 @@ bool CRulesForm::store(bool recompute) {
             if (const CWeekList::Ptr week1 = m_pool.WeekList.ItemById(1)) {
                 week1->m_SheetList.Fetch(db, 1, week1->WeekStatus());
                 CalcYearTotals(m_pool.WeekList, 1, m_pool.Rules, m_pool.PlayerList,
-                               m_pool.YearWinnerList, db);
+                               m_pool.YearWinnerList, db, ShowError);
             }
         }
         trans.Commit();

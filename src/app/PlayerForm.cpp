@@ -363,12 +363,12 @@ bool CPlayerForm::SavePlayer() {
             if (isNew)
                 player->PlayerId(NewPlayerId(m_pool.Database));
             PlayerFromFields(*player);
+            if (player->Save(m_pool.Database))
+                break;
         } catch (const GavError& e) {
             ShowError(e);
             return false;
         }
-        if (player->Save(m_pool.Database))
-            break;
         if (player->FirstTaken()) {
             prompts().Message(
                 QStringLiteral("Someone else has registered as the first player of this pool "

@@ -387,7 +387,8 @@ void FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
 }
 
 void CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
-                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db) {
+                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db,
+                    const OnFault& onFault) {
     const qint16 lastWeekId = static_cast<qint16>(weeks.count());
     std::vector<std::pair<CWeekList::Ptr, std::shared_ptr<CYearSheetList>>> computed;
     CYearWinnerList winners;
@@ -415,9 +416,19 @@ void CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
             sheets = &read;
         }
         std::shared_ptr<CYearSheetList> list = carry.Sheets();
-        CalcTotals(*list, *sheets, i, week->WeekPot(), rules, week->Shape());
+        // A week's crediting or ranking that fails goes to onFault; when it lets the totals go
+        // on, the week keeps what was credited and the order reached.
+        try {
+            CalcTotals(*list, *sheets, i, week->WeekPot(), rules, week->Shape());
+        } catch (const GavError& e) {
+            onFault(e);
+        }
         if (i >= rules.YearlyPoolFirstWeekId(week->Shape())) {
-            Rank(*list, rules);
+            try {
+                Rank(*list, rules);
+            } catch (const GavError& e) {
+                onFault(e);
+            }
             if (i == lastWeekId && week->WeekStatus() == 4)
                 finishYear(*list, rules, week->YearPot(), winners, db, paid);
         }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <array>
 
+#include "base/GavError.h"
 #include "base/PoolConstants.h"
 
 class CDatabase;
@@ -72,6 +73,8 @@ void FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
 // ends the year. Week iWeekId's sheets must be in its sheet list, corrected and ranked; later
 // weeks' sheets are read from the database. Everything runs in one transaction: on an error it is
 // rolled back (the stored totals, the weeks' year sheet lists and YearWinnerList stay as they
-// were) and the error is raised.
+// were) and the error is raised. An error while one week's winnings are credited or its year
+// sheets ranked goes to onFault; when onFault lets it go on, so do the totals.
 void CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
-                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db);
+                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db,
+                    const OnFault& onFault = RaiseFault);

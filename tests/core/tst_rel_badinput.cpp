@@ -294,7 +294,7 @@ class TestRelBadInput : public QObject {
             p.allow(QStringLiteral("Error 94 occurred"));
             Pool pool;
             QVERIFY(OpenPoolDatabase(pool.Database, m_path));
-            pool.Load();
+            pool.Load(ShowError);  // as the start-up loads it
             StartUpForms forms;
             forms.login = [](CLogin&) {};
             forms.player = [](CPlayerForm& f) {

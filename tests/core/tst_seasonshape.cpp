@@ -276,7 +276,7 @@ class TstSeasonShape : public QObject {
         ScriptedPrompts p;
         if (rows != stored)
             p.expect(QStringLiteral("Error 13 "));
-        list.Fetch(f.db(), 5, 1);
+        QCOMPARE(ShownOnError([&] { list.Fetch(f.db(), 5, 1); }), rows == stored);
         VERIFY_PROMPTS(p);
         QCOMPARE(list.count(), rows == stored ? 1 : 0);
         if (rows == stored)

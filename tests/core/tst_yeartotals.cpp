@@ -437,7 +437,7 @@ class TestYearTotals : public QObject {
 
         list.Remove(QStringLiteral("2"));
         prompts.expect(QStringLiteral("Error 91 "));
-        CalcTotals(list, week, 6, 40.0, rules);
+        QVERIFY(!ShownOnError([&] { CalcTotals(list, week, 6, 40.0, rules); }));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(list.ItemById(1)->Account(), 41.0);
         QCOMPARE(list.ItemById(1)->WeeksPlayed(), qint16(2));
