@@ -1,5 +1,6 @@
 #include "LockWeek.h"
 
+#include "app/GoOn.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -47,8 +48,8 @@ bool CLockWeek::Load(CWeek& week) {
     // The names shown and used in the wait box must be current. A list or a count that cannot
     // be read is shown, and the window opens with what there is.
     m_pool.PlayerList.RemoveAll();
-    ShownOnError([&] { m_pool.PlayerList.Fetch(db); });
-    ShownOnError([&] { m_PlayerCount = week.FetchSheetCount(db); });
+    GoOn(m_pool, [&] { m_pool.PlayerList.Fetch(db); });
+    GoOn(m_pool, [&] { m_PlayerCount = week.FetchSheetCount(db); });
     try {
         m_QuikPickCount = static_cast<qint16>(nonPlayers(db, week.WeekId(), true).RecordCount());
         for (CRecordset rs = nonPlayers(db, week.WeekId(), false); !rs.Eof(); rs.MoveNext()) {
@@ -109,7 +110,7 @@ Outcome CLockWeek::Lock() {
         return manager;
     // Another copy of the program may have locked the week meanwhile (a status that cannot be
     // read is shown, and the one known is kept).
-    ShownOnError([&] { m_Week->FetchWeekStatus(m_pool.Database); });
+    GoOn(m_pool, [&] { m_Week->FetchWeekStatus(m_pool.Database); });
     const qint16 status = m_Week->WeekStatus();
     if (status != WeekStatusCode::Open && status != WeekStatusCode::Unlocked) {
         const QString refusal = QStringLiteral("Only an open or unlocked week can be locked.");
@@ -192,7 +193,7 @@ bool CLockWeek::lock() {
         if (!week.m_SheetList.Add(sheet))
             return false;
         // Picks that cannot all be made are shown; the sheet is stored as far as it was filled.
-        ShownOnError([&] { MakeQuickPicks(*sheet, week, rules); });
+        GoOn(m_pool, [&] { MakeQuickPicks(*sheet, week, rules); });
         changed.Add(sheet);
     }
     if (!changed.Save(db, w))

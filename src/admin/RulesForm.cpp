@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "SpreadsForm.h"
+#include "app/GoOn.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
@@ -496,7 +497,7 @@ bool CRulesForm::store(bool recompute) {
             if (const CWeekList::Ptr week1 = m_pool.WeekList.ItemById(1)) {
                 week1->m_SheetList.Fetch(db, 1, week1->WeekStatus());
                 CalcYearTotals(m_pool.WeekList, 1, m_pool.Rules, m_pool.PlayerList,
-                               m_pool.YearWinnerList, db, ShowError);
+                               m_pool.YearWinnerList, db, PassingOn(m_pool));
             }
         }
         trans.Commit();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "admin/UnlockWeek.h"
+#include "app/GoOn.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/PlayerForm.h"
@@ -183,7 +184,7 @@ void CSheetForm::DisplayWeek() {
     if (m_pool.Rules.DisplayPercentage()) {
         // A finished week shows the percentages stored by its lock.
         if (m_Week->WeekStatus() != WeekStatusCode::Finished)
-            ShownOnError([&] { CalcOdds(m_Week->m_GameList, m_pool.Database, m_Week->WeekId()); });
+            GoOn(m_pool, [&] { CalcOdds(m_Week->m_GameList, m_pool.Database, m_Week->WeekId()); });
         DisplayPercentages();
         ShowPercentages(true);
     } else {
@@ -290,7 +291,7 @@ void CSheetForm::DisplayWeekStatus() {
 
 void CSheetForm::DisplaySheetCount() {
     qint16 count = 0;  // a count that cannot be read is shown, and 0 with it
-    ShownOnError([&] { count = m_Week->FetchSheetCount(m_pool.Database); });
+    GoOn(m_pool, [&] { count = m_Week->FetchSheetCount(m_pool.Database); });
     m_SheetCount = QString::number(count);
 }
 
@@ -601,26 +602,26 @@ void CSheetForm::Refresh() {
         CWeek& week = *m_Week;
         const qint16 w = week.WeekId();
         // Each part that cannot be read again is shown, and the refresh goes on with the next.
-        ShownOnError([&] { m_pool.Rules.Fetch(db); });
-        ShownOnError([&] { week.CalcWeekPot(db, m_pool.Rules.WeekPoolPoints()); });
-        ShownOnError([&] { week.FetchWeekStatus(db); });
+        GoOn(m_pool, [&] { m_pool.Rules.Fetch(db); });
+        GoOn(m_pool, [&] { week.CalcWeekPot(db, m_pool.Rules.WeekPoolPoints()); });
+        GoOn(m_pool, [&] { week.FetchWeekStatus(db); });
         if (week.WeekStatus() > WeekStatusCode::Locked) {
             week.m_CorrectionSheet.Fetch(db, w);
-            ShownOnError([&] { week.m_TeamStandingsList.Fetch(db, w); });
+            GoOn(m_pool, [&] { week.m_TeamStandingsList.Fetch(db, w); });
         }
         if (m_pool.Rules.Spread()) {
             week.m_GameList.RemoveAll();
-            ShownOnError([&] { week.m_GameList.Fetch(db, w, ShowError); });
+            GoOn(m_pool, [&] { week.m_GameList.Fetch(db, w, PassingOn(m_pool)); });
         }
         const qint32 p = m_Player ? m_Player->PlayerId() : 0;
         m_pool.PlayerList.RemoveAll();
-        ShownOnError([&] { m_pool.PlayerList.Fetch(db); });
+        GoOn(m_pool, [&] { m_pool.PlayerList.Fetch(db); });
         m_PlayerEntries = m_pool.PlayerList.ComboLoad();
         // A player deleted by another copy meanwhile stays shown until another is chosen.
         if (m_pool.PlayerList.Contains(p))
             m_Player = m_pool.PlayerList.PlayerById(p);
-        ShownOnError([&] { week.m_SheetList.Fetch(db, w, week.WeekStatus()); });
-        ShownOnError([&] { week.m_YearSheetList.Fetch(db, w, week.WeekStatus()); });
+        GoOn(m_pool, [&] { week.m_SheetList.Fetch(db, w, week.WeekStatus()); });
+        GoOn(m_pool, [&] { week.m_YearSheetList.Fetch(db, w, week.WeekStatus()); });
         DisplayWeek();
         // What the file holds now; unsaved changes that could not be saved are dropped.
         if (const auto sheet = week.m_SheetList.ItemById(p))

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <memory>
 
+#include "GoOn.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -172,9 +173,9 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
         week.m_SheetList.Add(sheet);
     // The sheet is saved: a pot or percentages that cannot be worked out now are shown, and the
     // save stands.
-    ShownOnError([&] { week.CalcWeekPot(db, rules.WeekPoolPoints()); });
+    GoOn(pool, [&] { week.CalcWeekPot(db, rules.WeekPoolPoints()); });
     if (rules.DisplayPercentage())
-        ShownOnError([&] { CalcOdds(week.m_GameList, db, week.WeekId()); });
+        GoOn(pool, [&] { CalcOdds(week.m_GameList, db, week.WeekId()); });
     prompts().WaitClose();
     return SheetSaveResult::Saved;
 }

@@ -6,7 +6,15 @@
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PoolLocation.h"
+#include "base/GavError.h"
 #include "model/CWeek.h"
+
+CliSession::CliSession() {
+    pool.OnPassedFault = [this](const GavError& e) {
+        ShowError(e);
+        FaultPassed = true;
+    };
+}
 
 QString CliSession::PoolPath() const {
     return OnServer() ? QString() : PoolFilePath(Folder);

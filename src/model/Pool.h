@@ -10,6 +10,7 @@
 #include "CTeamList.h"
 #include "CWeekList.h"
 #include "CYearWinnerList.h"
+#include "base/GavError.h"
 #include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
@@ -31,6 +32,9 @@ class Pool {
     // The season's divisions in DivisionId order, each with its conference, read by Load after
     // the teams: the names a pool stores, else the 1996 names of DivisionIds 1 to 6.
     std::vector<SeasonDivision> Divisions;
+    // What the front end makes of an error that a workflow steps past and goes on (app/GoOn.h);
+    // empty: it is shown.
+    OnFault OnPassedFault;
 
     // The pool file of a folder: folder + "/GAV.MDB".
     static QString PoolFilePath(const QString& folder);

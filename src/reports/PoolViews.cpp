@@ -2,6 +2,7 @@
 
 #include "ListReports.h"
 #include "RankForm.h"
+#include "app/GoOn.h"
 #include "base/GavError.h"
 #include "engine/Standings.h"
 #include "engine/YearTotals.h"
@@ -15,7 +16,7 @@ QString StandingsCaption(const QString& sWeekName) {
 QList<StandingsRow> StandingsRows(Pool& pool, qint16 iWeekId) {
     CTeamStandingsList list;
     list.PreseasonWeeks(pool.Shape.PreseasonWeeks);  // the regular season's totals start after them
-    ShownOnError([&] { list.Fetch(pool.Database, iWeekId); });  // shown; the rows read stay
+    GoOn(pool, [&] { list.Fetch(pool.Database, iWeekId); });  // shown; the rows read stay
     QList<StandingsRow> rows;
     rows.reserve(list.count());
     for (const auto& record : list) {
@@ -34,9 +35,9 @@ YearWinnerView YearWinners(Pool& pool) {
         return view;
     CYearSheetList& list = last->m_YearSheetList;
     // What cannot be read or sorted is shown; the view holds what there is.
-    if (!ShownOnError([&] { list.Fetch(pool.Database, last->WeekId(), last->WeekStatus()); }))
+    if (!GoOn(pool, [&] { list.Fetch(pool.Database, last->WeekId(), last->WeekStatus()); }))
         return view;
-    ShownOnError([&] { Sort(list, 1, list.count(), {YearField::Rank}, &pool.PlayerList); });
+    GoOn(pool, [&] { Sort(list, 1, list.count(), {YearField::Rank}, &pool.PlayerList); });
     for (int k = 1; k <= 3 && k <= list.count(); ++k) {
         const auto sheet = list.Item(k);
         if (sheet->Rank() != 1)
@@ -45,7 +46,7 @@ YearWinnerView YearWinners(Pool& pool) {
         view.winners << (player ? player->FirstName() + QLatin1Char(' ') + player->LastName()
                                 : QString());
     }
-    if (!ShownOnError([&] { pool.YearWinnerList.Fetch(pool.Database); }))
+    if (!GoOn(pool, [&] { pool.YearWinnerList.Fetch(pool.Database); }))
         return view;
     for (const auto& sheet : list) {
         const auto winner = pool.YearWinnerList.ItemById(sheet->PlayerId());

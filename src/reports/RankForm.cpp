@@ -2,6 +2,7 @@
 
 #include "ListReports.h"
 #include "ReportChecks.h"
+#include "app/GoOn.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
 #include "engine/WeekRanking.h"
@@ -174,7 +175,7 @@ bool CRankForm::Fill() {
         CYearSheetList& list = week.m_YearSheetList;
         ok = ShownOnError([&] { list.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus()); });
         if (ok) {
-            ShownOnError([&] { Sort(list, 1, list.count(), keys, &m_pool.PlayerList); });
+            GoOn(m_pool, [&] { Sort(list, 1, list.count(), keys, &m_pool.PlayerList); });
             const qint16 minimum = m_pool.Rules.MinWeeksRequired();
             m_rows.reserve(list.count());
             for (const auto& sheet : list)
@@ -185,7 +186,7 @@ bool CRankForm::Fill() {
         CSheetList& list = week.m_SheetList;
         ok = ShownOnError([&] { list.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus()); });
         if (ok) {
-            ShownOnError([&] { Sort(list, 1, list.count(), keys, &m_pool.PlayerList); });
+            GoOn(m_pool, [&] { Sort(list, 1, list.count(), keys, &m_pool.PlayerList); });
             m_rows.reserve(list.count());
             for (const auto& sheet : list)
                 m_rows << WeekRankRow(*sheet, m_pool.PlayerList, m_ratings);
