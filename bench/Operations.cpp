@@ -411,7 +411,7 @@ Step correctWeek(benchmark::State& state, int players) {
             return std::nullopt;
         enterScores(form, Scenario::kLockWeek);
         const Stopwatch watch;
-        const bool corrected = form.CorrectWeek();
+        const bool corrected = form.CorrectWeek().done();
         const double seconds = watch.seconds();
         if (!Check(state, corrected, "CCorrectionForm::CorrectWeek"))
             return std::nullopt;
@@ -435,7 +435,7 @@ Step recorrectWeek(benchmark::State& state, int players) {
         form.ClickTeam(
             1, form.row(1).AwayMarked ? CCorrectionForm::Side::Home : CCorrectionForm::Side::Away);
         const Stopwatch watch;
-        const bool corrected = form.CorrectWeek();
+        const bool corrected = form.CorrectWeek().done();
         const double seconds = watch.seconds();
         if (!Check(state, corrected, "CCorrectionForm::CorrectWeek"))
             return std::nullopt;

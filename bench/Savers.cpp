@@ -191,8 +191,7 @@ int SaverChild(const QStringList& args) {
             entered.CRatings(row.ratings);
             entered.TieBreakerPoints(static_cast<qint16>(row.tieBreakerPoints));
             Quiet().clear();
-            if (pool.Player &&
-                SaveSheet(pool, *week, playerId, entered) == SheetSaveResult::Saved &&
+            if (pool.Player && SaveSheet(pool, *week, playerId, entered).done() &&
                 Quiet().messages().isEmpty()) {
                 ++saved;
             } else {

@@ -255,7 +255,7 @@ bool CorePlayer(Pool& pool, int p, const Entry& e, Result& out, std::mutex& mx) 
     CLogin login(pool);
     login.RememberPlayer(false);
     login.LoadPlayerNames();
-    if (login.Ok(p, kPassword) != CLogin::Result::LoggedIn)
+    if (!login.Ok(p, kPassword))
         return false;
     const auto t1 = Clock::now();
     CSheetForm form(pool);

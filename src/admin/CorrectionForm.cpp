@@ -235,51 +235,50 @@ void CCorrectionForm::CollectResults(int focusedScoreRow) {
                                           : static_cast<qint16>(BoxNumber(m_Total)));
 }
 
-bool CCorrectionForm::ScoresInRange() {
+Outcome CCorrectionForm::ScoresInRange() {
     // Compared as text first: a score of twenty digits is no number a 16-bit column takes.
     const auto tooBig = [](const QString& box, int max) {
         return box.size() > QString::number(max).size() || box.toInt() > max;
     };
     if (!m_Week)
-        return true;
+        return Outcome::Done();
     for (const CGameList::Ptr& game : m_Week->m_GameList) {
         const Row* r = rowAt(game->GameId());
         if (!r)
             continue;
         if (tooBig(r->AwayScore, kMaxScore) || tooBig(r->HomeScore, kMaxScore)) {
-            prompts().Message(QStringLiteral("Scores must be whole numbers from 0 to %1 (game %2).")
-                                  .arg(kMaxScore)
-                                  .arg(game->GameId()));
             m_Focus = Focus::Score;
             m_FocusRow = game->GameId();
-            return false;
+            return Tell(Outcome::BadInput(
+                QStringLiteral("Scores must be whole numbers from 0 to %1 (game %2).")
+                    .arg(kMaxScore)
+                    .arg(game->GameId())));
         }
     }
     if (tooBig(m_Total, kMaxTotal)) {
-        prompts().Message(
-            QStringLiteral("Monday night's total points must be a whole number from 0 to %1.")
-                .arg(kMaxTotal));
         m_Focus = Focus::Total;
-        return false;
+        return Tell(Outcome::BadInput(
+            QStringLiteral("Monday night's total points must be a whole number from 0 to %1.")
+                .arg(kMaxTotal)));
     }
-    return true;
+    return Outcome::Done();
 }
 
-bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
+Outcome CCorrectionForm::CorrectWeek(int focusedScoreRow) {
     if (!m_Week)
-        return false;
-    if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can correct a week.")))
-        return false;
-    if (IsReadOnly()) {
-        prompts().Message(
-            QStringLiteral("Only a locked, correcting or finished week can be corrected."));
-        return false;
-    }
+        return Outcome::Failed(Err::InvalidCall, QStringLiteral("No week is loaded."), false);
+    if (Outcome manager =
+            RequireManager(m_pool, QStringLiteral("Only a pool manager can correct a week."));
+        !manager)
+        return manager;
+    if (IsReadOnly())
+        return Tell(Outcome::Refused(
+            QStringLiteral("Only a locked, correcting or finished week can be corrected.")));
     m_Focus = Focus::None;
     if (focusedScoreRow != 0)
         LeaveScore(focusedScoreRow);
-    if (!ScoresInRange())
-        return false;
+    if (Outcome inRange = ScoresInRange(); !inRange)
+        return inRange;
     CollectResults();
 
     const CSheet& cs = m_Week->m_CorrectionSheet;
@@ -295,7 +294,7 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
                                      Prompts::Buttons::YesNo,
                                      Prompts::Icon::Information) != Prompts::Answer::Yes) {
             m_Focus = Focus::Total;
-            return false;
+            return Outcome::Declined();
         }
     } else if (results + 1 == games &&
                Picks::Code(cs.picks(), m_Week->LastGameId()) == kEmptyMarker) {
@@ -303,15 +302,15 @@ bool CCorrectionForm::CorrectWeek(int focusedScoreRow) {
     } else if (prompts().Message(
                    QStringLiteral("All games have not been selected.  Do you wish to continue?"),
                    Prompts::Buttons::YesNo, Prompts::Icon::Information) != Prompts::Answer::Yes) {
-        return false;
+        return Outcome::Declined();
     }
 
     if (!RunRestoringWeeks(m_pool, m_Week->WeekId(), kWeekCount,
                            QStringLiteral("Saving Correction sheet."),
                            [&] { return correct(complete, mondayOnly); }))
-        return false;
+        return Outcome::FailedShown();
     m_Changed = false;
-    return true;
+    return Outcome::Done();
 }
 
 bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
@@ -366,11 +365,11 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
     return true;
 }
 
-bool CCorrectionForm::Ok(int focusedScoreRow) {
-    if (!CorrectWeek(focusedScoreRow))
-        return false;
-    m_Saved = true;
-    return true;
+Outcome CCorrectionForm::Ok(int focusedScoreRow) {
+    Outcome corrected = CorrectWeek(focusedScoreRow);
+    if (corrected)
+        m_Saved = true;
+    return corrected;
 }
 
 bool CCorrectionForm::QueryClose(int focusedScoreRow) {
@@ -379,7 +378,7 @@ bool CCorrectionForm::QueryClose(int focusedScoreRow) {
     switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
                               Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
-            return Ok(focusedScoreRow);
+            return Ok(focusedScoreRow).done();
         case Prompts::Answer::No:
             return true;
         default:

@@ -5,6 +5,7 @@
 
 #include "SpreadsForm.h"
 
+#include "base/Outcome.h"
 #include "base/PoolConstants.h"
 
 class CWeek;
@@ -72,9 +73,9 @@ class CCorrectionForm {
     static constexpr int kMaxScore = 99;
     static constexpr int kMaxTotal = 2 * kMaxScore;
     // Checks that every score and the total are in range; shows why not ("Scores must be whole
-    // numbers from 0 to 99.", naming the game) and gives false, with the cursor on the box
+    // numbers from 0 to 99.", naming the game) and refuses the input, with the cursor on the box
     // (focus(), focusRow()).
-    bool ScoresInRange();
+    Outcome ScoresInRange();
     int focusRow() const { return m_FocusRow; }
 
     // Fills the week's correction sheet and the week's team standings from the rows. A row whose
@@ -88,11 +89,11 @@ class CCorrectionForm {
     // standings up to date when the correction is complete or the winner decided, and saves the
     // sheets; every stage is shown in the wait box. Managers only; scores and the total out of
     // range (ScoresInRange) are refused before anything changes. Everything is stored in one
-    // transaction: on an error nothing is stored and the weeks in memory are as before. True
-    // when the week was corrected.
-    bool CorrectWeek(int focusedScoreRow = 0);
+    // transaction: on an error nothing is stored, the weeks in memory are as before and the
+    // correction has failed. No to a question declines it. Every refusal has been shown.
+    Outcome CorrectWeek(int focusedScoreRow = 0);
     // The OK button: CorrectWeek, and the window's result when it succeeded.
-    bool Ok(int focusedScoreRow = 0);
+    Outcome Ok(int focusedScoreRow = 0);
     // The window is being closed: asks about unsaved changes (Yes corrects the week). True when
     // it may close.
     bool QueryClose(int focusedScoreRow = 0);

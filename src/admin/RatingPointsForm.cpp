@@ -60,27 +60,26 @@ void CRatingPointsForm::SetText(int iRating, const QString& t) {
     m_Changed = true;
 }
 
-bool CRatingPointsForm::ValidRatingPoints() {
+Outcome CRatingPointsForm::ValidRatingPoints() {
     int last = 0;
     for (int r = 1; r <= Ratings(); ++r) {
         if (text(r).isEmpty())
             continue;
         if (r != last + 1) {
-            prompts().Message(QStringLiteral("Ratings must be sequential."));
             m_Focus = r - 1;
-            return false;
+            return Tell(Outcome::BadInput(QStringLiteral("Ratings must be sequential.")));
         }
         last = r;
     }
     // The rules keep a rating's points in one character code, 0 to 254.
     for (int r = 1; r <= Ratings(); ++r) {
         if (!text(r).isEmpty() && points(text(r)) >= kEmptyMarker) {
-            prompts().Message(QStringLiteral("Points must be from 0 to %1.").arg(kEmptyMarker - 1));
             m_Focus = r;
-            return false;
+            return Tell(Outcome::BadInput(
+                QStringLiteral("Points must be from 0 to %1.").arg(kEmptyMarker - 1)));
         }
     }
-    return true;
+    return Outcome::Done();
 }
 
 int CRatingPointsForm::filledCount() const {
@@ -91,19 +90,20 @@ int CRatingPointsForm::filledCount() const {
     return n;
 }
 
-bool CRatingPointsForm::Ok() {
-    if (!RequireManager(m_pool,
-                        QStringLiteral("Only a pool manager can change the rating points.")))
-        return false;
-    if (!ValidRatingPoints())
-        return false;
+Outcome CRatingPointsForm::Ok() {
+    if (Outcome manager = RequireManager(
+            m_pool, QStringLiteral("Only a pool manager can change the rating points."));
+        !manager)
+        return manager;
+    if (Outcome valid = ValidRatingPoints(); !valid)
+        return valid;
     CRules& rules = m_pool.Rules;
     for (int r = 1; r <= Ratings(); ++r)
         if (!text(r).isEmpty())
             rules.CRatingsRatingSet(r, points(text(r)));
     rules.ConRatingRequired(static_cast<qint16>(filledCount()));
     m_Changed = false;
-    return true;
+    return Outcome::Done();
 }
 
 bool CRatingPointsForm::QueryClose() {
@@ -123,10 +123,11 @@ bool CRatingPointsForm::QueryClose() {
     }
 }
 
-bool CRatingPointsForm::SaveRatingPoints() {
-    if (!RequireManager(m_pool,
-                        QStringLiteral("Only a pool manager can change the rating points.")))
-        return false;
+Outcome CRatingPointsForm::SaveRatingPoints() {
+    if (Outcome manager = RequireManager(
+            m_pool, QStringLiteral("Only a pool manager can change the rating points."));
+        !manager)
+        return manager;
     CDatabase& db = m_pool.Database;
     CRules& rules = m_pool.Rules;
     const CRules before = rules;
@@ -148,10 +149,10 @@ bool CRatingPointsForm::SaveRatingPoints() {
         trans.Commit();
         rs.Close();
         m_Changed = false;
-        return true;
+        return Outcome::Done();
     } catch (const GavError& e) {
         rules = before;
         ShowError(e);
-        return false;
+        return Outcome::Failed(e);
     }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 
+#include "base/Outcome.h"
 #include "base/PoolConstants.h"
 
 class Pool;
@@ -36,19 +37,19 @@ class CRatingPointsForm {
 
     // The filled boxes are ratings 1 to k without a gap; otherwise "Ratings must be
     // sequential." is shown, the box of the rating before the first one out of line takes the
-    // cursor and the result is false. Points above 254, which the rules cannot hold, are refused
-    // the same way ("Points must be from 0 to 254.", the cursor in that box).
-    bool ValidRatingPoints();
+    // cursor and the input is refused. Points above 254, which the rules cannot hold, are
+    // refused the same way ("Points must be from 0 to 254.", the cursor in that box).
+    Outcome ValidRatingPoints();
     // The OK button: the points of every filled box into the rules, and ConRatingRequired = the
-    // number of filled boxes. True when the window may close.
-    bool Ok();
+    // number of filled boxes. Done when the window may close; every refusal has been shown.
+    Outcome Ok();
     // The window is being closed with changes: asks "Changes have been made. Save changes?";
     // Yes stores the points (SaveRatingPoints). True when it may close.
     bool QueryClose();
     // Replaces the stored rating points by the filled boxes and sets the rules' points and
     // ConRatingRequired from them, in one transaction. Managers only. An error is rolled back
-    // and shown; the rules in memory then stay as they were and the result is false.
-    bool SaveRatingPoints();
+    // and shown; the rules in memory then stay as they were and the save has failed.
+    Outcome SaveRatingPoints();
 
     bool Changed() const { return m_Changed; }
     // The rating whose box takes the cursor after a refused check (0 for none).

@@ -437,18 +437,16 @@ void CRulesForm::cRatingClick() {
     }
 }
 
-bool CRulesForm::Valid() {
+Outcome CRulesForm::Valid() {
     if (text(Box::PPW).isEmpty()) {
-        prompts().Message(QStringLiteral("Weekly pool points required."));
         m_Focus = Box::PPW;
-        return false;
+        return Tell(Outcome::BadInput(QStringLiteral("Weekly pool points required.")));
     }
     if (text(Box::PPY).isEmpty()) {
-        prompts().Message(QStringLiteral("Yearly pool points required."));
         m_Focus = Box::PPY;
-        return false;
+        return Tell(Outcome::BadInput(QStringLiteral("Yearly pool points required.")));
     }
-    return true;
+    return Outcome::Done();
 }
 
 void CRulesForm::Retrieve() {
@@ -483,11 +481,13 @@ void CRulesForm::Retrieve() {
     rules.Preseason(on(Check::Preseason));
 }
 
-bool CRulesForm::store(bool recompute) {
+Outcome CRulesForm::store(bool recompute) {
     CDatabase& db = m_pool.Database;
     const CRules before = m_pool.Rules;
     WeekListRestore restore(m_pool, 1, kWeekCount);
     Retrieve();
+    // A step that returns false has shown its error itself.
+    Outcome failed = Outcome::FailedShown();
     bool done = false;
     try {
         CTransaction trans(db);
@@ -504,33 +504,37 @@ bool CRulesForm::store(bool recompute) {
         done = true;
     } catch (const GavError& e) {
         ShowError(e);
+        failed = Outcome::Failed(e);
         done = false;
     }
     if (!done) {
         m_pool.Rules = before;
         if (recompute)
             restore.Restore();
-        return false;
+        return failed;
     }
     m_Changed = false;
-    return true;
+    return Outcome::Done();
 }
 
-bool CRulesForm::Ok() {
-    if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can change the rules.")))
-        return false;
-    if (!Valid() || !ratingPointsReady())
-        return false;
+Outcome CRulesForm::Ok() {
+    if (Outcome manager =
+            RequireManager(m_pool, QStringLiteral("Only a pool manager can change the rules."));
+        !manager)
+        return manager;
+    if (Outcome valid = Valid(); !valid)
+        return valid;
+    if (Outcome ready = ratingPointsReady(); !ready)
+        return ready;
     return store(m_PreseasonChanged);
 }
 
-bool CRulesForm::ratingPointsReady() {
+Outcome CRulesForm::ratingPointsReady() {
     m_NeedsRatingPoints = false;
     if (state(Check::CRating) != CheckState::Checked || m_pool.Rules.HasRatingPoints())
-        return true;
-    prompts().Message(kNeedsRatingPoints);
+        return Outcome::Done();
     m_NeedsRatingPoints = true;
-    return false;
+    return Tell(Outcome::BadInput(kNeedsRatingPoints));
 }
 
 bool CRulesForm::QueryClose() {

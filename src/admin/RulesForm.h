@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/Helpers.h"
+#include "base/Outcome.h"
 
 class Pool;
 
@@ -82,8 +83,8 @@ class CRulesForm {
     void PercentageFromPoints();
 
     // The weekly and yearly contributions are filled; otherwise the message is shown, the box
-    // takes the cursor and the result is false.
-    bool Valid();
+    // takes the cursor and the input is refused.
+    Outcome Valid();
     // Copies the window into the pool's rules.
     void Retrieve();
 
@@ -91,9 +92,10 @@ class CRulesForm {
     // clicked recompute the yearly totals from week 1, all in one transaction. Managers only.
     // Confidence ratings need rating points: while the box is checked and the rules have no
     // points for the ratings in use, nothing is stored, a message says so and NeedsRatingPoints()
-    // is true (the window then opens the rating points window). True when the window may close;
-    // on an error nothing is stored and the rules in memory are as before.
-    bool Ok();
+    // is true (the window then opens the rating points window). Done when the window may close;
+    // on an error nothing is stored, the rules in memory are as before and the save has failed.
+    // Every refusal has been shown.
+    Outcome Ok();
     // The window is being closed: for a manager with changes asks "Changes have been made. Save
     // changes?"; Yes stores the rules (without recomputing the yearly totals), or, when the
     // ratings lack their points, keeps the window open as OK does. True when it may close.
@@ -134,9 +136,9 @@ class CRulesForm {
     // Makes the positions 1 to 4 each held once (1 to 3 without confidence ratings, whose box
     // is then empty); the box of criterion kept (0 for none) keeps the position it holds.
     void normaliseRankBy(int kept);
-    bool ratingPointsReady();
+    Outcome ratingPointsReady();
     void minWeeksLostFocus();
-    bool store(bool recompute);
+    Outcome store(bool recompute);
 
     Pool& m_pool;
     std::array<BoxState, kBoxCount> m_boxes{};

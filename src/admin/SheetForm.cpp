@@ -43,14 +43,16 @@ QString DigitsOnly(const QString& text) {
     return digits;
 }
 
-// Runs one handler: an error it raises is shown and ends it.
+// Runs one handler: an error it raises is shown and ends it; the result is then false.
 template <typename F>
-void Trapped(F&& f) {
+bool Trapped(F&& f) {
     try {
         f();
+        return true;
     } catch (const GavError& e) {
         prompts().WaitClose();
         ShowError(e);
+        return false;
     }
 }
 
@@ -98,7 +100,7 @@ void CSheetForm::LoadWindow(qint16 weekId, qint32 playerId) {
 bool CSheetForm::AskSaveChanged(const QString& question) {
     if (prompts().Message(question, Prompts::Buttons::YesNo, Prompts::Icon::Question) ==
         Prompts::Answer::Yes)
-        return SaveSheet();
+        return SaveSheet().done();
     m_Changed = false;
     return true;
 }
@@ -530,39 +532,32 @@ void CSheetForm::CollectSheet(CSheet& sheet) const {
         sheet.TouchedBase(m_TouchedBase == Check::Checked);
 }
 
-bool CSheetForm::SaveSheet() {
+Outcome CSheetForm::SaveSheet() {
     if (!m_Week || !m_Player)
-        return false;
-    bool saved = false;
-    m_LastSave = SheetSaveResult::Failed;
-    Trapped([&] {
+        return Outcome::Failed(Err::InvalidCall, QStringLiteral("No sheet is shown."), false);
+    Outcome saved = Outcome::FailedShown();
+    const bool untrapped = Trapped([&] {
         // A rating still being typed is checked before it is saved.
         if (m_FocusRow != 0)
             RatingLostFocus(m_FocusRow);
         CSheet sheet(m_Week->GameRows());
         CollectSheet(sheet);
-        m_LastSave = ::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet);
-        switch (m_LastSave) {
-            case SheetSaveResult::Saved:
-                DisplaySheetCount();
-                DisplayPot();
-                if (m_pool.Rules.DisplayPercentage())
-                    DisplayPercentages();
-                m_Changed = false;
-                saved = true;
-                break;
-            case SheetSaveResult::Refused:
-                DisplayWeekStatus();
-                break;
-            case SheetSaveResult::DeclinedTieBreaker:
-                m_FocusRequest = Focus::TieBreaker;
-                break;
-            case SheetSaveResult::Declined:
-            case SheetSaveResult::Failed:
-                break;
+        bool tieBreakerDeclined = false;
+        saved = ::SaveSheet(m_pool, *m_Week, m_Player->PlayerId(), sheet, &tieBreakerDeclined);
+        if (saved) {
+            DisplaySheetCount();
+            DisplayPot();
+            if (m_pool.Rules.DisplayPercentage())
+                DisplayPercentages();
+            m_Changed = false;
+        } else if (tieBreakerDeclined) {
+            m_FocusRequest = Focus::TieBreaker;
+        } else if (saved.refused() && !saved.declined()) {
+            DisplayWeekStatus();
         }
     });
-    return saved;
+    // An error raised while the saved sheet was shown fails the command all the same.
+    return untrapped ? saved : Outcome::FailedShown();
 }
 
 void CSheetForm::ErasePicks() {
@@ -702,7 +697,7 @@ bool CSheetForm::QueryClose() {
     switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
                               Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
         case Prompts::Answer::Yes:
-            return SaveSheet();
+            return SaveSheet().done();
         case Prompts::Answer::No:
             return true;
         default:

@@ -120,10 +120,10 @@ class CSheetForm {
     bool SheetReadOnly() const;
 
     // --- commands
-    // Save: true when the sheet was stored. Refusals, questions and errors are shown.
-    bool SaveSheet();
-    // How the last Save ended (Failed before any).
-    SheetSaveResult LastSaveResult() const { return m_LastSave; }
+    // Save (SaveSheet of app/SheetSave): done when the sheet was stored; refused, declined or
+    // failed otherwise. Refusals, questions and errors are shown; No to the Monday night
+    // question asks for the cursor in the tie-breaker box (TakeFocusRequest).
+    Outcome SaveSheet();
     // Fills sheet from what the window shows.
     void CollectSheet(CSheet& sheet) const;
     void ErasePicks();
@@ -216,5 +216,4 @@ class CSheetForm {
     bool m_PercentagesShown = false;
     int m_FocusRow = 0;  // the rating box holding the cursor, 0 for none
     Focus m_FocusRequest = Focus::None;
-    SheetSaveResult m_LastSave = SheetSaveResult::Failed;
 };

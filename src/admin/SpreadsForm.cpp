@@ -63,15 +63,15 @@ void CollectSpreads(CGameList& games, const SpreadBoxes& boxes) {
     }
 }
 
-bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId) {
+Outcome SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId) {
     try {
         games.WriteBack(db, iWeekId, [](CRecordset& row, const CGame& game) {
             row.SetValue(QStringLiteral("Spread"), game.Spread());
         });
-        return true;
+        return Outcome::Done();
     } catch (const GavError& e) {
         ShowError(e);
-        return false;
+        return Outcome::Failed(e);
     }
 }
 
@@ -135,40 +135,40 @@ SpreadBoxes CSpreadsForm::boxes() const {
     return b;
 }
 
-bool CSpreadsForm::Save() {
+Outcome CSpreadsForm::Save() {
     if (!m_Week)
-        return false;
-    if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can enter spreads.")))
-        return false;
+        return Outcome::Failed(Err::InvalidCall, QStringLiteral("No week is loaded."), false);
+    if (Outcome manager =
+            RequireManager(m_pool, QStringLiteral("Only a pool manager can enter spreads."));
+        !manager)
+        return manager;
     const qint16 status = m_Week->WeekStatus();
-    if (status != WeekStatusCode::Open && status != WeekStatusCode::Unlocked) {
-        prompts().Message(
-            QStringLiteral("Spreads can only be entered while the week is open or unlocked."));
-        return false;
-    }
+    if (status != WeekStatusCode::Open && status != WeekStatusCode::Unlocked)
+        return Tell(Outcome::Refused(
+            QStringLiteral("Spreads can only be entered while the week is open or unlocked.")));
     const SpreadBoxes b = boxes();
     for (const CGameList::Ptr& game : m_Week->m_GameList) {
-        if (!SpreadInRange(b.value(game->GameId()))) {
-            prompts().Message(QStringLiteral("Spreads must be numbers from %1 to %2 (game %3); "
-                                             "leave the box empty for no spread.")
-                                  .arg(-kMaxSpread)
-                                  .arg(kMaxSpread)
-                                  .arg(game->GameId()));
-            return false;
-        }
+        if (!SpreadInRange(b.value(game->GameId())))
+            return Tell(Outcome::BadInput(QStringLiteral("Spreads must be numbers from %1 to %2 "
+                                                         "(game %3); leave the box empty for no "
+                                                         "spread.")
+                                              .arg(-kMaxSpread)
+                                              .arg(kMaxSpread)
+                                              .arg(game->GameId())));
     }
     if (!AllSpreadsEntered(m_Week->m_GameList, b))
-        return false;
+        return Outcome::Declined();
     CollectSpreads(m_Week->m_GameList, b);
     return SaveSpreads(m_Week->m_GameList, m_pool.Database, m_Week->WeekId());
 }
 
-bool CSpreadsForm::Ok() {
-    if (!Save())
-        return false;
+Outcome CSpreadsForm::Ok() {
+    Outcome saved = Save();
+    if (!saved)
+        return saved;
     m_Saved = true;
     m_Changed = false;
-    return true;
+    return saved;
 }
 
 bool CSpreadsForm::QueryClose() {
@@ -177,7 +177,7 @@ bool CSpreadsForm::QueryClose() {
     switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
                               Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
-            return Ok();
+            return Ok().done();
         case Prompts::Answer::No:
             return true;
         default:

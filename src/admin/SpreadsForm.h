@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 
+#include "base/Outcome.h"
 #include "base/PoolConstants.h"
 
 class CDatabase;
@@ -55,8 +56,8 @@ void CollectSpreads(CGameList& games, const SpreadBoxes& boxes);
 
 // Writes every game's Spread into the week's stored game rows ("GameListGet", for update), in one
 // transaction: the row of game g takes the list's game at position g, the Monday night game's
-// row (G) the last game. An error is rolled back and shown; the result is false.
-bool SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId);
+// row (G) the last game. An error is rolled back and shown; the save has then failed.
+Outcome SaveSpreads(const CGameList& games, CDatabase& db, qint16 iWeekId);
 
 // The spreads window without its widgets: one box per game row, the save and the closing
 // question. The window shows rows() and forwards every edit; the command line sets the boxes
@@ -88,12 +89,12 @@ class CSpreadsForm {
     bool AcceptKey(int iRow, int& keyAscii, int cursorPos);
 
     // Saves the spreads: managers only, and only while the week is Open or Unlocked; a box that
-    // is not empty and not a number from -99.5 to 99.5 is refused (the message says the range).
-    // False when refused or when the user did not want to go on with empty boxes; a failed database
-    // write still counts as saved (its error has been shown).
-    bool Save();
+    // is not empty and not a number from -99.5 to 99.5 is refused as input (the message says the
+    // range). Declined when the user did not want to go on with empty boxes; failed when the
+    // database write failed (its error has been shown). Every refusal has been shown.
+    Outcome Save();
     // The OK button: Save, and the window's result on success.
-    bool Ok();
+    Outcome Ok();
     // The window is being closed: asks about unsaved changes. True when it may close.
     bool QueryClose();
 

@@ -5,20 +5,23 @@
 #include "base/Prompts.h"
 #include "model/Pool.h"
 
-bool UnlockWeek(Pool& pool, CWeek& week) {
-    if (!RequireManager(pool, QStringLiteral("Only a pool manager can unlock a week.")))
-        return false;
+Outcome UnlockWeek(Pool& pool, CWeek& week) {
+    if (Outcome manager =
+            RequireManager(pool, QStringLiteral("Only a pool manager can unlock a week."));
+        !manager)
+        return manager;
     const qint16 before = week.WeekStatus();
     if (before != WeekStatusCode::Locked && before != WeekStatusCode::Correcting &&
-        before != WeekStatusCode::Finished) {
-        prompts().Message(
-            QStringLiteral("Only a locked, correcting or finished week can be "
-                           "unlocked."));
-        return false;
-    }
+        before != WeekStatusCode::Finished)
+        return Tell(Outcome::Refused(
+            QStringLiteral("Only a locked, correcting or finished week can be unlocked.")));
     week.WeekStatus(WeekStatusCode::Unlocked);
-    if (ShownOnError([&] { week.Save(pool.Database); }))
-        return true;
-    week.WeekStatus(before);
-    return false;
+    try {
+        week.Save(pool.Database);
+        return Outcome::Done();
+    } catch (const GavError& e) {
+        week.WeekStatus(before);
+        ShowError(e);
+        return Outcome::Failed(e);
+    }
 }

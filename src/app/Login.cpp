@@ -40,8 +40,7 @@ bool ResumeLogin(Pool& pool, qint32 playerId) {
 Outcome RequireManager(const Pool& pool, const QString& message) {
     if (IsManager(pool))
         return Outcome::Done();
-    prompts().Message(message);
-    return Outcome::Refused(message);
+    return Tell(Outcome::Refused(message));
 }
 
 qint32 PlayerIdByName(const CPlayerList& players, const QString& first, const QString& last) {
@@ -103,32 +102,30 @@ bool Check(CDatabase& db, const QString& clear) {
     return usable && matches;
 }
 
-bool Change(Pool& pool, const QString& newPassword, const QString& verify) {
-    if (!RequireManager(pool,
-                        QStringLiteral("Only a pool manager can change the master password.")))
-        return false;
-    if (newPassword.isEmpty()) {
-        prompts().Message(QStringLiteral("The master password cannot be empty."));
-        return false;
-    }
+Outcome Change(Pool& pool, const QString& newPassword, const QString& verify) {
+    if (Outcome manager = RequireManager(
+            pool, QStringLiteral("Only a pool manager can change the master password."));
+        !manager)
+        return manager;
+    if (newPassword.isEmpty())
+        return Tell(Outcome::BadInput(QStringLiteral("The master password cannot be empty.")));
     if (newPassword.size() > CLogin::kPasswordLength) {
         // The login window's password box takes no more.
-        prompts().Message(QStringLiteral("The master password may be at most %1 characters long.")
-                              .arg(CLogin::kPasswordLength));
-        return false;
+        return Tell(Outcome::BadInput(
+            QStringLiteral("The master password may be at most %1 characters long.")
+                .arg(CLogin::kPasswordLength)));
     }
-    if (newPassword.toUpper() != verify.toUpper()) {
-        prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
-        return false;
-    }
+    if (newPassword.toUpper() != verify.toUpper())
+        return Tell(Outcome::BadInput(
+            QStringLiteral("Password not the same. Please enter password again")));
     try {
         pool.Database.SetSetting(kSettingName, HashPassword(newPassword));
     } catch (const GavError& e) {
         ShowError(e);
-        return false;
+        return Outcome::Failed(e);
     }
     prompts().Message(QStringLiteral("The master password has been changed."));
-    return true;
+    return Outcome::Done();
 }
 
 bool IsDefault(CDatabase& db) {
@@ -166,11 +163,9 @@ void CLogin::LoadPlayerNames() {
     }
 }
 
-CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
-    if (playerId == 0) {
-        prompts().Message(QStringLiteral("Please select player."));
-        return Result::NoPlayerSelected;
-    }
+Outcome CLogin::Ok(qint32 playerId, const QString& password) {
+    if (playerId == 0)
+        return Tell(Outcome::BadInput(QStringLiteral("Please select player.")));
     // Never cut to the box's length: a longer text is simply not the password.
     const QString& typed = password;
     const auto player = m_pool.PlayerList.ItemById(playerId);
@@ -183,17 +178,15 @@ CLogin::Result CLogin::Ok(qint32 playerId, const QString& password) {
          [&] { own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash()); });
     GoOn(m_pool, [&] { master = MasterPassword::Check(m_pool.Database, typed); });
     const bool accepted = player && ((usable && own) || (player->Manager() && master));
-    if (!accepted) {
-        prompts().Message(QStringLiteral("Invalid Password. Try Again."));
-        return Result::InvalidPassword;
-    }
+    if (!accepted)
+        return Tell(Outcome::Refused(QStringLiteral("Invalid Password. Try Again.")));
     if (player->PlayerId() == 1)
         player->Manager(true);  // the pool's first player is always a manager
     m_pool.Player = player;
     if (m_RememberPlayer)
         RememberLogin(*player);
     m_LoggedIn = true;
-    return Result::LoggedIn;
+    return Outcome::Done();
 }
 
 void CLogin::ChooseNewPlayer() {

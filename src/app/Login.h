@@ -58,8 +58,8 @@ QString MissingNotice();
 bool Check(CDatabase& db, const QString& clear);
 // Sets a new master password; managers only. The two texts must agree (letter case ignored), must
 // not be empty and may be at most CLogin::kPasswordLength characters long (what the login box
-// takes). Messages tell why a change is refused; errors are shown. True when stored.
-bool Change(Pool& pool, const QString& newPassword, const QString& verify);
+// takes). Messages tell why a change is refused; errors are shown and fail the change.
+Outcome Change(Pool& pool, const QString& newPassword, const QString& verify);
 // True while the pool's master password is still kDefault. Raises GavError on an engine error.
 bool IsDefault(CDatabase& db);
 // What a new pool's manager is told while the default is in force (by gavctl init and at the
@@ -77,8 +77,6 @@ class CLogin {
     static constexpr int kHelpContextId = 41005;
     static constexpr int kPasswordLength = 10;  // the password box holds at most this many
 
-    enum class Result { NoPlayerSelected, InvalidPassword, LoggedIn };
-
     explicit CLogin(Pool& pool);
 
     // Fills the player list and preselects the player who logged in last (0: nobody).
@@ -88,9 +86,11 @@ class CLogin {
 
     // OK with the player selected (0: none) and the password typed. On success the player is the
     // pool's logged-in player (player 1 always as a manager) and his names are written to the
-    // settings file. A wrong password is reported and may be retried without limit; every try
-    // costs the same password checks, whether the player exists or not.
-    Result Ok(qint32 playerId, const QString& password);
+    // settings file. No player selected is refused as input ("Please select player."); a wrong
+    // password is refused ("Invalid Password. Try Again.") and may be retried without limit;
+    // every try costs the same password checks, whether the player exists or not. Every refusal
+    // has been shown.
+    Outcome Ok(qint32 playerId, const QString& password);
 
     // Whether a login writes the player's names to the settings file (on by default). A server
     // that logs many players in keeps its settings file to itself and turns it off.

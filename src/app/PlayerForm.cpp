@@ -255,11 +255,10 @@ QString CPlayerForm::TextRefusal(Field field, const QString& text) {
     return {};
 }
 
-bool CPlayerForm::Valid() {
+Outcome CPlayerForm::Valid() {
     if (m_Fields.FirstName.isEmpty()) {
-        prompts().Message(QStringLiteral("First name required"));
         m_Focus = Field::FirstName;
-        return false;
+        return Tell(Outcome::BadInput(QStringLiteral("First name required")));
     }
     const std::pair<Field, const QString*> texts[] = {
         {Field::FirstName, &m_Fields.FirstName}, {Field::LastName, &m_Fields.LastName},
@@ -268,36 +267,34 @@ bool CPlayerForm::Valid() {
     for (const auto& [field, text] : texts) {
         const QString why = TextRefusal(field, *text);
         if (!why.isEmpty()) {
-            prompts().Message(why);
             m_Focus = field == Field::VerPwd ? Field::Password : field;
-            return false;
+            return Tell(Outcome::BadInput(why));
         }
     }
     // A name of nothing but invisible characters would show as an empty line.
     for (const auto& [field, text] : {std::pair{Field::FirstName, &m_Fields.FirstName},
                                       std::pair{Field::LastName, &m_Fields.LastName}}) {
         if (!text->trimmed().isEmpty() && PlayerNameKey(*text).isEmpty()) {
-            prompts().Message(
-                QStringLiteral("The %1 may not be made only of invisible characters or blanks.")
-                    .arg(FieldName(field)));
             m_Focus = field;
-            return false;
+            return Tell(Outcome::BadInput(
+                QStringLiteral("The %1 may not be made only of invisible characters or blanks.")
+                    .arg(FieldName(field))));
         }
     }
     if (m_Fields.Password.toUpper() != m_Fields.VerPwd.toUpper()) {
-        prompts().Message(QStringLiteral("Password not the same. Please enter password again"));
+        const Outcome refused = Tell(Outcome::BadInput(
+            QStringLiteral("Password not the same. Please enter password again")));
         m_Fields.Password.clear();
         m_Fields.VerPwd.clear();
         m_Focus = Field::Password;
-        return false;
+        return refused;
     }
     if (NameTaken()) {
-        prompts().Message(
-            QStringLiteral("Player with this name already exists. Please enter different name."));
         m_Focus = Field::LastName;
-        return false;
+        return Tell(Outcome::BadInput(
+            QStringLiteral("Player with this name already exists. Please enter different name.")));
     }
-    return true;
+    return Outcome::Done();
 }
 
 bool CPlayerForm::NameTaken() const {
@@ -334,24 +331,23 @@ void CPlayerForm::PlayerFromFields(CPlayer& player) const {
         player.Manager(true);
 }
 
-bool CPlayerForm::mayEdit() const {
-    if (AddPlayer || (!m_Player && !NewPlayer)) {
-        if (!RequireManager(m_pool, QStringLiteral("Only a pool manager can add players.")))
-            return false;
-    }
+Outcome CPlayerForm::mayEdit() const {
+    if (AddPlayer || (!m_Player && !NewPlayer))
+        return RequireManager(m_pool, QStringLiteral("Only a pool manager can add players."));
     if (m_Player) {
         const bool self = m_pool.Player && m_pool.Player->PlayerId() == m_Player->PlayerId();
-        if (!self &&
-            !RequireManager(
-                m_pool, QStringLiteral("Only a pool manager can change another player's details.")))
-            return false;
+        if (!self)
+            return RequireManager(
+                m_pool, QStringLiteral("Only a pool manager can change another player's details."));
     }
-    return true;
+    return Outcome::Done();
 }
 
-bool CPlayerForm::SavePlayer() {
-    if (!mayEdit() || !Valid())
-        return false;
+Outcome CPlayerForm::SavePlayer() {
+    if (Outcome may = mayEdit(); !may)
+        return may;
+    if (Outcome valid = Valid(); !valid)
+        return valid;
     const bool isNew = !m_Player;
     // The player in memory changes only once his row is stored.
     auto player = std::make_shared<CPlayer>(isNew ? CPlayer() : *m_Player);
@@ -367,22 +363,17 @@ bool CPlayerForm::SavePlayer() {
                 break;
         } catch (const GavError& e) {
             ShowError(e);
-            return false;
+            return Outcome::Failed(e);
         }
-        if (player->FirstTaken()) {
-            prompts().Message(
+        if (player->FirstTaken())
+            return Tell(Outcome::Refused(
                 QStringLiteral("Someone else has registered as the first player of this pool "
                                "meanwhile. Please start GAV 96 again and log in, or register "
-                               "as a new player."));
-            return false;
-        }
-        if (!player->IdTaken() || attempt == kSaveTries) {
-            if (player->IdTaken())
-                prompts().Message(QStringLiteral(
-                    "The player could not be added: other players were added at the same time. "
-                    "Please try again."));
-            return false;
-        }
+                               "as a new player.")));
+        if (attempt == kSaveTries)
+            return Tell(Outcome::Refused(QStringLiteral(
+                "The player could not be added: other players were added at the same time. "
+                "Please try again.")));
     }
     if (isNew) {
         m_Player = player;
@@ -394,20 +385,21 @@ bool CPlayerForm::SavePlayer() {
         m_pool.Player = m_Player;  // a player who registers himself is logged in as that player
     m_Changed = false;
     PlayersAdded = true;
-    return true;
+    return Outcome::Done();
 }
 
-CPlayerForm::OkResult CPlayerForm::Ok() {
-    if (!SavePlayer())
-        return OkResult::StayOpen;
+Outcome CPlayerForm::Ok() {
+    Outcome saved = SavePlayer();
+    if (!saved)
+        return saved;
     if (AddPlayer && prompts().Message(QStringLiteral("Add Another Player?"),
                                        Prompts::Buttons::YesNo) == Prompts::Answer::Yes) {
         ClearFields();
         m_Player.reset();
-        return OkResult::NextPlayer;
+        return saved;
     }
     m_Saved = true;
-    return OkResult::Close;
+    return saved;
 }
 
 void CPlayerForm::ClearFields() {
@@ -421,7 +413,7 @@ bool CPlayerForm::QueryClose() {
     switch (prompts().Message(QStringLiteral("Data has changed.  Do you wish to save?"),
                               Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
-            return SavePlayer();
+            return SavePlayer().done();
         case Prompts::Answer::No:
             return true;
         default:
@@ -460,7 +452,7 @@ bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill) {
     form.AddPlayer = true;
     form.Display();
     while (fill(form)) {
-        if (form.Ok() == CPlayerForm::OkResult::Close)
+        if (form.Ok() && form.Saved())
             break;
     }
     return form.PlayersAdded;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/Outcome.h"
 #include "model/ComboEntry.h"
 
 class CDatabase;
@@ -32,12 +33,6 @@ class CPlayerForm {
         bool Manager = false;
         bool QuikPick = false;
     };
-    enum class OkResult {
-        StayOpen,    // not saved: the window stays open (the cursor goes to Focus())
-        NextPlayer,  // saved, and another player is to be added: the fields are empty again
-        Close        // saved: the window closes and Saved() is true
-    };
-
     explicit CPlayerForm(Pool& pool);
 
     // Inputs, set before Display.
@@ -68,7 +63,8 @@ class CPlayerForm {
     // The box that takes the cursor after Display, a refused check or ClearFields.
     Field Focus() const { return m_Focus; }
     bool Changed() const { return m_Changed; }
-    // The result of the window: closed with OK after a successful save.
+    // The result of the window: OK stored the player and the window closes. False after an OK
+    // that stored a player when another is to be added: the fields are empty again.
     bool Saved() const { return m_Saved; }
 
     // Edits, as the boxes report them. Texts are kept whole; Valid() refuses one that is too
@@ -77,25 +73,29 @@ class CPlayerForm {
     void SetQuikPick(bool checked);
     void SetManager(bool checked);
 
-    // Checks the fields; a failed check is reported and false: the first name is required, no
+    // Checks the fields; a failed check is reported and refuses the input: the first name is
+    // required, no
     // field may hold a control character or be longer than its box, a name may not be made only
     // of invisible characters, the passwords must agree, and a new or changed name must not read
     // as another player's (PlayerNameKey of first and last name together).
-    bool Valid();
+    Outcome Valid();
     // Copies the fields into player: names, phone and e-mail trimmed; the password hashed (empty
     // boxes keep a stored password); the manager flag only where it may be changed.
     void PlayerFromFields(CPlayer& player) const;
     // Checks and stores the player (a new one under a free id, added to the pool's player list).
-    bool SavePlayer();
-    // The OK button.
-    OkResult Ok();
+    // Every refusal and error has been shown.
+    Outcome SavePlayer();
+    // The OK button: SavePlayer, then for the manager adding players "Add Another Player?". Not
+    // done: the window stays open, the cursor goes to Focus(). Done: the window closes when
+    // Saved(), otherwise it stays open for the next player.
+    Outcome Ok();
     // Empties every field for the next player.
     void ClearFields();
     // The window is being closed: asks about unsaved changes. True when it may close.
     bool QueryClose();
 
   private:
-    bool mayEdit() const;
+    Outcome mayEdit() const;
     // True when the trimmed names read as another player's (see PlayerNameKey).
     bool NameTaken() const;
 

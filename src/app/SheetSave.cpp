@@ -99,28 +99,30 @@ QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& enter
     return {};
 }
 
-SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& entered) {
+Outcome SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& entered,
+                  bool* tieBreakerDeclined) {
     CDatabase& db = pool.Database;
     const CRules& rules = pool.Rules;
     const bool manager = IsManager(pool);
+    if (tieBreakerDeclined)
+        *tieBreakerDeclined = false;
 
     // Another copy of the program may have locked the week meanwhile.
-    if (!ShownOnError([&] { week.FetchWeekStatus(db); }))
-        return SheetSaveResult::Failed;
-    if (week.Locked(manager)) {
-        prompts().Message(kWeekLocked);
-        return SheetSaveResult::Refused;
+    try {
+        week.FetchWeekStatus(db);
+    } catch (const GavError& e) {
+        ShowError(e);
+        return Outcome::Failed(e);
     }
-    if (!MayChangeSheet(pool, week, iPlayerId)) {
-        prompts().Message(QStringLiteral("Only a pool manager can change another player's sheet."));
-        return SheetSaveResult::Refused;
-    }
-    if (!pool.PlayerList.Contains(iPlayerId)) {
-        prompts().Message(QStringLiteral("There is no player %1.").arg(iPlayerId));
-        return SheetSaveResult::Refused;
-    }
+    if (week.Locked(manager))
+        return Tell(Outcome::Refused(kWeekLocked));
+    if (!MayChangeSheet(pool, week, iPlayerId))
+        return Tell(Outcome::Refused(
+            QStringLiteral("Only a pool manager can change another player's sheet.")));
+    if (!pool.PlayerList.Contains(iPlayerId))
+        return Tell(Outcome::Refused(QStringLiteral("There is no player %1.").arg(iPlayerId)));
     if (!EnsureWeekGames(pool, week))
-        return SheetSaveResult::Failed;
+        return Outcome::FailedShown();
 
     auto sheet = std::make_shared<CSheet>(week.GameRows());
     sheet->picks(entered.picks());
@@ -130,42 +132,44 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     if (manager)
         sheet->TouchedBase(entered.TouchedBase());
     const QString fault = SheetEntryFault(pool, week, *sheet);
-    if (!fault.isEmpty()) {
-        prompts().Message(fault);
-        return SheetSaveResult::Refused;
-    }
+    if (!fault.isEmpty())
+        return Tell(Outcome::BadInput(fault));
 
     if (sheet->PicksCount() == week.m_GameList.count()) {
         if (sheet->TieBreakerPoints() == kEmptyMarker &&
             !Continue(QStringLiteral("Monday night's total points have not been entered.  Do you "
-                                     "wish to continue?")))
-            return SheetSaveResult::DeclinedTieBreaker;
+                                     "wish to continue?"))) {
+            if (tieBreakerDeclined)
+                *tieBreakerDeclined = true;
+            return Outcome::Declined();
+        }
     } else if (!Continue(
                    QStringLiteral("All games have not been selected.  Do you wish to continue?"))) {
-        return SheetSaveResult::Declined;
+        return Outcome::Declined();
     }
     if (rules.ConRating() && sheet->CRatingsCount() < week.ConRatingRequired() &&
         !Continue(QStringLiteral(
             "All Confidence Ratings have not been entered.  Do you wish to continue?")))
-        return SheetSaveResult::Declined;
+        return Outcome::Declined();
 
     sheet->PlayerId(iPlayerId);
     prompts().WaitShow(QStringLiteral("Saving sheet."));
     // The status is read once more under the save's write lock: a lock committed by another copy
     // after the check above must refuse the save, not let it land in the locked week.
     bool lockedMeanwhile = false;
-    const bool saved = SaveSheetAsking(*sheet, db, week.WeekId(), [&](CDatabase& d) {
-                           week.FetchWeekStatus(d);
-                           lockedMeanwhile = week.Locked(manager);
-                           return !lockedMeanwhile;
-                       }).done();
+    const Outcome saved = SaveSheetAsking(*sheet, db, week.WeekId(), [&](CDatabase& d) {
+        week.FetchWeekStatus(d);
+        lockedMeanwhile = week.Locked(manager);
+        return !lockedMeanwhile;
+    });
     if (!saved) {
         prompts().WaitClose();
-        if (lockedMeanwhile) {
-            prompts().Message(kWeekLocked);
-            return SheetSaveResult::Refused;
-        }
-        return SheetSaveResult::Failed;
+        if (lockedMeanwhile)
+            return Tell(Outcome::Refused(kWeekLocked));
+        // Cancel on a row kept locked by another copy ends the save as the error it is.
+        if (saved.refused() && saved.error() == Err::RowLocked)
+            return Outcome::Failed(Err::RowLocked, saved.message());
+        return saved.failed() ? saved : Outcome::FailedShown();
     }
     if (const auto listed = week.m_SheetList.ItemById(iPlayerId))
         listed->Copy(*sheet);
@@ -177,5 +181,5 @@ SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CShee
     if (rules.DisplayPercentage())
         GoOn(pool, [&] { CalcOdds(week.m_GameList, db, week.WeekId()); });
     prompts().WaitClose();
-    return SheetSaveResult::Saved;
+    return Outcome::Done();
 }

@@ -18,15 +18,6 @@ Outcome SaveSheetAsking(CSheet& sheet, CDatabase& db, qint16 iWeekId,
                         const CSheet::SaveCheck& mayWrite = {},
                         const CSheet::RetryPolicy& retry = {});
 
-// How a sheet save ended.
-enum class SheetSaveResult {
-    Saved,
-    Refused,             // the week is locked for the user or the sheet is not his (message shown)
-    Declined,            // No to a question about missing picks or ratings
-    DeclinedTieBreaker,  // No to the Monday night question: the cursor goes to the tie-breaker box
-    Failed               // the database reported an error (shown)
-};
-
 // Whether the logged-in player may change player iPlayerId's sheet of week as the week stands
 // in memory: a manager any sheet of an Open or Unlocked week, any other player only his own
 // sheet of an Open week.
@@ -53,5 +44,10 @@ QString SheetEntryFault(const Pool& pool, const CWeek& week, const CSheet& enter
 // 4. the sheet is stored (CSheet::Save, which retries a row locked by another copy) with the
 //    wait box "Saving sheet."; then the week's sheet list holds it, and the week's pot and,
 //    when the rules show them, the picked percentages are computed again.
-// The week's games are loaded when they are not yet.
-SheetSaveResult SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& entered);
+// Done when stored; refused, with the reason shown, at 1. and 2. (entries that do not fit as
+// input); declined on No at 3. (tieBreakerDeclined, when given, is then set when the No was to
+// the Monday night question: the cursor goes to the tie-breaker box); failed when the database
+// reported an error (shown) or Cancel was chosen on a row locked by another copy. The week's
+// games are loaded when they are not yet.
+Outcome SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& entered,
+                  bool* tieBreakerDeclined = nullptr);

@@ -10,15 +10,25 @@ class GavError;
 // the message has already gone to the person through the prompts, so a front end that shows
 // outcomes itself does not repeat it. error is the error number of a failure, or a number that
 // names the cause of a refusal where a front end acts on it (Err::FileExists: an existing file
-// was kept); 0 otherwise.
+// was kept); 0 otherwise. refusal() says what kind of refusal it was, where a front end acts on
+// that (a web page's status, the box a window puts the cursor in).
 class Outcome {
   public:
     enum class Kind { Done, Refused, Failed };
+    enum class Refusal {
+        Rule,      // a rule of the pool says no (not a manager, the week is locked, ...)
+        Input,     // what was entered is missing or does not fit; it may be entered again
+        Declined,  // the person answered No to a question: nothing done, nothing more to say
+    };
 
     static Outcome Done() { return Outcome(Kind::Done, {}, 0, false); }
     static Outcome Refused(QString reason, bool told = true, int error = 0) {
         return Outcome(Kind::Refused, std::move(reason), error, told);
     }
+    static Outcome BadInput(QString reason, bool told = true) {
+        return Outcome(Kind::Refused, std::move(reason), 0, told, Refusal::Input);
+    }
+    static Outcome Declined() { return Outcome(Kind::Refused, {}, 0, true, Refusal::Declined); }
     static Outcome Failed(const GavError& e, bool told = true);
     static Outcome Failed(int error, QString description, bool told = true) {
         return Outcome(Kind::Failed, std::move(description), error, told);
@@ -34,13 +44,21 @@ class Outcome {
     const QString& message() const { return m_message; }
     int error() const { return m_error; }
     bool told() const { return m_told; }
+    // The kind of a refusal; Rule for an outcome that is no refusal.
+    Refusal refusal() const { return m_refusal; }
+    bool declined() const { return refused() && m_refusal == Refusal::Declined; }
 
   private:
-    Outcome(Kind kind, QString message, int error, bool told)
-        : m_kind(kind), m_message(std::move(message)), m_error(error), m_told(told) {}
+    Outcome(Kind kind, QString message, int error, bool told, Refusal refusal = Refusal::Rule)
+        : m_kind(kind),
+          m_message(std::move(message)),
+          m_error(error),
+          m_told(told),
+          m_refusal(refusal) {}
 
     Kind m_kind;
     QString m_message;
     int m_error;
     bool m_told;
+    Refusal m_refusal;
 };

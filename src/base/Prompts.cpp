@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GavError.h"
+#include "Outcome.h"
 
 namespace {
 
@@ -53,4 +54,9 @@ void ShowErrorMessage(int errorNumber, const QString& description) {
     prompts().Message(
         QStringLiteral("Error %1 occurred for reason: %2").arg(errorNumber).arg(reason),
         Prompts::Buttons::Ok, Prompts::Icon::Critical);
+}
+
+Outcome Tell(const Outcome& refusal) {
+    prompts().Message(refusal.message());
+    return refusal;
 }

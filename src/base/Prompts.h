@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class Outcome;
+
 // Every message box, question, file or print dialog and the wait box go through this interface.
 // The GUI shows Qt dialogs, the command line prints and answers from flags, tests answer from a
 // script and record every prompt.
@@ -63,3 +65,7 @@ Prompts* SetPrompts(Prompts* p);
 // Shows "Error n occurred for reason: description" (errors 32755 and 482 are silent).
 // An empty description takes the standard one for n.
 void ShowErrorMessage(int errorNumber, const QString& description = {});
+
+// Shows a refusal's reason to the person (a message box with OK) and gives the refusal back,
+// told.
+Outcome Tell(const Outcome& refusal);

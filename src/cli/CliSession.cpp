@@ -42,7 +42,7 @@ bool CliSession::Login() {
     }
     CLogin login(pool);
     login.LoadPlayerNames();
-    return login.Ok(*AsPlayer, password) == CLogin::Result::LoggedIn;
+    return login.Ok(*AsPlayer, password).done();
 }
 
 CWeek* CliSession::Week(qint16 iWeekId) {

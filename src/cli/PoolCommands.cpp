@@ -122,7 +122,7 @@ int CmdMasterPassword(CliSession& s, const QStringList& args) {
         first = *typed;
         again = *verify;
     }
-    return MasterPassword::Change(s.pool, first, again) ? Exit::Done : Exit::Refused;
+    return ExitStatus(MasterPassword::Change(s.pool, first, again));
 }
 
 int CmdCheck(CliSession& s, const QStringList& args) {
@@ -296,7 +296,7 @@ int PlayerModify(CliSession& s, const QStringList& args) {
             return Fail(QStringLiteral("The Pool Manager box cannot be changed here."));
         form.SetManager(parser.isSet(QStringLiteral("manager")));
     }
-    return form.Ok() == CPlayerForm::OkResult::Close ? Exit::Done : Exit::Refused;
+    return ExitStatus(form.Ok());
 }
 
 }  // namespace

@@ -159,10 +159,8 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
             QStringLiteral("CRatings takes at most %1 points").arg(s.pool.Shape.GameRows));
     CRulesForm form(s.pool);
     form.Load();
-    if (!form.OkEnabled()) {
-        form.Ok();  // refused for anybody but a manager, with the reason
-        return Exit::Refused;
-    }
+    if (!form.OkEnabled())
+        return ExitStatus(form.Ok());  // refused for anybody but a manager, with the reason
     // Each value is entered as a user would: typed into its box, which then loses the focus
     // (its handler runs), or its check box clicked.
     for (const Assignment& a : list) {
@@ -204,16 +202,15 @@ int RulesSet(CliSession& s, const QStringList& assignments) {
         points.Load();
         for (int r = 1; r <= points.Ratings(); ++r)
             points.SetText(r, ratingPoints->value(r - 1));
-        if (!points.Ok())
-            return Exit::Refused;
+        if (const Outcome given = points.Ok(); !given)
+            return ExitStatus(given);
     }
-    if (form.Ok())
-        return Exit::Done;
-    if (form.NeedsRatingPoints())
+    const Outcome stored = form.Ok();
+    if (!stored && form.NeedsRatingPoints())
         Fail(
             QStringLiteral("ConRating=true needs the points of the ratings: give them with "
                            "CRatings=P1,P2,... (the points of ratings 1, 2, ...)."));
-    return Exit::Refused;
+    return ExitStatus(stored);
 }
 
 }  // namespace

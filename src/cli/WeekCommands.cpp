@@ -137,8 +137,7 @@ int SheetSave(CliSession& s, const QStringList& args) {
         entered.CRatingsRatingSet(static_cast<qint16>(game), static_cast<qint16>(rating));
     entered.TieBreakerPoints(static_cast<qint16>(tieBreaker.value_or(kEmptyMarker)));
     entered.TouchedBase(parser.isSet(QStringLiteral("touched-base")));
-    return SaveSheet(s.pool, *week, *playerId, entered) == SheetSaveResult::Saved ? Exit::Done
-                                                                                  : Exit::Refused;
+    return ExitStatus(SaveSheet(s.pool, *week, *playerId, entered));
 }
 
 int WeekSpreads(CliSession& s, const QStringList& args) {
@@ -184,7 +183,7 @@ int WeekSpreads(CliSession& s, const QStringList& args) {
     // Games the file does not name keep the spread they have.
     for (const auto& [game, spread] : boxes)
         form.SetText(game, spread);
-    return form.Ok() ? Exit::Done : Exit::Refused;
+    return ExitStatus(form.Ok());
 }
 
 int WeekLock(CliSession& s, CWeek& week) {
@@ -287,7 +286,7 @@ int WeekCorrect(CliSession& s, const QStringList& args) {
     }
     if (total)
         form.SetTotal(QString::number(*total));
-    return form.Ok() ? Exit::Done : Exit::Refused;
+    return ExitStatus(form.Ok());
 }
 
 }  // namespace
@@ -320,5 +319,5 @@ int CmdWeek(CliSession& s, const QStringList& args) {
         return WeekLock(s, *week);
     // The Manager menu reads the week's status again before it offers Unlock.
     week->FetchWeekStatus(s.pool.Database);
-    return UnlockWeek(s.pool, *week) ? Exit::Done : Exit::Refused;
+    return ExitStatus(UnlockWeek(s.pool, *week));
 }

@@ -373,7 +373,7 @@ bool FCorrect::eventFilter(QObject* watched, QEvent* event) {
 void FCorrect::cmdOK_Click() {
     const int row = focusedScoreRow();
     m_busy = true;
-    const bool corrected = m_form.Ok(row);
+    const bool corrected = m_form.Ok(row).done();
     m_busy = false;
     for (int r = 1; r <= m_rowCount; ++r)
         if (m_form.row(r).Visible)

@@ -123,17 +123,14 @@ void FLogin::LoadPlayerNames() {
 void FLogin::btnOk_Click() {
     const int index = m_cboPlayerName->currentIndex();
     const qint32 id = index >= 0 ? m_cboPlayerName->itemData(index).toInt() : 0;
-    switch (m_login.Ok(id, m_txtPassword->text())) {
-        case CLogin::Result::NoPlayerSelected:
-            m_cboPlayerName->setFocus(Qt::OtherFocusReason);
-            break;
-        case CLogin::Result::InvalidPassword:
-            m_txtPassword->clear();
-            m_txtPassword->setFocus(Qt::OtherFocusReason);
-            break;
-        case CLogin::Result::LoggedIn:
-            accept();
-            break;
+    const Outcome login = m_login.Ok(id, m_txtPassword->text());
+    if (login) {
+        accept();
+    } else if (login.refusal() == Outcome::Refusal::Input) {
+        m_cboPlayerName->setFocus(Qt::OtherFocusReason);  // no player selected
+    } else {
+        m_txtPassword->clear();
+        m_txtPassword->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -174,19 +174,13 @@ bool FPlayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FPlayer::cmdOK_Click() {
-    switch (m_form->Ok()) {
-        case CPlayerForm::OkResult::StayOpen:
-            Repaint();
-            focusField(m_form->Focus());
-            break;
-        case CPlayerForm::OkResult::NextPlayer:
-            Repaint();
-            focusField(m_form->Focus());
-            break;
-        case CPlayerForm::OkResult::Close:
-            accept();
-            break;
+    // Refused, or stored with another player to add: the window stays open.
+    if (m_form->Ok() && m_form->Saved()) {
+        accept();
+        return;
     }
+    Repaint();
+    focusField(m_form->Focus());
 }
 
 void FPlayer::reject() {

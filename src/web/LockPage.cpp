@@ -56,6 +56,6 @@ WebResponse WebApp::LockPage(Context& c) {
     WebResponse r;
     r.status = status;
     r.body = Html::Page(QStringLiteral("Lock ") + week->WeekName(),
-                        Nav(c, static_cast<qint16>(weekId)), main);
+                        Nav(c, static_cast<qint16>(weekId), QStringLiteral("/manager/lock")), main);
     return r;
 }

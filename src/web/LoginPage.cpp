@@ -90,21 +90,18 @@ WebResponse WebApp::LoginPost(const WebRequest& request) {
     login.LoadPlayerNames();
     // The password checks run here, on the worker that serves the request.
     m_passwordChecks.acquire();
-    const CLogin::Result result = login.Ok(chosen, request.Param(QStringLiteral("password")));
+    const Outcome result = login.Ok(chosen, request.Param(QStringLiteral("password")));
     m_passwordChecks.release();
     Return(std::move(pool));
     QString message;
     for (const auto& n : prompts.Notices())
         message += n.text + QLatin1Char(' ');
     message = message.trimmed();
-    switch (result) {
-        case CLogin::Result::NoPlayerSelected:
+    if (!result) {
+        if (result.refusal() == Outcome::Refusal::Input)  // no player chosen
             return LoginGet(request, message, 400, 0);
-        case CLogin::Result::InvalidPassword:
-            m_throttle.Failed(request.remoteAddress, chosen);
-            return LoginGet(request, message, 401, chosen);
-        case CLogin::Result::LoggedIn:
-            break;
+        m_throttle.Failed(request.remoteAddress, chosen);
+        return LoginGet(request, message, 401, chosen);
     }
     const QString knownDevice = m_throttle.Succeeded(request.remoteAddress, chosen);
     const Sessions::Session session = m_sessions.Start(chosen);

@@ -177,7 +177,11 @@ QString WebApp::Nav(const Context& c, qint16 weekId, const QString& page) const 
                          {QStringLiteral("/standings"), QStringLiteral("Standings")},
                          {QStringLiteral("/winners"), QStringLiteral("Winners")}};
     if (IsManager(c.pool))
-        links.push_back({QStringLiteral("/manager/lock"), QStringLiteral("Lock week")});
+        links += {{QStringLiteral("/manager/lock"), QStringLiteral("Lock week")},
+                  {QStringLiteral("/manager/spreads"), QStringLiteral("Spreads")},
+                  {QStringLiteral("/manager/correct"), QStringLiteral("Correct week")},
+                  {QStringLiteral("/manager/unlock"), QStringLiteral("Unlock week")},
+                  {QStringLiteral("/manager/player"), QStringLiteral("Players")}};
     QString items;
     const QString week = weekId ? QStringLiteral("?week=%1").arg(weekId) : QString();
     for (const Link& l : links)
@@ -185,7 +189,9 @@ QString WebApp::Nav(const Context& c, qint16 weekId, const QString& page) const 
                      .arg(l.path, l.path == QLatin1String("/winners") ? QString() : week,
                           l.path == page ? QStringLiteral(" aria-current=\"page\"") : QString(),
                           Html::Escape(l.text));
-    const bool weekly = page != QLatin1String("/winners");
+    const bool weekly = page != QLatin1String("/winners") &&
+                        page != QLatin1String("/manager/player") &&
+                        page != QLatin1String("/manager/password");
     return QStringLiteral(
                "<form method=\"post\" action=\"/logout\" class=\"logout\">%1"
                "<span class=\"who\">%2</span><button type=\"submit\">Log out</button></form>"
@@ -234,6 +240,7 @@ WebResponse WebApp::SheetPage(Context& c) {
     int status = 200;
     bool changed = r.Param(QStringLiteral("changed")) == QLatin1String("1");
     bool focusTie = false;
+    bool saved = false;
     if (r.method == QLatin1String("POST")) {
         if (form.EditEnabled())
             RestoreSheet(form, r, me);
@@ -248,23 +255,15 @@ WebResponse WebApp::SheetPage(Context& c) {
             form.ErasePicks();
         } else if (action == QLatin1String("save")) {
             // Also on a sheet shown read-only: the save itself refuses, with the window's words.
-            if (form.SaveSheet()) {
+            // No to a question (or one still to be answered) shows the sheet again as it is.
+            const Outcome save = form.SaveSheet();
+            saved = save.done();
+            if (saved)
                 changed = false;
-            } else {
-                switch (form.LastSaveResult()) {
-                    case SheetSaveResult::Refused:
-                        status = 409;
-                        break;
-                    case SheetSaveResult::Failed:
-                        status = 500;
-                        break;
-                    case SheetSaveResult::DeclinedTieBreaker:
-                        focusTie = prompts.Pending().isEmpty();
-                        break;
-                    default:
-                        break;
-                }
-            }
+            else if (save.failed())
+                status = 500;
+            else if (!save.declined())
+                status = 409;
         } else if (!action.isEmpty() && action != QLatin1String("rate")) {
             return ErrorPage(400, QStringLiteral("Unknown command."));
         }
@@ -272,8 +271,6 @@ WebResponse WebApp::SheetPage(Context& c) {
         if (form.TakeFocusRequest() == CSheetForm::Focus::TieBreaker && prompts.Pending().isEmpty())
             focusTie = true;
     }
-    const bool saved =
-        action == QLatin1String("save") && form.LastSaveResult() == SheetSaveResult::Saved;
     const bool edit = form.EditEnabled();
     const bool own = form.Player() && form.Player()->PlayerId() == me;
 

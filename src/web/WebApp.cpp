@@ -117,6 +117,19 @@ WebResponse WebApp::Route(const WebRequest& request) {
         return only(get || post, [&] {
             return WithSession(request, [this](Context& c) { return LockPage(c); });
         });
+    const auto manage = [&](auto page) {
+        return only(get || post, [&] { return WithSession(request, page); });
+    };
+    if (path == QLatin1String("/manager/spreads"))
+        return manage([this](Context& c) { return SpreadsPage(c); });
+    if (path == QLatin1String("/manager/correct"))
+        return manage([this](Context& c) { return CorrectPage(c); });
+    if (path == QLatin1String("/manager/unlock"))
+        return manage([this](Context& c) { return UnlockPage(c); });
+    if (path == QLatin1String("/manager/player"))
+        return manage([this](Context& c) { return PlayerAddPage(c); });
+    if (path == QLatin1String("/manager/password"))
+        return manage([this](Context& c) { return PasswordPage(c); });
     return ErrorPage(404, QStringLiteral("There is no such page."));
 }
 

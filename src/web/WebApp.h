@@ -79,6 +79,12 @@ class WebApp {
     WebResponse Logout(const WebRequest& request);
     WebResponse SheetPage(Context& c);
     WebResponse LockPage(Context& c);
+    // The manager's week (WebManager.cpp).
+    WebResponse SpreadsPage(Context& c);
+    WebResponse CorrectPage(Context& c);
+    WebResponse UnlockPage(Context& c);
+    WebResponse PlayerAddPage(Context& c);
+    WebResponse PasswordPage(Context& c);
     WebResponse RankPage(Context& c, bool yearly);
     WebResponse StandingsPage(Context& c);
     WebResponse WinnersPage(Context& c);

@@ -2,6 +2,7 @@
 
 #include "admin/CorrectionForm.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -107,7 +108,7 @@ bool Correct(Pool& pool, qint16 w, const QString& results, const QString& total)
         return false;
     Mark(form, results);
     form.SetTotal(total);
-    return form.Ok();
+    return form.Ok().done();
 }
 
 const QString kNoTotal =
@@ -143,6 +144,8 @@ class TstCorrectWeek : public QObject {
     void closing_data();
     void closing();
     void failureStoresNothing();
+    void okOutcome_data();
+    void okOutcome();
 };
 
 void TstCorrectWeek::leavingScoreBox_data() {
@@ -289,7 +292,7 @@ void TstCorrectWeek::readOnly() {
         p.expect(player == 1 ? QStringLiteral("Only a locked, correcting or finished week can be "
                                               "corrected.")
                              : QStringLiteral("Only a pool manager can correct a week."));
-    QCOMPARE(form.Ok(), !readOnly);
+    QCOMPARE(form.Ok().done(), !readOnly);
     VERIFY_PROMPTS(p);
     QCOMPARE(WeekStatus(f, 5), readOnly ? status : 4);
 }
@@ -366,7 +369,7 @@ void TstCorrectWeek::scoresOutOfRange() {
     Mark(form, QStringLiteral("HHH"));
     if (!message.isEmpty())
         p.expect(message);
-    QCOMPARE(form.Ok(), message.isEmpty());
+    QCOMPARE(form.Ok().done(), message.isEmpty());
     VERIFY_PROMPTS(p);
     if (message.isEmpty()) {
         QCOMPARE(WeekStatus(f, 5), 4);
@@ -466,7 +469,7 @@ void TstCorrectWeek::questions() {
     Mark(form, results);
     form.SetTotal(total);
     p.expect(question, yes ? Prompts::Answer::Yes : Prompts::Answer::No);
-    QCOMPARE(form.Ok(), yes);
+    QCOMPARE(form.Ok().done(), yes);
     VERIFY_PROMPTS(p);
     QCOMPARE(p.records().first().buttons, Prompts::Buttons::YesNo);
     QCOMPARE(p.records().first().icon, Prompts::Icon::Information);
@@ -705,3 +708,84 @@ void TstCorrectWeek::failureStoresNothing() {
 
 QTEST_GUILESS_MAIN(TstCorrectWeek)
 #include "tst_correctweek.moc"
+
+void TstCorrectWeek::okOutcome_data() {
+    QTest::addColumn<qint32>("player");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("mondayScore");  // the away score of the Monday night game
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("refuseWrites");  // the corrected sheets cannot be stored
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("prompt");  // the one message shown, answered No
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    const int locked = int(WeekStatusCode::Locked);
+    const int none = int(CCorrectionForm::Focus::None);
+    QTest::newRow("corrected") << 1 << locked << "HHH" << QString() << "41" << false << "done"
+                               << QString() << QString() << none;
+    const QString manager = QStringLiteral("Only a pool manager can correct a week.");
+    QTest::newRow("not a manager") << 2 << locked << "HHH" << QString() << "41" << false
+                                   << "refused" << manager << manager << none;
+    const QString open =
+        QStringLiteral("Only a locked, correcting or finished week can be corrected.");
+    QTest::newRow("open week") << 1 << int(WeekStatusCode::Open) << "HHH" << QString() << "41"
+                               << false << "refused" << open << open << none;
+    const QString score = QStringLiteral("Scores must be whole numbers from 0 to 99 (game 15).");
+    QTest::newRow("score out of range")
+        << 1 << locked << "HHH"
+        << "100"
+        << "41" << false << "input" << score << score << int(CCorrectionForm::Focus::Score);
+    QTest::newRow("No to the missing total")
+        << 1 << locked << "HHH" << QString() << QString() << false << "declined" << kNoTotal
+        << QString() << int(CCorrectionForm::Focus::Total);
+    QTest::newRow("No to the missing result") << 1 << locked << "-HH" << QString() << "41" << false
+                                              << "declined" << kNotAll << QString() << none;
+    QTest::newRow("sheets not stored")
+        << 1 << locked << "HHH" << QString() << "41" << true << "failed"
+        << QStringLiteral("occurred for reason") << QString() << none;
+}
+
+// What OK tells the window and the command line: corrected, refused by a rule, refused input
+// (with the box for the cursor), declined at a question or failed; every refusal has been
+// shown, with the reason it gives.
+void TstCorrectWeek::okOutcome() {
+    QFETCH(qint32, player);
+    QFETCH(int, status);
+    QFETCH(QString, results);
+    QFETCH(QString, mondayScore);
+    QFETCH(QString, total);
+    QFETCH(bool, refuseWrites);
+    QFETCH(QString, ended);
+    QFETCH(QString, prompt);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    PoolFixture f;
+    FillPool(f, {5});
+    f.setWeekStatus(5, static_cast<qint16>(status));
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f, player);
+    CCorrectionForm form(pool);
+    QVERIFY(form.Load(*pool.WeekList.ItemById(5)));
+    if (refuseWrites)
+        f.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Sheet"));
+    if (!mondayScore.isEmpty()) {
+        form.SetScore(kMonday, Side::Away, mondayScore);
+        form.SetScore(kMonday, Side::Home, QStringLiteral("3"));
+    }
+    Mark(form, results);
+    form.SetTotal(total);
+    if (!prompt.isEmpty())
+        p.expect(prompt, Prompts::Answer::No);
+    const Outcome ok = form.Ok();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(ok), ended);
+    QCOMPARE(form.Saved(), ok.done());
+    QCOMPARE(int(form.focus()), focus);
+    if (!ok.done())
+        QVERIFY(ok.told());
+    if (ok.refused())
+        QCOMPARE(ok.message(), message);
+    QCOMPARE(WeekStatus(f, 5), ok.done() ? 4 : status);
+}

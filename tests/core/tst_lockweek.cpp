@@ -5,6 +5,7 @@
 #include "app/WeekData.h"
 #include "base/Random.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -560,15 +561,21 @@ void TstLockWeek::unlock_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("after");
     QTest::addColumn<QString>("message");
-    QTest::newRow("locked") << 1 << 2 << 5 << QString();
-    QTest::newRow("correcting") << 1 << 3 << 5 << QString();
-    QTest::newRow("finished") << 1 << 4 << 5 << QString();
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<bool>("refuseWrites");  // the store refuses to change the week
+    QTest::newRow("locked") << 1 << 2 << 5 << QString() << "done" << false;
+    QTest::newRow("correcting") << 1 << 3 << 5 << QString() << "done" << false;
+    QTest::newRow("finished") << 1 << 4 << 5 << QString() << "done" << false;
     QTest::newRow("open") << 1 << 1 << 1
                           << QStringLiteral(
                                  "Only a locked, correcting or finished week can be "
-                                 "unlocked.");
+                                 "unlocked.")
+                          << "refused" << false;
     QTest::newRow("not a manager")
-        << 2 << 4 << 4 << QStringLiteral("Only a pool manager can unlock a week.");
+        << 2 << 4 << 4 << QStringLiteral("Only a pool manager can unlock a week.") << "refused"
+        << false;
+    QTest::newRow("week not stored")
+        << 1 << 2 << 2 << QStringLiteral("occurred for reason") << "failed" << true;
 }
 
 void TstLockWeek::unlock() {
@@ -576,16 +583,25 @@ void TstLockWeek::unlock() {
     QFETCH(int, status);
     QFETCH(int, after);
     QFETCH(QString, message);
+    QFETCH(QString, ended);
+    QFETCH(bool, refuseWrites);
     PoolFixture f;
     FillPool(f);
     f.setWeekStatus(1, static_cast<qint16>(status));
     ScriptedPrompts p;
     Pool pool;
     OpenPool(pool, f, player);
+    if (refuseWrites)
+        f.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Week"));
     if (!message.isEmpty())
         p.expect(message);
-    QCOMPARE(UnlockWeek(pool, *pool.WeekList.ItemById(1)), message.isEmpty());
+    const Outcome unlocked = UnlockWeek(pool, *pool.WeekList.ItemById(1));
+    QCOMPARE(unlocked.done(), message.isEmpty());
     VERIFY_PROMPTS(p);
+    // What the Manager menu and gavctl week unlock act on; a refusal gives the reason shown.
+    QCOMPARE(Ended(unlocked), ended);
+    if (unlocked.refused())
+        QCOMPARE(unlocked.message(), message);
     QCOMPARE(int(pool.WeekList.ItemById(1)->WeekStatus()), after);
     QCOMPARE(f.scalar(QStringLiteral("SELECT WeekStatus FROM Week WHERE WeekId = 1")).toInt(),
              after);

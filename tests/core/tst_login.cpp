@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "model/Password.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -57,7 +58,7 @@ class TstLogin : public QObject {
     void loginAs(qint32 id, const QString& password) {
         CLogin login(*m_pool);
         login.LoadPlayerNames();
-        QCOMPARE(login.Ok(id, password), CLogin::Result::LoggedIn);
+        QVERIFY(login.Ok(id, password).done());
     }
 
   private Q_SLOTS:
@@ -151,11 +152,11 @@ void TstLogin::login() {
         p.expect(message);
     CLogin login(*m_pool);
     login.LoadPlayerNames();
-    const CLogin::Result result = login.Ok(playerId, typed);
+    const Outcome result = login.Ok(playerId, typed);
     VERIFY_PROMPTS(p);
 
     if (message.isEmpty()) {
-        QCOMPARE(result, CLogin::Result::LoggedIn);
+        QVERIFY(result.done());
         QVERIFY(login.LoggedIn());
         QVERIFY(!login.NewPlayer());
         QVERIFY(m_pool->Player);
@@ -165,8 +166,12 @@ void TstLogin::login() {
         QCOMPARE(ReadSetting(QStringLiteral("FirstName")), m_pool->Player->FirstName());
         QCOMPARE(ReadSetting(QStringLiteral("LastName")), m_pool->Player->LastName());
     } else {
-        QCOMPARE(result, message == kSelect ? CLogin::Result::NoPlayerSelected
-                                            : CLogin::Result::InvalidPassword);
+        // The window puts the cursor in the player list or empties the password box by this;
+        // the web page answers 400 or 401 and counts a wrong password.
+        QCOMPARE(Ended(result),
+                 message == kSelect ? QStringLiteral("input") : QStringLiteral("refused"));
+        QCOMPARE(result.message(), message);
+        QVERIFY(result.told());
         QVERIFY(!login.LoggedIn());
         QVERIFY(!m_pool->Player);
         QVERIFY(!QFileInfo::exists(SettingsFilePath()));
@@ -179,9 +184,9 @@ void TstLogin::retriesWithoutLimit() {
     login.LoadPlayerNames();
     for (int i = 0; i < 5; ++i) {
         p.expect(kInvalid);
-        QCOMPARE(login.Ok(23, QStringLiteral("guess%1").arg(i)), CLogin::Result::InvalidPassword);
+        QCOMPARE(Ended(login.Ok(23, QStringLiteral("guess%1").arg(i))), QStringLiteral("refused"));
     }
-    QCOMPARE(login.Ok(23, QStringLiteral("PLAIN")), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(23, QStringLiteral("PLAIN")).done());
     VERIFY_PROMPTS(p);
     QCOMPARE(m_pool->Player->PlayerId(), 23);
 }
@@ -261,8 +266,8 @@ void TstLogin::deletedLastPlayerPreselectsNobody() {
     login.LoadPlayerNames();
     QCOMPARE(login.SelectedPlayerId(), 0);
     p.expect(kSelect);
-    QCOMPARE(login.Ok(login.SelectedPlayerId(), QStringLiteral("plain")),
-             CLogin::Result::NoPlayerSelected);
+    QCOMPARE(Ended(login.Ok(login.SelectedPlayerId(), QStringLiteral("plain"))),
+             QStringLiteral("input"));
     VERIFY_PROMPTS(p);
 }
 
@@ -317,15 +322,15 @@ void TstLogin::masterPasswordHashMissing() {
     login.LoadPlayerNames();
     // Managers 45 (no password of his own) and 17 try the default master password.
     p.expect(kInvalid);
-    QCOMPARE(login.Ok(45, QStringLiteral("wombat")), CLogin::Result::InvalidPassword);
+    QCOMPARE(Ended(login.Ok(45, QStringLiteral("wombat"))), QStringLiteral("refused"));
     p.expect(kInvalid);
-    QCOMPARE(login.Ok(17, QStringLiteral("WOMBAT")), CLogin::Result::InvalidPassword);
+    QCOMPARE(Ended(login.Ok(17, QStringLiteral("WOMBAT"))), QStringLiteral("refused"));
     VERIFY_PROMPTS(p);
     QVERIFY(!m_pool->Player);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"), {name}),
              before);
     // A manager's own password still lets him in, and he can set a master password again.
-    QCOMPARE(login.Ok(17, QStringLiteral("boss")), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(17, QStringLiteral("boss")).done());
     p.expect(QStringLiteral("The master password has been changed."));
     QVERIFY(MasterPassword::Change(*m_pool, QStringLiteral("emu"), QStringLiteral("emu")));
     VERIFY_PROMPTS(p);
@@ -339,30 +344,34 @@ void TstLogin::changeMasterPassword_data() {
     QTest::addColumn<QString>("verify");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("ended");  // what the window and gavctl master-password act on
 
-    QTest::newRow("manager changes it") << 17 << "Kanga"
-                                        << "KANGA"
-                                        << "The master password has been changed." << true;
-    QTest::newRow("player 1 changes it") << 1 << "roo"
-                                         << "roo"
-                                         << "The master password has been changed." << true;
+    QTest::newRow("manager changes it")
+        << 17 << "Kanga"
+        << "KANGA"
+        << "The master password has been changed." << true << "done";
+    QTest::newRow("player 1 changes it")
+        << 1 << "roo"
+        << "roo"
+        << "The master password has been changed." << true << "done";
     QTest::newRow("a player may not")
         << 23 << "Kanga"
         << "Kanga"
-        << "Only a pool manager can change the master password." << false;
+        << "Only a pool manager can change the master password." << false << "refused";
     QTest::newRow("texts differ") << 17 << "Kanga"
                                   << "Kangu"
-                                  << "Password not the same. Please enter password again" << false;
+                                  << "Password not the same. Please enter password again" << false
+                                  << "input";
     QTest::newRow("empty") << 17 << ""
                            << ""
-                           << "The master password cannot be empty." << false;
+                           << "The master password cannot be empty." << false << "input";
     QTest::newRow("ten characters") << 17 << "Kangaroo10"
                                     << "kangaroo10"
-                                    << "The master password has been changed." << true;
+                                    << "The master password has been changed." << true << "done";
     QTest::newRow("eleven characters: the login box could not take it")
         << 17 << "Kangaroo101"
         << "Kangaroo101"
-        << "The master password may be at most 10 characters long." << false;
+        << "The master password may be at most 10 characters long." << false << "input";
 }
 
 void TstLogin::changeMasterPassword() {
@@ -371,14 +380,19 @@ void TstLogin::changeMasterPassword() {
     QFETCH(QString, verify);
     QFETCH(QString, message);
     QFETCH(bool, changed);
+    QFETCH(QString, ended);
 
     ScriptedPrompts p;
     loginAs(loggedIn, QString::fromLatin1(loggedIn == 17  ? "boss"
                                           : loggedIn == 1 ? "first1"
                                                           : "plain"));
     p.expect(message);
-    QCOMPARE(MasterPassword::Change(*m_pool, newPassword, verify), changed);
+    const Outcome change = MasterPassword::Change(*m_pool, newPassword, verify);
+    QCOMPARE(change.done(), changed);
     VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(change), ended);
+    if (change.refused())
+        QCOMPARE(change.message(), message);
 
     // The master password now in force lets manager 17 in; the other one does not.
     const QString good = changed ? newPassword.toLower() : QStringLiteral("wombat");
@@ -389,9 +403,9 @@ void TstLogin::changeMasterPassword() {
     login.LoadPlayerNames();
     if (!bad.isEmpty()) {
         p.expect(kInvalid);
-        QCOMPARE(login.Ok(45, bad), CLogin::Result::InvalidPassword);
+        QCOMPARE(Ended(login.Ok(45, bad)), QStringLiteral("refused"));
     }
-    QCOMPARE(login.Ok(45, good), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(45, good).done());
     VERIFY_PROMPTS(p);
     const QString stored =
         m_fx->scalar(QStringLiteral("SELECT Value FROM PoolSetting WHERE Name = ?"),

@@ -10,6 +10,7 @@
 #include "base/Random.h"
 #include "model/Password.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -99,7 +100,7 @@ class TstPlayerForm : public QObject {
         ScriptedPrompts p;
         p.allow(QStringLiteral("Invalid Password"));
         CLogin login(*m_pool);
-        return login.Ok(id, password) == CLogin::Result::LoggedIn;
+        return login.Ok(id, password).done();
     }
 
   private Q_SLOTS:
@@ -121,6 +122,8 @@ class TstPlayerForm : public QObject {
     void refusedSave_data();
     void refusedSave();
     void failedSaveLeavesMemory();
+    void okOutcome_data();
+    void okOutcome();
     void addAnotherPlayer();
     void addPlayersLoop();
     void addPlayersRefusedForPlayer();
@@ -312,7 +315,7 @@ void TstPlayerForm::valid() {
         p.expect(message);
     auto f = form(Mode(mode));
     fill(*f, first, last, pw, ver);
-    QCOMPARE(f->Valid(), message.isEmpty());
+    QCOMPARE(f->Valid().done(), message.isEmpty());
     VERIFY_PROMPTS(p);
     QCOMPARE(int(f->Focus()), focus);
     if (message.startsWith(QLatin1String("Password"))) {
@@ -373,7 +376,8 @@ void TstPlayerForm::registerNewPlayer() {
     f->SetText(Field::PhoneExt, QStringLiteral(" 555-0100 "));
     f->SetText(Field::Email, QStringLiteral(" sean@example.org "));
     f->SetQuikPick(true);
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::Close);
+    QVERIFY(f->Ok());
+    QVERIFY(f->Saved());
     VERIFY_PROMPTS(p);
     QVERIFY(f->Saved());
     QVERIFY(f->PlayersAdded);
@@ -411,7 +415,8 @@ void TstPlayerForm::managerAddsManager() {
     fill(*f, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("x"));
     f->SetManager(true);
     p.expect(QStringLiteral("Add Another Player?"), Prompts::Answer::No);
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::Close);
+    QVERIFY(f->Ok());
+    QVERIFY(f->Saved());
     VERIFY_PROMPTS(p);
     QCOMPARE(stored(f->m_Player->PlayerId(), "Manager").toInt(), -1);
     QCOMPARE(m_pool->Player->PlayerId(), 17);  // adding players does not change who is logged in
@@ -423,7 +428,8 @@ void TstPlayerForm::existingPasswordBoxesStartEmpty() {
     QCOMPARE(f->fields().Password, QString());
     QCOMPARE(f->fields().VerPwd, QString());
     f->SetText(Field::PhoneExt, QStringLiteral("4712"));
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::Close);
+    QVERIFY(f->Ok());
+    QVERIFY(f->Saved());
     QCOMPARE(stored(23, "Password"), m_plainHash);  // empty boxes keep the stored password
     QCOMPARE(stored(23, "PhoneExt"), QStringLiteral("4712"));
     QVERIFY(canLogIn(23, QStringLiteral("plain")));
@@ -431,7 +437,8 @@ void TstPlayerForm::existingPasswordBoxesStartEmpty() {
     auto g = form(ModifySelf);
     g->SetText(Field::Password, QStringLiteral("Fresh"));
     g->SetText(Field::VerPwd, QStringLiteral("fresh"));
-    QCOMPARE(g->Ok(), CPlayerForm::OkResult::Close);
+    QVERIFY(g->Ok());
+    QVERIFY(g->Saved());
     QVERIFY(stored(23, "Password") != m_plainHash);
     QVERIFY(canLogIn(23, QStringLiteral("FRESH")));
     QVERIFY(!canLogIn(23, QStringLiteral("plain")));
@@ -507,7 +514,7 @@ void TstPlayerForm::refusedSave() {
     logIn(loggedIn);
     fill(*f, QStringLiteral("Zed"), QStringLiteral("Zulu"), QStringLiteral("z"));
     p.expect(message);
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
+    QVERIFY(!f->Ok());
     VERIFY_PROMPTS(p);
     QCOMPARE(playerCount(), 3);
     QCOMPARE(stored(17, "FirstName"), QStringLiteral("Mia"));
@@ -522,7 +529,7 @@ void TstPlayerForm::failedSaveLeavesMemory() {
     auto f = form(ModifySelf);
     f->SetText(Field::FirstName, QStringLiteral("Joseph"));
     p.expect(m_fx->refusal());
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
+    QVERIFY(!f->Ok());
     QCOMPARE(m_pool->PlayerList.ItemById(23)->FirstName(), QStringLiteral("Joe"));
     QVERIFY(f->Changed());
 
@@ -537,13 +544,70 @@ void TstPlayerForm::failedSaveLeavesMemory() {
     VERIFY_PROMPTS(p);
 }
 
+void TstPlayerForm::okOutcome_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>(
+        "loggedIn");  // who is logged in instead of the mode's player; -1: the mode's
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("verify");     // the second password box; the first holds "z"
+    QTest::addColumn<bool>("refuseWrites");  // the store refuses the player's row
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("message");  // shown, and a refusal's reason
+    QTest::newRow("registers") << int(Register) << -1 << "Zed"
+                               << "z" << false << "done" << QString();
+    QTest::newRow("player adds players") << int(Add) << 23 << "Zed"
+                                         << "z" << false << "refused"
+                                         << "Only a pool manager can add players.";
+    QTest::newRow("first name missing") << int(Register) << -1 << ""
+                                        << "z" << false << "input"
+                                        << "First name required";
+    QTest::newRow("passwords differ") << int(Register) << -1 << "Zed"
+                                      << "y" << false << "input"
+                                      << "Password not the same. Please enter password again";
+    QTest::newRow("row refused") << int(ModifySelf) << -1 << "Joseph"
+                                 << "z" << true << "failed" << QString();
+}
+
+// What OK tells the window and gavctl player: stored, refused by a rule or as input, or failed;
+// a refusal gives the reason shown, and the window stays open for any but a stored player.
+void TstPlayerForm::okOutcome() {
+    QFETCH(int, mode);
+    QFETCH(int, loggedIn);
+    QFETCH(QString, first);
+    QFETCH(QString, verify);
+    QFETCH(bool, refuseWrites);
+    QFETCH(QString, ended);
+    QFETCH(QString, message);
+    if (refuseWrites) {
+        m_fx->refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Player"));
+        message = m_fx->refusal();
+    }
+    ScriptedPrompts p;
+    auto f = form(Mode(mode));
+    if (loggedIn >= 0)
+        logIn(loggedIn);
+    fill(*f, first, QStringLiteral("Zulu"), QStringLiteral("z"), verify);
+    if (!message.isEmpty())
+        p.expect(message);
+    const Outcome ok = f->Ok();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(ok), ended);
+    QCOMPARE(f->Saved(), ok.done());
+    if (!ok.done())
+        QVERIFY(ok.told());
+    if (ok.refused())
+        QCOMPARE(ok.message(), message);
+    QCOMPARE(playerCount(), mode == Register && ok.done() ? 4 : 3);
+}
+
 void TstPlayerForm::addAnotherPlayer() {
     ScriptedPrompts p;
     auto f = form(Add);
     fill(*f, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("a"));
     f->SetQuikPick(true);
     p.expect(QStringLiteral("Add Another Player?"), Prompts::Answer::Yes);
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::NextPlayer);
+    QVERIFY(f->Ok());
+    QVERIFY(!f->Saved());  // open for the next player
     const qint32 first = m_pool->PlayerList.Item(m_pool->PlayerList.count())->PlayerId();
     // The fields are empty and the next OK stores another new player.
     QVERIFY(!f->m_Player);
@@ -554,7 +618,8 @@ void TstPlayerForm::addAnotherPlayer() {
     QVERIFY(!f->Saved());
     fill(*f, QStringLiteral("Bob"), QStringLiteral("Lee"), QStringLiteral("b"));
     p.expect(QStringLiteral("Add Another Player?"), Prompts::Answer::No);
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::Close);
+    QVERIFY(f->Ok());
+    QVERIFY(f->Saved());
     VERIFY_PROMPTS(p);
     QVERIFY(f->Saved());
     QCOMPARE(playerCount(), 5);
@@ -678,7 +743,7 @@ void TstPlayerForm::overLongOrControlTextRefused() {
     QCOMPARE(*kept[field], text);
     ScriptedPrompts p;
     p.expect(message);
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
+    QVERIFY(!f->Ok());
     VERIFY_PROMPTS(p);
     QCOMPARE(int(f->Focus()), Field(field) == Field::VerPwd ? int(Field::Password) : field);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Player")).toInt(), 3);
@@ -694,8 +759,8 @@ void TstPlayerForm::longPasswordNotCutAtLogin() {
     CLogin login(*m_pool);
     login.LoadPlayerNames();
     p.expect(QStringLiteral("Invalid Password. Try Again."));
-    QCOMPARE(login.Ok(23, QStringLiteral("abcdefghijXYZ")), CLogin::Result::InvalidPassword);
-    QCOMPARE(login.Ok(23, QStringLiteral("ABCDEFGHIJ")), CLogin::Result::LoggedIn);
+    QCOMPARE(Ended(login.Ok(23, QStringLiteral("abcdefghijXYZ"))), QStringLiteral("refused"));
+    QVERIFY(login.Ok(23, QStringLiteral("ABCDEFGHIJ")).done());
     VERIFY_PROMPTS(p);
 }
 
@@ -787,7 +852,7 @@ void TstPlayerForm::playerIdsRunOut() {
     fill(*f, QStringLiteral("One"), QStringLiteral("Toomany"), QString(), QString());
     ScriptedPrompts p;
     p.expect(QStringLiteral("the pool can take no more players"));
-    QCOMPARE(f->Ok(), CPlayerForm::OkResult::StayOpen);
+    QVERIFY(!f->Ok());
     VERIFY_PROMPTS(p);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Player")).toInt(), 32767);
 }

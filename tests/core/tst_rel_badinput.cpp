@@ -160,7 +160,7 @@ class TestRelBadInput : public QObject {
         pool1.Load();
         CLogin login(pool1);
         login.LoadPlayerNames();
-        QCOMPARE(login.Ok(1, kPassword), CLogin::Result::LoggedIn);
+        QVERIFY(login.Ok(1, kPassword).done());
         VERIFY_PROMPTS(p);
         QCOMPARE(ReadSetting(QStringLiteral("FirstName")), QStringLiteral("Pat"));
         QCOMPARE(ReadSetting(QStringLiteral("LastName")), QStringLiteral("Manager"));

@@ -12,6 +12,7 @@
 #include "model/Picks.h"
 #include "model/Pool.h"
 #include "store/CDatabase.h"
+#include "support/Ended.h"
 #include "support/ScriptedPrompts.h"
 #include "tst_rel_support.h"
 
@@ -317,11 +318,11 @@ class TestRelContention : public QObject {
         });
         ScriptedPrompts p;
         p.expect(QStringLiteral("This week has been locked.  It is too late to save picks."));
-        const SheetSaveResult result = SaveSheet(pool, *week, 2, entered);
+        const Outcome result = SaveSheet(pool, *week, 2, entered);
         CSheet::SetRetryObserver({});
         QCOMPARE(lockRun, QStringLiteral("locked"));
         VERIFY_PROMPTS(p);
-        QCOMPARE(result, SheetSaveResult::Refused);
+        QCOMPARE(Ended(result), QStringLiteral("refused"));
 
         CDatabase db;
         m_pools.open(db, file);

@@ -3,6 +3,7 @@
 #include "admin/RatingPointsForm.h"
 #include "admin/RulesForm.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -100,6 +101,10 @@ class TstRulesForm : public QObject {
     void ratingPointsOkOnlyInMemory();
     void ratingPointsClosingYesStores();
     void ratingPointsNonManager();
+    void okOutcome_data();
+    void okOutcome();
+    void ratingPointsOkOutcome_data();
+    void ratingPointsOkOutcome();
 };
 
 void TstRulesForm::moneyText_data() {
@@ -294,7 +299,7 @@ void TstRulesForm::ratingsNeedRatingPoints() {
     if (!stored)
         p.expect(QStringLiteral("Confidence ratings need rating points."));
     // Refused, the window stays open for the rating points window.
-    QCOMPARE(closing ? form.QueryClose() : form.Ok(), stored);
+    QCOMPARE(closing ? form.QueryClose() : form.Ok().done(), stored);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.NeedsRatingPoints(), !stored);
     QCOMPARE(f.scalar(QStringLiteral("SELECT ConRating FROM Rules")).toInt() != 0, stored);
@@ -779,7 +784,7 @@ void TstRulesForm::ratingPointsCheck() {
         form.SetText(r, boxes[r - 1]);
     if (!accepted)
         p.expect(message);
-    QCOMPARE(form.Ok(), accepted);
+    QCOMPARE(form.Ok().done(), accepted);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.focus(), focus);
     QCOMPARE(int(pool.Rules.ConRatingRequired()), accepted ? required : 3);
@@ -854,6 +859,102 @@ void TstRulesForm::ratingPointsNonManager() {
     p.expect(QStringLiteral("Only a pool manager can change the rating points."));
     QVERIFY(!form.SaveRatingPoints());
     VERIFY_PROMPTS(p);
+}
+
+void TstRulesForm::okOutcome_data() {
+    QTest::addColumn<qint32>("player");
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("ratings");       // the confidence ratings box is clicked
+    QTest::addColumn<bool>("refuseWrites");  // the store refuses to store the rules
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("message");  // shown, and the refusal's reason
+    QTest::newRow("stored") << 1 << QStringList{"PPW=3"} << false << false << "done" << QString();
+    QTest::newRow("not a manager") << 2 << QStringList{"PPW=3"} << false << false << "refused"
+                                   << QStringLiteral("Only a pool manager can change the rules.");
+    QTest::newRow("weekly points missing") << 1 << QStringList{"PPW="} << false << false << "input"
+                                           << QStringLiteral("Weekly pool points required.");
+    QTest::newRow("ratings without points")
+        << 1 << QStringList{} << true << false << "input"
+        << QStringLiteral(
+               "Confidence ratings need rating points. Enter the points of each rating used.");
+    QTest::newRow("rules not stored") << 1 << QStringList{"PPW=3"} << false << true << "failed"
+                                      << QStringLiteral("occurred for reason");
+}
+
+// What OK tells the window and the command line; every refusal has been shown, with the reason
+// it gives.
+void TstRulesForm::okOutcome() {
+    QFETCH(qint32, player);
+    QFETCH(QStringList, edits);
+    QFETCH(bool, ratings);
+    QFETCH(bool, refuseWrites);
+    QFETCH(QString, ended);
+    QFETCH(QString, message);
+    PoolFixture f;
+    FillPool(f);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f, player);
+    CRulesForm form(pool);
+    form.Load();
+    Type(form, edits);
+    if (ratings)
+        form.Click(Check::CRating);
+    if (refuseWrites)
+        f.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("Rules"));
+    if (!message.isEmpty())
+        p.expect(message);
+    const Outcome ok = form.Ok();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(ok), ended);
+    QCOMPARE(form.NeedsRatingPoints(), ratings);
+    if (!ok.done())
+        QVERIFY(ok.told());
+    if (ok.refused())
+        QCOMPARE(ok.message(), message);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT WeekPoolPoints FROM Rules")).toDouble(),
+             ok.done() ? 3.0 : pool.Rules.WeekPoolPoints());
+}
+
+void TstRulesForm::ratingPointsOkOutcome_data() {
+    QTest::addColumn<qint32>("player");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("taken") << 1 << QStringList{"5", "7"} << "done" << QString();
+    QTest::newRow("not a manager")
+        << 2 << QStringList{"5", "7"} << "refused"
+        << QStringLiteral("Only a pool manager can change the rating points.");
+    QTest::newRow("not sequential") << 1 << QStringList{"5", "", "7"} << "input"
+                                    << QStringLiteral("Ratings must be sequential.");
+    QTest::newRow("too many points") << 1 << QStringList{"5", "255"} << "input"
+                                     << QStringLiteral("Points must be from 0 to 254.");
+}
+
+void TstRulesForm::ratingPointsOkOutcome() {
+    QFETCH(qint32, player);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, ended);
+    QFETCH(QString, message);
+    PoolFixture f;
+    FillPool(f);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f, player);
+    CRatingPointsForm form(pool);
+    form.Load();
+    for (int r = 1; r <= boxes.size(); ++r)
+        form.SetText(r, boxes[r - 1]);
+    if (!message.isEmpty())
+        p.expect(message);
+    const Outcome ok = form.Ok();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(ok), ended);
+    if (ok.refused()) {
+        QVERIFY(ok.told());
+        QCOMPARE(ok.message(), message);
+    }
+    QCOMPARE(int(pool.Rules.ConRatingRequired()), ok.done() ? 2 : 0);
 }
 
 QTEST_GUILESS_MAIN(TstRulesForm)

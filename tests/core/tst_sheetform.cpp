@@ -7,6 +7,7 @@
 #include "model/CSheet.h"
 #include "model/CWeek.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SheetPool.h"
@@ -84,6 +85,8 @@ class TstSheetForm : public QObject {
     void saveQuestions();
     void saveChecksTheFocusedRatingBox();
     void saveRefusedOnceLocked();
+    void saveOutcome_data();
+    void saveOutcome();
     void touchedBaseOnlyFromManager();
     void eraseAndQuickPicksWriteNothing();
     void refresh_data();
@@ -616,7 +619,7 @@ void TstSheetForm::saveQuestions() {
     form.SetTieBreaker(tieBreaker);
     for (int i = 0; i < asked.size(); ++i)
         p.expect(asked[i], static_cast<Answer>(answers[i]));
-    QCOMPARE(form.SaveSheet(), saved);
+    QCOMPARE(form.SaveSheet().done(), saved);
     VERIFY_PROMPTS(p);
     for (const auto& r : p.records())
         if (r.text == kMonday || r.text.startsWith(kAllGames) || r.text.startsWith(kRatings)) {
@@ -672,6 +675,67 @@ void TstSheetForm::saveRefusedOnceLocked() {
     QCOMPARE(SheetRows(f), 0);
     QVERIFY(form.Changed());
     QCOMPARE(form.ShownWeekStatus(), qint16(2));  // the status picture follows
+}
+
+void TstSheetForm::saveOutcome_data() {
+    QTest::addColumn<int>("picked");  // games picked, in list order
+    QTest::addColumn<QString>("tieBreaker");
+    QTest::addColumn<bool>("lockedMeanwhile");  // another copy locks the week before the save
+    QTest::addColumn<bool>("refuseWrites");     // the store refuses the sheet's row
+    QTest::addColumn<QString>("prompt");        // the one message shown, answered No
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<bool>("focusTieBreaker");
+    QTest::newRow("stored") << 15 << "40" << false << false << QString() << "done" << false;
+    QTest::newRow("too late: locked meanwhile")
+        << 15 << "40" << true << false << kLocked << "refused" << false;
+    QTest::newRow("No to the tie-breaker question")
+        << 15 << "" << false << false << kMonday << "declined" << true;
+    QTest::newRow("No to the games question")
+        << 3 << "40" << false << false << kAllGames << "declined" << false;
+    QTest::newRow("row refused") << 15 << "40" << false << true
+                                 << QStringLiteral("occurred for reason") << "failed" << false;
+}
+
+// What Save tells the window and the web page: a late save is refused with the reason shown (the
+// page answers 409), No to a question declines it (the page shows the sheet again, the cursor in
+// the tie-breaker box after the Monday night question), an error fails it.
+void TstSheetForm::saveOutcome() {
+    QFETCH(int, picked);
+    QFETCH(QString, tieBreaker);
+    QFETCH(bool, lockedMeanwhile);
+    QFETCH(bool, refuseWrites);
+    QFETCH(QString, prompt);
+    QFETCH(QString, ended);
+    QFETCH(bool, focusTieBreaker);
+    PoolFixture f;
+    Fill(f);
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f, kPat);
+    CSheetForm form(pool);
+    form.LoadWindow(kFull, kPat);
+    const QList<int> games = GameIds(15);
+    for (int i = 0; i < picked; ++i)
+        form.Pick(games[i], Side::Away);
+    form.SetTieBreaker(tieBreaker);
+    if (lockedMeanwhile)
+        f.setWeekStatus(kFull, 2);
+    if (refuseWrites)
+        f.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("Sheet"));
+    if (!prompt.isEmpty())
+        p.expect(prompt, Answer::No);
+    const Outcome saved = form.SaveSheet();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(saved), ended);
+    QCOMPARE(form.TakeFocusRequest() == CSheetForm::Focus::TieBreaker, focusTieBreaker);
+    if (!saved.done())
+        QVERIFY(saved.told());
+    if (saved.refused() && !saved.declined())
+        QCOMPARE(saved.message(), kLocked);
+    if (saved.declined())
+        QVERIFY(saved.message().isEmpty());
+    QCOMPARE(SheetRows(f), saved.done() ? 1 : 0);
+    QCOMPARE(form.Changed(), !saved.done());
 }
 
 void TstSheetForm::touchedBaseOnlyFromManager() {

@@ -2,6 +2,7 @@
 
 #include "admin/SpreadsForm.h"
 #include "model/Pool.h"
+#include "support/Ended.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -57,6 +58,8 @@ class TstSpreads : public QObject {
     void outOfRange();
     void refused_data();
     void refused();
+    void okOutcome_data();
+    void okOutcome();
     void closing_data();
     void closing();
     void keys_data();
@@ -166,7 +169,7 @@ void TstSpreads::formSave() {
         form.SetText(rows[i], boxes[i]);
     if (asked)
         p.expect(kNotAll, yes ? Prompts::Answer::Yes : Prompts::Answer::No);
-    QCOMPARE(form.Ok(), saved);
+    QCOMPARE(form.Ok().done(), saved);
     VERIFY_PROMPTS(p);
     QCOMPARE(form.Saved(), saved);
     QCOMPARE(StoredSpreads(f), stored);
@@ -206,7 +209,7 @@ void TstSpreads::outOfRange() {
         p.expect(
             QStringLiteral("Spreads must be numbers from -99.5 to 99.5 (game 2); leave the "
                            "box empty for no spread."));
-    QCOMPARE(form.Ok(), !refused);
+    QCOMPARE(form.Ok().done(), !refused);
     VERIFY_PROMPTS(p);
     QCOMPARE(StoredSpreads(f),
              refused ? (QList<double>{-999, -999, -999}) : (QList<double>{-7, box.toDouble(), 3}));
@@ -262,6 +265,70 @@ void TstSpreads::refused() {
     VERIFY_PROMPTS(p);
     QVERIFY(!form.Saved());
     QCOMPARE(StoredSpreads(f), (QList<double>{-999, -999, -999}));
+}
+
+void TstSpreads::okOutcome_data() {
+    QTest::addColumn<qint32>("player");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("box");        // game 2's box; games 1 and 15 get -7 and 3
+    QTest::addColumn<bool>("refuseWrites");  // the store refuses to change the games
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("prompt");   // the one message shown
+    QTest::addColumn<QString>("message");  // the outcome's message
+    const int open = int(WeekStatusCode::Open);
+    QTest::newRow("stored") << 1 << open << "3.5" << false << "done" << QString() << QString();
+    const QString manager = QStringLiteral("Only a pool manager can enter spreads.");
+    QTest::newRow("not a manager")
+        << 2 << open << "3.5" << false << "refused" << manager << manager;
+    const QString locked =
+        QStringLiteral("Spreads can only be entered while the week is open or unlocked.");
+    QTest::newRow("locked week") << 1 << int(WeekStatusCode::Locked) << "3.5" << false << "refused"
+                                 << locked << locked;
+    const QString range = QStringLiteral(
+        "Spreads must be numbers from -99.5 to 99.5 (game 2); leave the box empty for no spread.");
+    QTest::newRow("out of range") << 1 << open << "100" << false << "input" << range << range;
+    QTest::newRow("No to the empty box")
+        << 1 << open << "" << false << "declined" << kNotAll << QString();
+    QTest::newRow("write refused") << 1 << open << "3.5" << true << "failed"
+                                   << QStringLiteral("occurred for reason") << QString();
+}
+
+// What OK tells the window and the command line: stored, refused by a rule, refused input,
+// declined at the question or failed; every refusal has been shown, with the reason it gives.
+void TstSpreads::okOutcome() {
+    QFETCH(qint32, player);
+    QFETCH(int, status);
+    QFETCH(QString, box);
+    QFETCH(bool, refuseWrites);
+    QFETCH(QString, ended);
+    QFETCH(QString, prompt);
+    QFETCH(QString, message);
+    PoolFixture f;
+    FillPool(f, static_cast<qint16>(status));
+    ScriptedPrompts p;
+    Pool pool;
+    OpenPool(pool, f, player);
+    CSpreadsForm form(pool);
+    QVERIFY(form.Load(*pool.WeekList.ItemById(1)));
+    form.SetText(1, QStringLiteral("-7"));
+    form.SetText(2, box);
+    form.SetText(15, QStringLiteral("3"));
+    if (refuseWrites)
+        f.refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("Game"));
+    if (!prompt.isEmpty())
+        p.expect(prompt, Prompts::Answer::No);
+    const Outcome ok = form.Ok();
+    VERIFY_PROMPTS(p);
+    QCOMPARE(Ended(ok), ended);
+    QCOMPARE(form.Saved(), ok.done());
+    if (!ok.done())
+        QVERIFY(ok.told());
+    if (ok.refused())
+        QCOMPARE(ok.message(), message);
+    if (ok.failed())
+        QVERIFY(ok.error() != 0);
+    QCOMPARE(StoredSpreads(f),
+             ok.done() ? (QList<double>{-7, 3.5, 3}) : (QList<double>{-999, -999, -999}));
 }
 
 void TstSpreads::closing_data() {

@@ -178,7 +178,8 @@ void TstStartWeek::savingPlayerShowsResultsAgain() {
     form.m_Player = m_pool->Player;
     form.Display();
     form.SetText(Field::PhoneExt, QStringLiteral("12"));
-    QCOMPARE(form.Ok(), CPlayerForm::OkResult::Close);
+    QVERIFY(form.Ok());
+    QVERIFY(form.Saved());
     QCOMPARE(int(StartWeekId(m_pool->Database, 23, 21)), 9);
     VERIFY_PROMPTS(p);
 }
@@ -202,7 +203,8 @@ void TstStartWeek::firstStartRegistersManager() {
         f.SetText(Field::Password, QStringLiteral("start"));
         f.SetText(Field::VerPwd, QStringLiteral("start"));
         f.SetManager(false);
-        QCOMPARE(f.Ok(), CPlayerForm::OkResult::Close);
+        QVERIFY(f.Ok());
+        QVERIFY(f.Saved());
         // Once he is stored he is told that the default master password is in force.
         p.expect(QStringLiteral("The master password of this pool is the default, \"WOMBAT\""));
     };
@@ -231,8 +233,7 @@ void TstStartWeek::firstStartRegistersManager() {
     forms.login = [&](CLogin& login) {
         ++loginShown;
         QCOMPARE(login.SelectedPlayerId(), 1);
-        QCOMPARE(login.Ok(login.SelectedPlayerId(), QStringLiteral("START")),
-                 CLogin::Result::LoggedIn);
+        QVERIFY(login.Ok(login.SelectedPlayerId(), QStringLiteral("START")).done());
     };
     QVERIFY(LoginOrRegister(*m_pool, forms));
     QCOMPARE(loginShown, 1);
@@ -260,13 +261,14 @@ void TstStartWeek::firstRegistrationsAtOnce() {
         StartUpForms otherForms;
         otherForms.player = [&](CPlayerForm& g) {
             fill(g, QStringLiteral("Bob"));
-            QCOMPARE(g.Ok(), CPlayerForm::OkResult::Close);
+            QVERIFY(g.Ok());
+            QVERIFY(g.Saved());
             p.expect(QStringLiteral("the default, \"WOMBAT\""));  // told to Bob, who is in
         };
         QVERIFY(RegisterFirstPlayer(other, otherForms));
         fill(f, QStringLiteral("Ann"));
         p.expect(QStringLiteral("Someone else has registered as the first player"));
-        QCOMPARE(f.Ok(), CPlayerForm::OkResult::StayOpen);
+        QVERIFY(!f.Ok());
         p.expect(QStringLiteral("Data has changed"), Prompts::Answer::No);
         QVERIFY(f.QueryClose());
     };
@@ -346,7 +348,8 @@ void TstStartWeek::loginPath() {
             return;
         f.SetText(Field::FirstName, QStringLiteral("Ann"));
         f.SetText(Field::LastName, QStringLiteral("New"));
-        QCOMPARE(f.Ok(), CPlayerForm::OkResult::Close);
+        QVERIFY(f.Ok());
+        QVERIFY(f.Saved());
         registered = true;
     };
     forms.rules = [&](Pool&) { QFAIL("no rules window on a pool with players"); };

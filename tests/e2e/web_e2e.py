@@ -6,7 +6,9 @@ rating, gives the Monday night total and saves. The stored sheet must equal what
 own save of the same entries stores (gavctl sheet save, into a second pool made the same way).
 Then the manager locks the week with gavctl, and the page, loaded before the lock, refuses the
 late save with the program's message; Pat's requests for the manager's lock page and lock are
-refused (403) and the week stays as it was.
+refused (403) and the week stays as it was. The manager enters spreads (answering the page's
+question), corrects the locked week and sees its ranking, unlocks it, adds a player and sets Pat's
+password; the spreads and correction pages of a 16-game week of the current season follow.
 
 usage: web_e2e.py GAVCTL GAVWEB [SCREENSHOT_DIR]
 With SCREENSHOT_DIR, every page is photographed at 390x844 and 1280x800 into it.
@@ -129,6 +131,7 @@ def main():
         shots = Shots(driver)
         try:
             run(driver, wait, shots, base, web_pool, (desk_pool, desk_pat), pat, games)
+            sixteen_games(driver, wait, shots, tmp)
         except Exception:
             print("The page when it failed:\n" + driver.page_source[-4000:])
             raise
@@ -285,6 +288,132 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
         wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "main h1")))
         check(text in driver.find_element(By.CSS_SELECTOR, "main h1").text, f"the {name} page")
         shots.take(name)
+
+    manager_week(driver, wait, shots, base, web_pool, pat)
+
+
+def submit(driver, wait, css):
+    """Presses a button of a plain form and waits for the next page."""
+    old = driver.find_element(By.CSS_SELECTOR, "main")
+    click(driver, css)
+    wait.until(EC.staleness_of(old))
+
+
+def manager_week(driver, wait, shots, base, web_pool, pat):
+    """The manager's pages: spreads with their question, the correction of the locked week and
+    its ranking, the unlock, a new player, a player's password."""
+    gavctl(web_pool, "rules", "set", "Spread=true", password=MANAGER_PW, as_player=1)
+    driver.get(f"{base}/manager/spreads?week={WEEK + 1}")
+    wait.until(EC.presence_of_element_located((By.ID, "spreads")))
+    box = driver.find_element(By.ID, "s1")
+    box.send_keys("-3.5")
+    shots.take("manager-spreads")
+    submit(driver, wait, "#spreads button[value=save]")
+    check("Not all spreads have been entered." in driver.find_element(By.ID, "question").text,
+          "the spreads' question on the page")
+    shots.take("manager-spreads-question", bottom=True)
+    submit(driver, wait, "button[value='answer:yes']")
+    check("The spreads have been saved." in driver.find_element(By.ID, "notices").text,
+          "the spreads are saved")
+    check(week(web_pool, WEEK + 1, password=MANAGER_PW, as_player=1)["Games"][0]["Spread"] == -3.5,
+          "and stored")
+
+    # The correction of the locked week: the home team wins every game, the total typed.
+    driver.get(f"{base}/manager/correct?week={WEEK}")
+    wait.until(EC.presence_of_element_located((By.ID, "correct")))
+    games = week(web_pool, password=MANAGER_PW, as_player=1)["Games"]
+    for g in games:
+        radio = driver.find_element(By.CSS_SELECTOR, f"input[name=m{g['GameId']}][value=home]")
+        driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", radio)
+        radio.click()
+    first = games[0]["GameId"]
+    driver.find_element(By.ID, f"a{first}").send_keys("17")
+    driver.find_element(By.ID, f"h{first}").send_keys("24")
+    shots.take("manager-correct")
+    total = driver.find_element(By.ID, "total")
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", total)
+    total.send_keys("41")
+    submit(driver, wait, "#correct button[value=correct]")
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "main h1")))
+    check("Weekly Rankings" in driver.find_element(By.CSS_SELECTOR, "main h1").text,
+          "the correction shows the week's ranking")
+    check(week(web_pool, password=MANAGER_PW, as_player=1)["WeekStatus"] == 4,
+          "the week is finished")
+    shots.take("manager-corrected-rank")
+
+    driver.get(f"{base}/manager/unlock?week={WEEK}")
+    wait.until(EC.presence_of_element_located((By.ID, "unlock")))
+    shots.take("manager-unlock")
+    submit(driver, wait, "#unlock button")
+    check("The week has been unlocked." in driver.find_element(By.ID, "notices").text,
+          "the week is unlocked")
+    shots.take("manager-unlocked")
+
+    driver.find_element(By.LINK_TEXT, "Players").click()
+    wait.until(EC.presence_of_element_located((By.ID, "player")))
+    for field, text in (("first", "Bartholomew Quentin"), ("last", "Featherstonehaugh"),
+                        ("password", "new1"), ("verify", "new1"), ("phone", "555-0199")):
+        driver.find_element(By.ID, field).send_keys(text)
+    shots.take("manager-player")
+    submit(driver, wait, "#player button[value=save]")
+    check("has been added." in driver.find_element(By.ID, "notices").text, "a player is added")
+    check("new1" not in driver.page_source, "the password is not sent back")
+    shots.take("manager-player-added")
+    submit(driver, wait, "button[value='answer:no']")
+
+    driver.get(f"{base}/manager/password")
+    wait.until(EC.presence_of_element_located((By.ID, "password-form")))
+    Select(driver.find_element(By.ID, "player")).select_by_visible_text("Player,Pat")
+    driver.find_element(By.ID, "password").send_keys("fresh")
+    driver.find_element(By.ID, "verify").send_keys("fresh")
+    submit(driver, wait, "#password-form button[value=save]")
+    check("The password of Pat Player has been set." in
+          driver.find_element(By.ID, "notices").text, "a player's password is set")
+    shots.take("manager-password")
+    week(web_pool, password="fresh", as_player=pat)  # Pat logs in with it
+
+
+def sixteen_games(driver, wait, shots, tmp):
+    """A 16-game week of the current season's league: the spreads and the correction pages."""
+    pool = os.path.join(tmp, "current")
+    gavctl(pool, "init", "--season", "current")
+    gavctl(pool, "player", "add", "--first", "Mary", "--last", "Manager", "--manager",
+           new_password=MANAGER_PW)
+    gavctl(pool, "rules", "set", "Spread=true", password=MANAGER_PW, as_player=1)
+    w = next(i for i in range(1, 30)
+             if week(pool, i, password=MANAGER_PW, as_player=1)["WeekName"] == "Week 1")
+    home = ",".join(f"{g['GameId']}:{g['HomeId']}"
+                    for g in week(pool, w + 1, password=MANAGER_PW, as_player=1)["Games"])
+    gavctl(pool, "sheet", "save", "--week", str(w + 1), "--player", "1", "--picks", home,
+           "--tiebreaker", "40", "--yes", password=MANAGER_PW, as_player=1)
+    gavctl(pool, "week", "lock", str(w + 1), "--yes", password=MANAGER_PW, as_player=1)
+    port = free_port()
+    server = subprocess.Popen([GAVWEB, "--pool", pool, "--listen", f"127.0.0.1:{port}"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    base = f"http://127.0.0.1:{port}"
+    try:
+        server.stdout.readline()
+        driver.delete_all_cookies()
+        driver.get(base + "/login")
+        wait.until(EC.presence_of_element_located((By.ID, "player")))
+        Select(driver.find_element(By.ID, "player")).select_by_visible_text("Manager,Mary")
+        driver.find_element(By.ID, "password").send_keys(MANAGER_PW)
+        driver.find_element(By.CSS_SELECTOR, "form.login button").click()
+        wait.until(EC.presence_of_element_located((By.ID, "sheet")))
+        driver.get(f"{base}/manager/spreads?week={w}")
+        wait.until(EC.presence_of_element_located((By.ID, "spreads")))
+        check(len(driver.find_elements(By.CSS_SELECTOR, "#spreads fieldset")) == 16,
+              "16 spread rows")
+        shots.take("manager-spreads-16-games")
+        driver.get(f"{base}/manager/correct?week={w + 1}")
+        wait.until(EC.presence_of_element_located((By.ID, "correct")))
+        check(len(driver.find_elements(By.CSS_SELECTOR, "#correct fieldset")) == 16,
+              "16 result rows")
+        check("Last game total score" in driver.page_source, "the last game's total")
+        shots.take("manager-correct-16-games", bottom=True)
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
 
 
 if __name__ == "__main__":

@@ -145,7 +145,7 @@ void TstFSheet::playersWholeWeek() {
     Session s(f, 0);
     CLogin login(s.pool);
     login.LoadPlayerNames();
-    QCOMPARE(login.Ok(kPat, QStringLiteral("secret")), CLogin::Result::LoggedIn);
+    QVERIFY(login.Ok(kPat, QStringLiteral("secret")).done());
     qputenv("XDG_CONFIG_HOME", oldConfig);
     QCOMPARE(s.pool.Player->PlayerId(), kPat);
     FSheet* w = s.open(kShort, kPat);

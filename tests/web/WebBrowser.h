@@ -74,18 +74,20 @@ class WebBrowser {
             }
             if (!a.contains(QStringLiteral("name")) || attrs.contains(QLatin1String(" disabled")))
                 continue;
-            if (a.value(QStringLiteral("type")) == QLatin1String("checkbox") &&
+            const QString type = a.value(QStringLiteral("type"));
+            if ((type == QLatin1String("checkbox") || type == QLatin1String("radio")) &&
                 !attrs.contains(QLatin1String(" checked")))
                 continue;
             fields[a.value(QStringLiteral("name"))] << a.value(QStringLiteral("value"));
         }
         return fields;
     }
-    // Posts the sheet form of the last page with the button action=value pressed; edits change
-    // fields first.
-    WebResponse press(const QString& action, const QHash<QString, QString>& edits = {}) {
-        static const QRegularExpression form(
-            QStringLiteral("<form method=\"post\" action=\"([^\"]*)\" id=\"sheet\""));
+    // Posts the form formId (the pick sheet's by default) of the last page with the button
+    // action=value pressed; edits change fields first.
+    WebResponse press(const QString& action, const QHash<QString, QString>& edits = {},
+                      const QString& formId = QStringLiteral("sheet")) {
+        const QRegularExpression form(
+            QStringLiteral("<form method=\"post\" action=\"([^\"]*)\" id=\"%1\"").arg(formId));
         const auto m = form.match(m_last);
         QHash<QString, QStringList> fields = formFields();
         for (auto it = edits.begin(); it != edits.end(); ++it)

@@ -120,6 +120,7 @@ class TstWeb : public QObject {
     void saveAsksAndStoresLikeTheWindow();
     void noToMondayQuestionFocusesTotal();
     void lateSaveRefused();
+    void failedSaveIsServerError();
     void lockedWeekReadOnly();
     void ratingRules();
     void promptsPerThread();
@@ -467,6 +468,20 @@ void TstWeb::lateSaveRefused() {
         409);
     QVERIFY(b->page().contains(
         QLatin1String("This week has been locked.  It is too late to save picks.")));
+    QCOMPARE(SheetRows(*m_fx), 0);
+}
+
+void TstWeb::failedSaveIsServerError() {
+    auto b = As(Who::Player);
+    b->get(QStringLiteral("/sheet"), {{QStringLiteral("week"), {QString::number(kShort)}}});
+    for (int g : GameIds(13))
+        b->press(QStringLiteral("pick:%1:home").arg(g));
+    m_fx->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("Sheet"));
+    QCOMPARE(
+        b->press(QStringLiteral("save"), {{QStringLiteral("tie"), QStringLiteral("30")}}).status,
+        500);
+    QVERIFY(b->page().contains(QLatin1String("occurred for reason")));
+    QVERIFY(!b->page().contains(QLatin1String("Your sheet has been saved.")));
     QCOMPARE(SheetRows(*m_fx), 0);
 }
 

@@ -432,19 +432,15 @@ int saveSheets(const Args& args) {
             entered.TieBreakerPoints(static_cast<qint16>(gen() % 100));
         }
         copy.answers.last.clear();
-        switch (SaveSheet(copy.pool, *copy.week, playerId, entered)) {
-            case SheetSaveResult::Saved:
-                std::printf("stored %d %s %d\n", playerId, hexOf(entered.picks()).c_str(),
-                            entered.TieBreakerPoints());
-                break;
-            case SheetSaveResult::Refused:
-                std::printf("refused %d\n", playerId);
-                break;
-            default:
-                std::printf("failed %d %s\n", playerId,
-                            qPrintable(copy.answers.last.replace('\n', ' ')));
-                break;
-        }
+        const Outcome save = SaveSheet(copy.pool, *copy.week, playerId, entered);
+        if (save)
+            std::printf("stored %d %s %d\n", playerId, hexOf(entered.picks()).c_str(),
+                        entered.TieBreakerPoints());
+        else if (save.refused() && !save.declined())
+            std::printf("refused %d\n", playerId);
+        else
+            std::printf("failed %d %s\n", playerId,
+                        qPrintable(copy.answers.last.replace('\n', ' ')));
         std::fflush(stdout);
         if (pauseMs > 0)
             poll(nullptr, 0, static_cast<int>(pauseMs));
@@ -546,6 +542,9 @@ int outcome(bool done, const char* yes, const char* no) {
     std::fflush(stdout);
     return done ? 0 : 3;
 }
+int outcome(const Outcome& result, const char* yes, const char* no) {
+    return outcome(result.done(), yes, no);
+}
 
 void started() {
     std::printf("start\n");
@@ -570,8 +569,7 @@ int saveSheet(const Args& args) {
         entered.PicksTeamIdSet(game->GameId(), gen() % 2 ? game->HomeId() : game->AwayId());
     entered.TieBreakerPoints(static_cast<qint16>(gen() % 100));
     started();
-    return outcome(SaveSheet(copy.pool, *copy.week, playerId, entered) == SheetSaveResult::Saved,
-                   "stored", "not stored");
+    return outcome(SaveSheet(copy.pool, *copy.week, playerId, entered), "stored", "not stored");
 }
 
 int enterSpreads(const Args& args) {
@@ -650,11 +648,10 @@ int fileMenu(const Args& args, qint16 action) {
     CDBUtil util(copy.pool);
     util.Action = action;
     started();
-    util.FormLoad();
+    const bool done = util.FormLoad().done();
     if (action == CDBUtil::Backup)
-        return outcome(copy.answers.last == QLatin1String("Database backup successful."),
-                       "backed up", "not backed up");
-    return outcome(util.Restored(), "restored", "not restored");
+        return outcome(done, "backed up", "not backed up");
+    return outcome(done && util.Restored(), "restored", "not restored");
 }
 
 int repairFile(const Args& args) {
