@@ -113,6 +113,8 @@ void TstPool::loadGoesOnPastADamagedRow_data() {
 
 void TstPool::loadGoesOnPastADamagedRow() {
     QFETCH(QString, damage);
+    if (PoolFixture::ServerEngine())
+        QSKIP("a server column holds only its own type");
     PoolFixture f;
     FillPool(f);
     f.exec(damage);
