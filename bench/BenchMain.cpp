@@ -1,6 +1,6 @@
 // gav_bench: the season benchmarks. Usage:
-//   gav_bench [--engine sqlite|postgresql] [--players N,N,...] [--iterations=K]
-//             [Google Benchmark flags]
+//   gav_bench [--engine sqlite|postgresql] [--players N,N,...] [--season 1996|current]
+//             [--iterations=K] [Google Benchmark flags]
 //   gav_bench --savers N[,N...] [--players P] [--saves K]
 // Prints one tab-separated line per operation and size (operation, players, seconds,
 // baseline_seconds, ratio) after a header; progress goes to stderr. The scenario files are built
@@ -8,6 +8,8 @@
 // pools are databases on the server libpq's environment names (PGHOST, PGPORT, PGUSER), which
 // the benchmarks create and drop (gavbench_*), and the baselines are raw libpq. --savers runs
 // N processes saving sheets at once on each engine and prints their saves per second.
+// --season current plays the scenario on today's league (16 game rows, a 16-game week locked)
+// instead of the 1996 season.
 
 #include <QCoreApplication>
 #ifdef GAV_BENCH_GUI
@@ -29,6 +31,7 @@
 #include "model/Pool.h"
 #include "store/PgConnection.h"
 #include "store/PgSchema.h"
+#include "store/Season.h"
 
 namespace Bench {
 
@@ -65,11 +68,19 @@ Workspace::Workspace() {
     m_root = dir.path();
 }
 
+// "" for the 1996 season, "-current" for today's league: the scenario files and databases of
+// the two seasons are apart.
+QString SeasonSuffix(QChar separator) {
+    return Scenario::SeasonName() == QLatin1String("1996") ? QString()
+                                                           : separator + Scenario::SeasonName();
+}
+
 QString Workspace::scenario(int players, Scenario::State state) {
-    const QString path = QStringLiteral("%1/scenario-%2-%3.mdb")
+    const QString path = QStringLiteral("%1/scenario-%2-%3%4.mdb")
                              .arg(m_root)
                              .arg(players)
-                             .arg(static_cast<int>(state));
+                             .arg(static_cast<int>(state))
+                             .arg(SeasonSuffix(QLatin1Char('-')));
     if (!QFile::exists(path)) {
         std::fprintf(stderr, "gav_bench: building the season for %d players (state %d)\n", players,
                      static_cast<int>(state));
@@ -84,7 +95,10 @@ QString Workspace::scenarioPool(int players, Scenario::State state) {
     const QString file = scenario(players, state);
     if (!OnServer())
         return file;
-    const QString name = QStringLiteral("gavbench_%1_%2").arg(players).arg(static_cast<int>(state));
+    const QString name = QStringLiteral("gavbench_%1_%2%3")
+                             .arg(players)
+                             .arg(static_cast<int>(state))
+                             .arg(SeasonSuffix(QLatin1Char('_')));
     if (m_serverPools.contains(name) || m_keptServerPools.contains(name))
         return name;
     // With GAV_BENCH_DIR the scenario databases are kept on the server for later runs, like
@@ -350,6 +364,16 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (arg == "--season" && i + 1 < argc) {
+            const QString name = QString::fromLocal8Bit(argv[++i]);
+            if (!BundledSeasonNames().contains(name)) {
+                std::fprintf(stderr, "gav_bench: --season takes %s\n",
+                             qPrintable(BundledSeasonNames().join(QStringLiteral(" or "))));
+                return 2;
+            }
+            Scenario::SetSeason(name);
+            continue;
+        }
         if (arg.rfind("--iterations=", 0) == 0) {
             // For profiling runs: this many iterations of every benchmark.
             iterations = std::max(1, std::atoi(arg.c_str() + std::strlen("--iterations=")));
@@ -381,6 +405,10 @@ int main(int argc, char** argv) {
         return 2;
 
     SetPrompts(&Bench::Quiet());
+    if (!savers.empty() && Scenario::SeasonName() != QLatin1String("1996")) {
+        std::fprintf(stderr, "gav_bench: --savers runs on the 1996 season only\n");
+        return 2;
+    }
     if (!savers.empty()) {
         int status = 1;
         try {
@@ -391,8 +419,9 @@ int main(int argc, char** argv) {
         Bench::Workspace::instance().dropServerPools();
         return status;
     }
-    std::fprintf(stderr, "gav_bench: the pool on %s\n",
-                 Bench::OnServer() ? "the PostgreSQL server" : "the pool file (SQLite)");
+    std::fprintf(stderr, "gav_bench: the pool on %s, the %s season (week %d locked)\n",
+                 Bench::OnServer() ? "the PostgreSQL server" : "the pool file (SQLite)",
+                 qPrintable(Scenario::SeasonName()), Scenario::LockWeek());
     const std::vector<Bench::Operation> operations = Bench::Operations();
     for (const int n : sizes) {
         for (const Bench::Operation& op : operations) {

@@ -373,7 +373,7 @@ std::optional<double> checked(bool ok, double seconds) {
 Step lockWeek(benchmark::State& state, int players) {
     return [&state, players](bool first) -> std::optional<double> {
         auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekOpen));
-        CWeek& week = weekOf(*pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(*pool, Scenario::LockWeek());
         CLockWeek lock(*pool);
         if (!Check(state, lock.Load(week), "CLockWeek::Load"))
             return std::nullopt;
@@ -384,7 +384,8 @@ Step lockWeek(benchmark::State& state, int players) {
             return std::nullopt;
         return checked(!first || expect(state,
                                         countOf(*pool, QStringLiteral("select count(*) from Sheet "
-                                                                      "where WeekId = 10")),
+                                                                      "where WeekId = %1")
+                                                           .arg(Scenario::LockWeek())),
                                         players, "sheets after the lock"),
                        seconds);
     };
@@ -405,11 +406,11 @@ void enterScores(CCorrectionForm& form, int weekId) {
 Step correctWeek(benchmark::State& state, int players) {
     return [&state, players](bool first) -> std::optional<double> {
         auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekLocked));
-        CWeek& week = weekOf(*pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(*pool, Scenario::LockWeek());
         CCorrectionForm form(*pool);
         if (!Check(state, form.Load(week), "CCorrectionForm::Load"))
             return std::nullopt;
-        enterScores(form, Scenario::kLockWeek);
+        enterScores(form, Scenario::LockWeek());
         const Stopwatch watch;
         const bool corrected = form.CorrectWeek().done();
         const double seconds = watch.seconds();
@@ -418,7 +419,8 @@ Step correctWeek(benchmark::State& state, int players) {
         return checked(
             !first || expect(state,
                              countOf(*pool, QStringLiteral("select count(*) from YearSheet where "
-                                                           "WeekId = 10 and WeeksPlayed > 0")),
+                                                           "WeekId = %1 and WeeksPlayed > 0")
+                                                .arg(Scenario::LockWeek())),
                              players, "year sheets after the correction"),
             seconds);
     };
@@ -467,8 +469,9 @@ Step loadSortSheets(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         const Stopwatch watch;
         const bool fetched = ShownOnError(
             [&] { week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()); });
@@ -494,10 +497,11 @@ Step allPicksReport(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
             return std::nullopt;
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         ReportFile report(QStringLiteral("ALLPIX.TXT"));
         const Stopwatch watch;
         const bool written =
@@ -514,10 +518,11 @@ Step rankingReport(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
             return std::nullopt;
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         week.m_YearSheetList = CYearSheetList();
         ReportFile report(QStringLiteral("RANK.TXT"));
         // As the Reports window prepares it: the week's sheets and year sheets, the sheets in
@@ -543,8 +548,9 @@ Step rankWindowRows(benchmark::State& state, int players, CRankForm::Kind kind) 
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared, kind](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         week.m_YearSheetList = CYearSheetList();
         CRankForm form(kind, pool);
         const Stopwatch watch;
@@ -565,8 +571,9 @@ Step rankWindowFill(benchmark::State& state, int players) {
     auto shared = std::make_shared<ReadPool>(players);
     return [&state, players, shared](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::kLockWeek);
+        CWeek& week = weekOf(pool, Scenario::LockWeek());
         week.m_SheetList = CSheetList();
+        week.m_SheetList.Rows(week.GameRows());
         ReportState reports;
         FRank window(pool, reports);
         const Stopwatch watch;
@@ -606,13 +613,13 @@ Step switchWeek(benchmark::State& state, int players) {
         auto pool = OpenPool(Workspace::instance().freshPool(players, State::LockWeekOpen));
         pool->Rules.DisplayPercentage(true);
         CSheetForm form(*pool);
-        form.LoadWindow(Scenario::kLockWeek - 1, Scenario::kManagerId);
-        if (!Check(state, form.ShownWeekId() == Scenario::kLockWeek - 1, "LoadWindow"))
+        form.LoadWindow(Scenario::LockWeek() - 1, Scenario::kManagerId);
+        if (!Check(state, form.ShownWeekId() == Scenario::LockWeek() - 1, "LoadWindow"))
             return std::nullopt;
         const Stopwatch watch;
-        form.SelectWeek(Scenario::kLockWeek);
+        form.SelectWeek(Scenario::LockWeek());
         const double seconds = watch.seconds();
-        if (!Check(state, form.ShownWeekId() == Scenario::kLockWeek, "SelectWeek"))
+        if (!Check(state, form.ShownWeekId() == Scenario::LockWeek(), "SelectWeek"))
             return std::nullopt;
         // Every player but the quick-pick players has saved a sheet.
         const int sheets = players - players / Scenario::kQuikPikEvery;
@@ -627,15 +634,14 @@ Step switchWeek(benchmark::State& state, int players) {
 std::vector<Operation> Operations() {
     using Rows = std::tuple<std::vector<SheetRow>, std::vector<SheetRow>, std::vector<YearSheetRow>,
                             std::vector<YearSheetRow>>;
-    using Scenario::kLockWeek;
     using Scenario::kRecorrectWeek;
     return {
         {"lock_week",
          [](benchmark::State& s, int n) {
              // The saved sheets are written again, the quick-pick sheets added.
              measure(s, lockWeek(s, n), writeBaseline(n, State::LockWeekOpen, [n] {
-                         return Rows{randomSheets(n, kLockWeek, false, true),
-                                     randomSheets(n, kLockWeek, true, false),
+                         return Rows{randomSheets(n, Scenario::LockWeek(), false, true),
+                                     randomSheets(n, Scenario::LockWeek(), true, false),
                                      {},
                                      {}};
                      }));
@@ -644,10 +650,10 @@ std::vector<Operation> Operations() {
          [](benchmark::State& s, int n) {
              // Every sheet of the week written again, a year sheet added per player.
              measure(s, correctWeek(s, n), writeBaseline(n, State::LockWeekLocked, [n] {
-                         return Rows{randomSheets(n, kLockWeek, true, true),
+                         return Rows{randomSheets(n, Scenario::LockWeek(), true, true),
                                      {},
                                      {},
-                                     yearSheets(n, kLockWeek, kLockWeek)};
+                                     yearSheets(n, Scenario::LockWeek(), Scenario::LockWeek())};
                      }));
          }},
         {"recorrect_week5",
@@ -662,50 +668,56 @@ std::vector<Operation> Operations() {
          }},
         {"load_sort_sheets",
          [](benchmark::State& s, int n) {
-             measure(s, loadSortSheets(s, n),
-                     readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, kLockWeek}}));
+             measure(
+                 s, loadSortSheets(s, n),
+                 readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, Scenario::LockWeek()}}));
          }},
         {"all_picks_report",
          [](benchmark::State& s, int n) {
-             measure(s, allPicksReport(s, n),
-                     readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, kLockWeek}}));
+             measure(
+                 s, allPicksReport(s, n),
+                 readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, Scenario::LockWeek()}}));
          }},
         {"ranking_report",
          [](benchmark::State& s, int n) {
              measure(s, rankingReport(s, n),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
         {"rank_window_rows",
          [](benchmark::State& s, int n) {
              measure(s, rankWindowRows(s, n, CRankForm::Kind::Weekly),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
         {"year_rank_window_rows",
          [](benchmark::State& s, int n) {
              measure(s, rankWindowRows(s, n, CRankForm::Kind::Yearly),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
 #ifdef GAV_BENCH_GUI
         {"rank_window_fill",
          [](benchmark::State& s, int n) {
              measure(s, rankWindowFill(s, n),
                      readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, kLockWeek}, {kYearSheetsOfWeek, kLockWeek}}));
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
          }},
 #endif
         {"switch_week",
          [](benchmark::State& s, int n) {
              // The week's sheets, games and NFL standings, read once.
-             measure(
-                 s, switchWeek(s, n),
-                 readBaseline(n, State::LockWeekOpen,
-                              {{kSheetsOfWeek, kLockWeek},
-                               {"SELECT * FROM Game WHERE WeekId = ? ORDER BY GameId", kLockWeek},
-                               {"SELECT * FROM TeamStandings WHERE WeekId <= ? ORDER BY TeamId",
-                                kLockWeek}}));
+             measure(s, switchWeek(s, n),
+                     readBaseline(n, State::LockWeekOpen,
+                                  {{kSheetsOfWeek, Scenario::LockWeek()},
+                                   {"SELECT * FROM Game WHERE WeekId = ? ORDER BY GameId",
+                                    Scenario::LockWeek()},
+                                   {"SELECT * FROM TeamStandings WHERE WeekId <= ? ORDER BY TeamId",
+                                    Scenario::LockWeek()}}));
          }},
         {"open_pool",
          [](benchmark::State& s, int n) {

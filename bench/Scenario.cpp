@@ -15,6 +15,37 @@ namespace Scenario {
 
 namespace {
 
+QString g_season = QStringLiteral("1996");
+
+const Season& TheSeason() {
+    static const Season season = BundledSeason(g_season);
+    return season;
+}
+
+}  // namespace
+
+void SetSeason(const QString& name) {
+    g_season = name;
+}
+
+const QString& SeasonName() {
+    return g_season;
+}
+
+int GameRows() {
+    return TheSeason().shape.GameRows;
+}
+
+int PreseasonWeeks() {
+    return TheSeason().shape.PreseasonWeeks;
+}
+
+int LockWeek() {
+    return g_season == QLatin1String("current") ? 7 : kLockWeek;
+}
+
+namespace {
+
 constexpr double kWeekPoolPoints = 4;
 constexpr double kYearPoolPoints = 1;
 
@@ -34,8 +65,9 @@ const T& pick(const T (&items)[n], std::mt19937& gen) {
 }
 
 QString codes(const std::vector<int>& cells) {
-    QString s(kDefaultGameRows, QChar(kEmptyMarker));
-    for (size_t g = 1; g < cells.size() && g <= kDefaultGameRows; ++g)
+    const auto rows = static_cast<size_t>(GameRows());
+    QString s(static_cast<qsizetype>(rows), QChar(kEmptyMarker));
+    for (size_t g = 1; g < cells.size() && g <= rows; ++g)
         s[static_cast<qsizetype>(g - 1)] = QChar(cells[g]);
     return s;
 }
@@ -61,16 +93,17 @@ struct Correction {
 
 Correction correctionOf(int weekId) {
     const WeekResult r = ResultOf(weekId);
-    std::vector<int> cells(kDefaultGameRows + 1, kEmptyMarker);
+    const auto last = static_cast<size_t>(GameRows());
+    std::vector<int> cells(last + 1, kEmptyMarker);
     for (const Game& g : Games()[static_cast<size_t>(weekId)])
         cells[static_cast<size_t>(g.gameId)] = winner(g, r.awayScore[static_cast<size_t>(g.gameId)],
                                                       r.homeScore[static_cast<size_t>(g.gameId)]);
-    return {codes(cells), r.awayScore[kDefaultGameRows] + r.homeScore[kDefaultGameRows]};
+    return {codes(cells), r.awayScore[last] + r.homeScore[last]};
 }
 
 void score(SheetRow& s, const Correction& c) {
     s.correct = s.wrong = s.ratingPoints = 0;
-    for (int g = 1; g <= kDefaultGameRows; ++g) {
+    for (int g = 1; g <= GameRows(); ++g) {
         const int result = code(c.picks, g);
         const int picked = code(s.picks, g);
         if (result == kEmptyMarker || result == kTieMarker || picked == kEmptyMarker)
@@ -148,7 +181,7 @@ void insertYearSheet(sqlite3* db, sqlite3_stmt* st, const YearSheetRow& y) {
 const std::vector<std::vector<Game>>& Games() {
     static const std::vector<std::vector<Game>> games = [] {
         std::vector<std::vector<Game>> byWeek(kWeekCount + 1);
-        for (const SeasonGame& sg : BundledSeason().games) {
+        for (const SeasonGame& sg : TheSeason().games) {
             Game g;
             g.weekId = sg.WeekId;
             g.gameId = sg.GameId;
@@ -167,8 +200,8 @@ WeekResult ResultOf(int weekId) {
     std::mt19937 gen(static_cast<unsigned>(7000 + weekId));
     std::uniform_int_distribution<int> points(0, 42);
     WeekResult r;
-    r.awayScore.assign(kDefaultGameRows + 1, 0);
-    r.homeScore.assign(kDefaultGameRows + 1, 0);
+    r.awayScore.assign(static_cast<size_t>(GameRows()) + 1, 0);
+    r.homeScore.assign(static_cast<size_t>(GameRows()) + 1, 0);
     for (const Game& g : Games()[static_cast<size_t>(weekId)]) {
         r.awayScore[static_cast<size_t>(g.gameId)] = points(gen);
         r.homeScore[static_cast<size_t>(g.gameId)] = points(gen);
@@ -178,8 +211,8 @@ WeekResult ResultOf(int weekId) {
 
 SheetRow RandomSheet(int playerId, int weekId, std::mt19937& gen) {
     const std::vector<Game>& games = Games()[static_cast<size_t>(weekId)];
-    std::vector<int> picks(kDefaultGameRows + 1, kEmptyMarker),
-        ratings(kDefaultGameRows + 1, kEmptyMarker);
+    std::vector<int> picks(static_cast<size_t>(GameRows()) + 1, kEmptyMarker),
+        ratings(static_cast<size_t>(GameRows()) + 1, kEmptyMarker);
     std::vector<int> values(games.size());
     std::iota(values.begin(), values.end(), 1);
     std::shuffle(values.begin(), values.end(), gen);
@@ -201,24 +234,25 @@ SheetRow RandomSheet(int playerId, int weekId, std::mt19937& gen) {
 
 void Build(const QString& path, int players, State state) {
     QFile::remove(path);
-    Schema::CreatePool(path, BundledSeason());
+    Schema::CreatePool(path, TheSeason());
     Db db(path);
     sqlite3* h = db.handle();
     db.exec("BEGIN IMMEDIATE");
 
-    // Confidence ratings (rating r worth r points, all 15 required), spreads, yearly ranking by
+    // Confidence ratings (rating r worth r points, all G required), spreads, yearly ranking by
     // rating points and then the Monday night difference.
     {
         QString points;
-        for (int r = 1; r <= kDefaultGameRows; ++r)
+        for (int r = 1; r <= GameRows(); ++r)
             points += QChar(r);
         sqlite3_stmt* st = db.prepare(
-            "UPDATE Rules SET ConRating = -1, ConRatingRequired = 15, Spread = -1, CRatings = ?, "
+            "UPDATE Rules SET ConRating = -1, ConRatingRequired = ?4, Spread = -1, CRatings = ?1, "
             "RankTotalCorrect = 0, RankByConRatingPoints = 1, RankByTBDifference = 2, "
-            "WeekPoolPoints = ?, YearPoolPoints = ?, YearPot = -1");
+            "WeekPoolPoints = ?2, YearPoolPoints = ?3, YearPot = -1");
         BindText(st, 1, points);
         sqlite3_bind_double(st, 2, kWeekPoolPoints);
         sqlite3_bind_double(st, 3, kYearPoolPoints);
+        sqlite3_bind_int(st, 4, GameRows());
         StepDone(h, st);
         sqlite3_finalize(st);
     }
@@ -279,7 +313,7 @@ void Build(const QString& path, int players, State state) {
         StepDone(h, weekSt);
     };
 
-    const int finished = state == State::SeasonFinished ? kWeekCount : kLockWeek - 1;
+    const int finished = state == State::SeasonFinished ? kWeekCount : LockWeek() - 1;
     std::vector<YearSheetRow> year(static_cast<size_t>(players));
     for (int p = 1; p <= players; ++p)
         year[static_cast<size_t>(p - 1)].playerId = p;
@@ -303,7 +337,7 @@ void Build(const QString& path, int players, State state) {
             y.weekId = w;
         for (SheetRow& s : sheets) {
             YearSheetRow& y = year[static_cast<size_t>(s.playerId - 1)];
-            if (w >= (kDefaultPreseasonWeeks + 1)) {  // no preseason in the yearly pool
+            if (w > PreseasonWeeks()) {  // no preseason in the yearly pool
                 ++y.weeksPlayed;
                 y.tieBreakerDiff += s.tieBreakerDiff;
                 y.ratingPoints += s.ratingPoints;
@@ -316,7 +350,7 @@ void Build(const QString& path, int players, State state) {
             }
             insertSheet(h, sheetSt, s);
         }
-        if (w >= (kDefaultPreseasonWeeks + 1))
+        if (w > PreseasonWeeks())
             rankBy(year, [](const YearSheetRow& y) {
                 return std::make_pair(-y.ratingPoints,
                                       y.weeksPlayed ? double(y.tieBreakerDiff) / y.weeksPlayed : 0);
@@ -354,10 +388,10 @@ void Build(const QString& path, int players, State state) {
         for (int p = 1; p <= players; ++p) {
             if (!locked && p % kQuikPikEvery == 0)
                 continue;
-            insertSheet(h, sheetSt, RandomSheet(p, kLockWeek, gen));
+            insertSheet(h, sheetSt, RandomSheet(p, LockWeek(), gen));
         }
         if (locked)
-            saveWeek(kLockWeek, 2, kWeekPoolPoints * players, yearPot + kYearPoolPoints * players);
+            saveWeek(LockWeek(), 2, kWeekPoolPoints * players, yearPot + kYearPoolPoints * players);
     }
 
     for (sqlite3_stmt* st : {sheetSt, yearSt, weekSt, correctionSt, standingSt})

@@ -15,7 +15,8 @@ struct sqlite3_stmt;
 // passwords are placeholders, never hashed), so that even 10,000 players take seconds.
 namespace Scenario {
 
-// The week that is locked and corrected once (weeks before it are finished).
+// The week of the 1996 season that is locked and corrected once (weeks before it are
+// finished): 14 games on its 15 rows.
 constexpr int kLockWeek = 10;
 // The week corrected again while every later week is corrected.
 constexpr int kRecorrectWeek = 5;
@@ -23,6 +24,17 @@ constexpr int kRecorrectWeek = 5;
 constexpr int kQuikPikEvery = 10;
 // The pool manager who runs the workflows.
 constexpr int kManagerId = 1;
+
+// The season the scenario plays, one of the seasons that come with the program: "1996" (the
+// default: 15 game rows, 4 preseason weeks) or "current" (today's league: 16 rows, 3 preseason
+// weeks, byes). Set before the first scenario is built.
+void SetSeason(const QString& name);
+const QString& SeasonName();
+int GameRows();
+int PreseasonWeeks();
+// The week that is locked and corrected once: kLockWeek of the 1996 season; in today's league
+// WeekId 7 ("Week 4"), a week of 16 games.
+int LockWeek();
 
 enum class State {
     // Weeks 1 to 9 finished; week 10 open with the sheets of the players who are not quick-pick
@@ -63,7 +75,7 @@ struct WeekResult {
 // Creates the pool file at path in the given state. Throws std::runtime_error on failure.
 void Build(const QString& path, int players, State state);
 
-// The games of the bundled season, by week (index 1..21).
+// The games of the scenario's season, by week (index 1..21).
 const std::vector<std::vector<Game>>& Games();
 
 // The scores of a week's games, the same for every N and every call.

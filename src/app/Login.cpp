@@ -169,14 +169,17 @@ Outcome CLogin::Ok(qint32 playerId, const QString& password) {
     // Never cut to the box's length: a longer text is simply not the password.
     const QString& typed = password;
     const auto player = m_pool.PlayerList.ItemById(playerId);
-    // Both checks always run, each one hash verification, whoever the player is.
+    // Every refusal costs the same two hash verifications, whoever the player is; the master
+    // password is checked only when the player's own did not match, so a player's own login
+    // costs one.
     bool own = false;
     bool master = false;
     // A missing or malformed hash is checked as the dummy: a quick refusal would tell it apart.
     const bool usable = player && player->PasswordHash().startsWith(QLatin1String("$argon2id$"));
     GoOn(m_pool,
          [&] { own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash()); });
-    GoOn(m_pool, [&] { master = MasterPassword::Check(m_pool.Database, typed); });
+    if (!(usable && own))
+        GoOn(m_pool, [&] { master = MasterPassword::Check(m_pool.Database, typed); });
     const bool accepted = player && ((usable && own) || (player->Manager() && master));
     if (!accepted)
         return Tell(Outcome::Refused(QStringLiteral("Invalid Password. Try Again.")));

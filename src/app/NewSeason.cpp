@@ -238,7 +238,7 @@ std::optional<Season> ChooseSeason() {
                                                      Prompts::Icon::Question, Prompts::Answer::Yes);
     try {
         if (answer == Prompts::Answer::Yes)
-            return BundledSeason();
+            return ChooseBundledSeason();
         if (answer != Prompts::Answer::No)
             return std::nullopt;
         QString files[2];

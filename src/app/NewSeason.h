@@ -55,11 +55,12 @@ QString SeasonYear(CDatabase& db);
 // The kept seasons the pool lists (file names or schema names), oldest first.
 QStringList KeptSeasons(CDatabase& db);
 
-// The new season's schedule as a window chooses it: asks kSeasonChoice; Yes gives the bundled
-// season, No asks for the teams file and then the games file (the file dialogs) and reads them,
-// checked as at init (a fault is shown). Nothing when cancelled or refused.
+// The new season's schedule as a window chooses it: asks kSeasonChoice; Yes asks which season
+// that comes with the program (ChooseBundledSeason: today's league or the 1996 season), No asks
+// for the teams file and then the games file (the file dialogs) and reads them, checked as at
+// init (a fault is shown). Nothing when cancelled or refused.
 inline const QString kSeasonChoice = QStringLiteral(
-    "Load the season that comes with the program?\n\nNo chooses a teams file and a games file "
+    "Load a season that comes with the program?\n\nNo chooses a teams file and a games file "
     "(CSV) instead.");
 std::optional<Season> ChooseSeason();
 

@@ -6,6 +6,7 @@
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PoolLocation.h"
+#include "base/ControlChars.h"
 #include "base/GavError.h"
 #include "model/CWeek.h"
 
@@ -85,6 +86,36 @@ bool ParseOptions(QCommandLineParser& parser, const QStringList& args, const QSt
         return false;
     }
     return true;
+}
+
+void AddSeasonOptions(QCommandLineParser& parser) {
+    parser.addOption({QStringLiteral("teams"), QString(), QStringLiteral("TEAMS.csv")});
+    parser.addOption({QStringLiteral("games"), QString(), QStringLiteral("GAMES.csv")});
+    parser.addOption({QStringLiteral("season"), QString(), QStringLiteral("NAME")});
+}
+
+QString SeasonOptionsFault(const QCommandLineParser& parser, const QString& command) {
+    const bool files = parser.isSet(QStringLiteral("teams"));
+    if (files != parser.isSet(QStringLiteral("games")))
+        return QStringLiteral("%1 takes --teams and --games together").arg(command);
+    if (!parser.isSet(QStringLiteral("season")))
+        return {};
+    if (files)
+        return QStringLiteral("%1 takes either --season or --teams and --games").arg(command);
+    const QString name = parser.value(QStringLiteral("season"));
+    if (!BundledSeasonNames().contains(name))
+        return QStringLiteral("--season takes %1, not \"%2\"")
+            .arg(BundledSeasonNames().join(QStringLiteral(" or ")), ShortValue(name));
+    return {};
+}
+
+Season SeasonOf(const QCommandLineParser& parser) {
+    if (parser.isSet(QStringLiteral("teams")))
+        return ReadSeasonFiles(parser.value(QStringLiteral("teams")),
+                               parser.value(QStringLiteral("games")));
+    return parser.isSet(QStringLiteral("season"))
+               ? BundledSeason(parser.value(QStringLiteral("season")))
+               : BundledSeason(BundledSeasonNames().first());
 }
 
 std::optional<int> WholeNumber(const QString& text, int low, int high) {

@@ -11,6 +11,7 @@
 #include "base/Outcome.h"
 #include "model/Pool.h"
 #include "reports/ReportOutput.h"
+#include "store/Season.h"
 
 class CWeek;
 class QJsonDocument;
@@ -82,6 +83,14 @@ std::optional<int> WholeNumber(const QString& text, int low, int high);
 
 // The value of a required option parsed as a week id (1 to 21); a usage error otherwise.
 std::optional<qint16> WeekOption(const QCommandLineParser& parser, const QString& name);
+
+// The season options of init and season new: --season NAME, one of the seasons that come with
+// the program (the 1996 season when none is named), or --teams and --games.
+void AddSeasonOptions(QCommandLineParser& parser);
+// Why the season options do not go together (a usage error's message); empty when they do.
+QString SeasonOptionsFault(const QCommandLineParser& parser, const QString& command);
+// The season the options name, read and checked completely; a fault raises GavError.
+Season SeasonOf(const QCommandLineParser& parser);
 
 // Writes a JSON document (object or array) to stdout.
 void PrintJson(const QJsonDocument& doc);

@@ -60,32 +60,19 @@ std::optional<std::pair<QString, QString>> NewPassword() {
 
 int CmdInit(CliSession& s, const QStringList& args) {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("teams"), QString(), QStringLiteral("TEAMS.csv")});
-    parser.addOption({QStringLiteral("games"), QString(), QStringLiteral("GAMES.csv")});
-    parser.addOption({QStringLiteral("season"), QString(), QStringLiteral("NAME")});
+    AddSeasonOptions(parser);
     if (!ParseOptions(parser, args, QStringLiteral("init")))
         return Exit::Usage;
     if (!parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("init takes no arguments"));
-    const QString teams = parser.value(QStringLiteral("teams"));
-    const QString games = parser.value(QStringLiteral("games"));
-    if (parser.isSet(QStringLiteral("teams")) != parser.isSet(QStringLiteral("games")))
-        return UsageError(QStringLiteral("init takes --teams and --games together"));
-    const QString seasonName = parser.isSet(QStringLiteral("season"))
-                                   ? parser.value(QStringLiteral("season"))
-                                   : BundledSeasonNames().first();
-    if (parser.isSet(QStringLiteral("season")) && parser.isSet(QStringLiteral("teams")))
-        return UsageError(QStringLiteral("init takes either --season or --teams and --games"));
-    if (!BundledSeasonNames().contains(seasonName))
-        return UsageError(
-            QStringLiteral("--season takes %1, not \"%2\"")
-                .arg(BundledSeasonNames().join(QStringLiteral(" or ")), ShortValue(seasonName)));
+    const QString fault = SeasonOptionsFault(parser, QStringLiteral("init"));
+    if (!fault.isEmpty())
+        return UsageError(fault);
     const QString path = s.PoolPath();
     if (!s.OnServer() && QFileInfo::exists(path))
         return Fail(QStringLiteral("%1 already exists.").arg(Native(path)));
     // The season is read and checked completely before anything is written.
-    const Season season = parser.isSet(QStringLiteral("teams")) ? ReadSeasonFiles(teams, games)
-                                                                : BundledSeason(seasonName);
+    const Season season = SeasonOf(parser);
     if (s.OnServer()) {
         CreateServerPool(s.Server, season);
         std::printf("Created a pool on the server \"%s\"\n", qPrintable(ShownConnInfo(s.Server)));

@@ -14,21 +14,18 @@ int CmdSeason(CliSession& s, const QStringList& args) {
     if (args.value(0) != QLatin1String("new"))
         return UsageError(QStringLiteral("season takes: new"));
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("teams"), QString(), QStringLiteral("TEAMS.csv")});
-    parser.addOption({QStringLiteral("games"), QString(), QStringLiteral("GAMES.csv")});
+    AddSeasonOptions(parser);
     if (!ParseOptions(parser, args.mid(1), QStringLiteral("season new")))
         return Exit::Usage;
     if (!parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("season new takes no arguments"));
-    if (parser.isSet(QStringLiteral("teams")) != parser.isSet(QStringLiteral("games")))
-        return UsageError(QStringLiteral("season new takes --teams and --games together"));
+    const QString fault = SeasonOptionsFault(parser, QStringLiteral("season new"));
+    if (!fault.isEmpty())
+        return UsageError(fault);
     if (!s.AsPlayer)
         return UsageError(QStringLiteral("season new needs --as PLAYER_ID (a pool manager)"));
     // The new season is read and checked completely, as at init, before the pool is opened.
-    const Season season = parser.isSet(QStringLiteral("teams"))
-                              ? ReadSeasonFiles(parser.value(QStringLiteral("teams")),
-                                                parser.value(QStringLiteral("games")))
-                              : BundledSeason();
+    const Season season = SeasonOf(parser);
     if (!s.OpenAndLogin())
         return Exit::Refused;
     const NewSeason::Outcome outcome = NewSeason::Start(s.pool, season);

@@ -4,10 +4,17 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <cstdio>
+#include <memory>
 
 #include "app/PoolLocation.h"
 #include "web/WebApp.h"
 #include "web/WebServer.h"
+
+#ifdef GAV_PDF_REPORTS
+#include <QGuiApplication>
+
+#include "reports/QtPrinter.h"
+#endif
 
 namespace {
 
@@ -19,7 +26,16 @@ int Fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+#ifdef GAV_PDF_REPORTS
+    // PDF reports are drawn with Qt's fonts and painter, as gavctl draws them, which need a GUI
+    // application; gavweb shows no window, so it runs on the offscreen platform unless told
+    // otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto app = std::make_unique<QGuiApplication>(argc, argv);
+#else
+    const auto app = std::make_unique<QCoreApplication>(argc, argv);
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("gavweb"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("GAV 96 in the browser: serves one pool."));
@@ -42,7 +58,7 @@ int main(int argc, char** argv) {
                                      QStringLiteral("Connections served at once (default 32)."),
                                      QStringLiteral("N"), QStringLiteral("32"));
     parser.addOptions({pool, server, listen, cert, key, workers});
-    parser.process(app);
+    parser.process(*app);
 
     if (parser.isSet(cert) != parser.isSet(key))
         return Fail(QStringLiteral("--cert and --key go together."));
@@ -64,6 +80,9 @@ int main(int argc, char** argv) {
     WebConfig config;
     config.where = ChoosePoolLocation(parser.value(server), parser.value(pool));
     config.https = parser.isSet(cert);
+#ifdef GAV_PDF_REPORTS
+    config.pdfPrinters = MakeQtPrinter;
+#endif
     WebApp web(config);
     WebServer::Limits limits;
     limits.workers = workerCount;

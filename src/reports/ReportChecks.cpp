@@ -39,6 +39,10 @@ bool OtherPlayersSheetAllowed(const CRules& rules, const CPlayer& loggedIn, cons
     return rules.Vouyerism() || loggedIn.Manager() || week.WeekStatus() != WeekStatusCode::Open;
 }
 
+QString OtherPlayersSheetRefusal() {
+    return kOtherSheetRefused;
+}
+
 bool LoadReportWeek(CWeek& week, CDatabase& db, const OnFault& passed) {
     if (week.m_GameList.count() > 0)
         return true;

@@ -24,6 +24,8 @@ bool CheckReportAvailable(ReportKind kind, const CWeek& week);
 // Whether the player's sheet may be printed for a player other than loggedIn: when the rules
 // allow players to see each other's picks, for a manager, or once the week is no longer Open.
 bool OtherPlayersSheetAllowed(const CRules& rules, const CPlayer& loggedIn, const CWeek& week);
+// The message that refuses another player's sheet where OtherPlayersSheetAllowed is false.
+QString OtherPlayersSheetRefusal();
 
 // Loads the games and NFL standings of a week chosen for a report when its games are not loaded
 // yet; they stay loaded. Errors are shown; the result is false. A game row read only in part

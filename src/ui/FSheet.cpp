@@ -216,6 +216,20 @@ void FSheet::FitToScreen() {
 
 FSheet::~FSheet() = default;
 
+void FSheet::FitRowsToPool() {
+    const int rows = std::clamp(m_pool.Shape.GameRows, kMinGameRows, kMaxGameRows);
+    if (rows == m_gameRows)
+        return;
+    m_gameRows = rows;
+    m_rows = {};
+    std::fill(std::begin(m_rowBoxes), std::end(m_rowBoxes), nullptr);
+    m_statusShown = -1;
+    m_playerStatusShown = -1;
+    BuildWidgets();
+    m_scroll->setWidget(m_content);  // the old sheet goes
+    FitToScreen();
+}
+
 QWidget* FSheet::BuildRow(int row) {
     auto* box = new QWidget(this);
     auto* grid = new QHBoxLayout(box);
@@ -386,14 +400,17 @@ QWidget* FSheet::BuildBottomBand() {
 void FSheet::BuildWidgets() {
     // The sheet scrolls when the screen is too small for it (a large scaling); where it fits, the
     // scroll area has neither frame nor scroll bars and shows it as it is.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("scrSheet"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFocusPolicy(Qt::NoFocus);  // a click on a frame leaves the cursor where it was
-    outer->addWidget(m_scroll);
+    if (!m_scroll) {
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("scrSheet"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        // A click on a frame leaves the cursor where it was.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        outer->addWidget(m_scroll);
+    }
     m_content = new QWidget(m_scroll);
     m_content->setObjectName(QStringLiteral("picSheet"));
     auto* main = new QVBoxLayout(m_content);
@@ -890,8 +907,10 @@ void FSheet::ShowPlayer() {
 void FSheet::OnNewSeason() {
     bool goOn = false;
     Command([&] { goOn = m_form->BeforeBackup(); });
-    if (goOn && ShowNewSeason(m_pool))
+    if (goOn && ShowNewSeason(m_pool)) {
+        FitRowsToPool();
         Command([&] { m_form->AfterNewSeason(); });
+    }
 }
 
 void FSheet::OnBackup() {

@@ -78,7 +78,10 @@ class FSheet : public QDialog {
         int arrowShown = -1;
     };
 
+    // The sheet inside the scroll area, with m_gameRows rows (the scroll area made first).
     void BuildWidgets();
+    // After a new season of another shape: the sheet built again with the pool's rows.
+    void FitRowsToPool();
     // The window's size: the whole sheet, or as much as the screen holds with scroll bars.
     void FitToScreen();
     void BuildMenus();

@@ -14,7 +14,9 @@
 #include "model/CWeek.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
+#include "reports/ReportChecks.h"
 #include "web/Html.h"
+#include "web/PageParts.h"
 #include "web/WebApp.h"
 #include "web/WebPrompts.h"
 
@@ -94,8 +96,11 @@ QString ReadOnlyReason(const CSheetForm& form, bool own) {
         .arg(WeekStatusName(status).toLower());
 }
 
-QString TeamButton(const CSheetForm::Row& row, int g, Side side, bool enabled) {
+QString TeamButton(const CSheetForm::Row& row, int g, Side side, bool enabled,
+                   const CTeamList& teams) {
     const CSheetForm::Team& t = side == Side::Away ? row.Away : row.Home;
+    const QString helmet =
+        PageParts::HelmetImage(teams.ItemById(t.TeamId).get(), side == Side::Away);
     const bool picked = row.Picked == side;
     QString extra;
     if (!t.Record.isEmpty())
@@ -105,15 +110,15 @@ QString TeamButton(const CSheetForm::Row& row, int g, Side side, bool enabled) {
                      .arg(Html::Escape(t.Percent));
     return QStringLiteral(
                "<button type=\"submit\" name=\"action\" value=\"pick:%1:%2\" id=\"g%1%2\" "
-               "class=\"team %2%3\" aria-pressed=\"%4\"%5><span class=\"city\">%6</span> "
+               "class=\"team %2%3\" aria-pressed=\"%4\"%5>%9<span class=\"city\">%6</span> "
                "<span class=\"name\">%7</span>%8</button>")
         .arg(QString::number(g), SideName(side), picked ? QStringLiteral(" picked") : QString(),
              picked ? QStringLiteral("true") : QStringLiteral("false"),
              enabled ? QString() : QStringLiteral(" disabled"), Html::Escape(t.City),
-             Html::Escape(t.Name), extra);
+             Html::Escape(t.Name), extra, helmet);
 }
 
-QString GameRow(const CSheetForm& form, int g, bool enabled) {
+QString GameRow(const CSheetForm& form, int g, bool enabled, const CTeamList& teams) {
     const CSheetForm::Row& row = form.row(g);
     const QString away = row.Away.City + QLatin1Char(' ') + row.Away.Name;
     const QString home = row.Home.City + QLatin1Char(' ') + row.Home.Name;
@@ -152,8 +157,8 @@ QString GameRow(const CSheetForm& form, int g, bool enabled) {
                "<fieldset class=\"game\" id=\"game%1\"><legend>%2</legend>"
                "<div class=\"teams\">%3%4%5</div><div class=\"extras\">%6%7</div>"
                "</fieldset>")
-        .arg(QString::number(g), legend, TeamButton(row, g, Side::Away, enabled), spread,
-             TeamButton(row, g, Side::Home, enabled), rating, correct);
+        .arg(QString::number(g), legend, TeamButton(row, g, Side::Away, enabled, teams), spread,
+             TeamButton(row, g, Side::Home, enabled, teams), rating, correct);
 }
 
 }  // namespace
@@ -176,6 +181,14 @@ QString WebApp::Nav(const Context& c, qint16 weekId, const QString& page) const 
                          {QStringLiteral("/yearrank"), QStringLiteral("Yearly ranking")},
                          {QStringLiteral("/standings"), QStringLiteral("Standings")},
                          {QStringLiteral("/winners"), QStringLiteral("Winners")}};
+    // The week's picks and results once they may be seen (the pages check it themselves).
+    if (const auto w = c.pool.WeekList.ItemById(weekId)) {
+        if (ReportRefusal(ReportKind::AllPicks, *w).isEmpty())
+            links.push_back({QStringLiteral("/allpicks"), QStringLiteral("All Picks")});
+        if (ReportRefusal(ReportKind::CorrectionSheet, *w).isEmpty())
+            links.push_back({QStringLiteral("/results"), QStringLiteral("Results")});
+    }
+    links.push_back({QStringLiteral("/reports"), QStringLiteral("Reports")});
     if (IsManager(c.pool))
         links += {{QStringLiteral("/manager/lock"), QStringLiteral("Lock week")},
                   {QStringLiteral("/manager/spreads"), QStringLiteral("Spreads")},
@@ -347,7 +360,7 @@ WebResponse WebApp::SheetPage(Context& c) {
     form_ += QStringLiteral("<div class=\"games\">");
     for (int g = 1; g <= form.Rows(); ++g)
         if (form.row(g).Visible)
-            form_ += GameRow(form, g, edit);
+            form_ += GameRow(form, g, edit, pool.TeamList);
     form_ += QStringLiteral("</div>");
     form_ +=
         QStringLiteral(

@@ -5,6 +5,7 @@
 #include "reports/PoolViews.h"
 #include "reports/RankForm.h"
 #include "web/Html.h"
+#include "web/PageParts.h"
 #include "web/WebApp.h"
 #include "web/WebPrompts.h"
 
@@ -30,16 +31,6 @@ QString Table(const QString& caption, const QString& header, const QStringList& 
                "<div class=\"scroll\"><table class=\"list\"><caption>%1</caption>"
                "<thead><tr>%2</tr></thead><tbody>%3</tbody></table></div>")
         .arg(Html::Escape(caption), head, body);
-}
-
-QString Notices(const WebPrompts& prompts) {
-    QString n;
-    for (const auto& notice : prompts.Notices())
-        n += QStringLiteral("<p class=\"notice%1\">%2</p>")
-                 .arg(notice.error ? QStringLiteral(" error") : QString(),
-                      Html::Escape(notice.text));
-    return QStringLiteral("<div id=\"notices\" role=\"status\" aria-live=\"polite\">%1</div>")
-        .arg(n);
 }
 
 }  // namespace
@@ -69,9 +60,9 @@ WebResponse WebApp::RankPage(Context& c, bool yearly) {
                      .arg(i)
                      .arg(i == form.SortIndex() ? QStringLiteral(" selected") : QString(),
                           Html::Escape(form.SortEntries().at(i).text));
-    QString main =
-        QStringLiteral("<h1>%1 <span class=\"sub\">%2</span></h1>%3")
-            .arg(Html::Escape(form.Caption()), Html::Escape(week->WeekName()), Notices(c.prompts));
+    QString main = QStringLiteral("<h1>%1 <span class=\"sub\">%2</span></h1>%3")
+                       .arg(Html::Escape(form.Caption()), Html::Escape(week->WeekName()),
+                            PageParts::Notices(c.prompts));
     main += QStringLiteral(
                 "<form method=\"get\" action=\"%1\" class=\"choose\">"
                 "<input type=\"hidden\" name=\"week\" value=\"%2\">"
@@ -101,7 +92,7 @@ WebResponse WebApp::StandingsPage(Context& c) {
                      QLatin1Char('\t') + row.pointsAgainst;
     const QString caption = StandingsCaption(week->WeekName());
     const QString main =
-        QStringLiteral("<h1>%1</h1>").arg(Html::Escape(caption)) + Notices(c.prompts) +
+        QStringLiteral("<h1>%1</h1>").arg(Html::Escape(caption)) + PageParts::Notices(c.prompts) +
         Table(caption, QStringLiteral("Team\tRecord\tPoints for\tPoints against"), lines);
     WebResponse r;
     r.body = Html::Page(caption, Nav(c, week->WeekId(), QStringLiteral("/standings")), main);
@@ -110,7 +101,7 @@ WebResponse WebApp::StandingsPage(Context& c) {
 
 WebResponse WebApp::WinnersPage(Context& c) {
     const YearWinnerView view = YearWinners(c.pool);
-    QString main = QStringLiteral("<h1>Yearly winners</h1>") + Notices(c.prompts);
+    QString main = QStringLiteral("<h1>Yearly winners</h1>") + PageParts::Notices(c.prompts);
     if (view.winners.isEmpty()) {
         main += QStringLiteral("<p>The season is not over yet.</p>");
     } else {

@@ -113,6 +113,16 @@ WebResponse WebApp::Route(const WebRequest& request) {
         return view([this](Context& c) { return StandingsPage(c); });
     if (path == QLatin1String("/winners"))
         return view([this](Context& c) { return WinnersPage(c); });
+    if (path == QLatin1String("/allpicks"))
+        return view([this](Context& c) { return AllPicksPage(c); });
+    if (path == QLatin1String("/results"))
+        return view([this](Context& c) { return ResultsPage(c); });
+    if (path == QLatin1String("/reports"))
+        return view([this](Context& c) { return ReportsPage(c); });
+    if (path == QLatin1String("/report"))
+        return view([this](Context& c) { return ReportDownload(c); });
+    if (path.startsWith(QLatin1String("/helmets/")))
+        return only(get, [&] { return Helmet(request); });
     if (path == QLatin1String("/manager/lock"))
         return only(get || post, [&] {
             return WithSession(request, [this](Context& c) { return LockPage(c); });

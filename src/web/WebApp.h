@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/PoolLocation.h"
+#include "reports/ReportOutput.h"
 #include "web/LoginThrottle.h"
 #include "web/Sessions.h"
 #include "web/WebRequest.h"
@@ -25,6 +26,9 @@ struct WebConfig {
     // Password checks run at once at most (each takes 64 MiB and a core for a moment); further
     // logins wait their turn on their worker.
     int passwordChecks = 4;
+    // The printer of PDF reports (the program's own, given by gavweb when it is built with Qt's
+    // GUI modules); empty: the reports are offered as text files only.
+    PrinterFactory pdfPrinters;
 };
 
 // The web front end's handlers: one request in, one response out, on the calling thread (a
@@ -88,6 +92,11 @@ class WebApp {
     WebResponse RankPage(Context& c, bool yearly);
     WebResponse StandingsPage(Context& c);
     WebResponse WinnersPage(Context& c);
+    WebResponse AllPicksPage(Context& c);
+    WebResponse ResultsPage(Context& c);
+    WebResponse ReportsPage(Context& c);
+    WebResponse ReportDownload(Context& c);
+    static WebResponse Helmet(const WebRequest& request);
     // The week a page asks for (?week=), else fallback; null when there is no such week.
     static std::shared_ptr<CWeek> WeekOf(Context& c, qint16 fallback);
     WebResponse Static(const WebRequest& request);

@@ -335,35 +335,33 @@ class TestFullSeason : public QObject {
                     ++h.w;
                 }
             }
-            if (w == kPreseason || w == kPreseason + 1 || w == kWeeks) {
-                const QJsonObject standings = show(QStringLiteral("standings"), w);
-                const QJsonArray teams = standings.value(QStringLiteral("Teams")).toArray();
-                QCOMPARE(teams.size(), 32);
-                for (const QJsonValue& v : teams) {
-                    const QJsonObject t = v.toObject();
-                    const Record e = records[t.value(QStringLiteral("TeamAbbrev")).toString()];
-                    const QString who = QStringLiteral("%1, %2").arg(
-                        name, t.value(QStringLiteral("TeamAbbrev")).toString());
-                    QVERIFY2(t.value(QStringLiteral("Win")).toInt() == e.w, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("Loss")).toInt() == e.l, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("Tie")).toInt() == e.t, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("PointsFor")).toInt() == e.pf, qPrintable(who));
-                    QVERIFY2(t.value(QStringLiteral("PointsAgainst")).toInt() == e.pa,
-                             qPrintable(who));
-                }
-                // Eight divisions of four, each listed by record.
-                const QJsonArray divisions = standings.value(QStringLiteral("Divisions")).toArray();
-                QCOMPARE(divisions.size(), 8);
-                for (const QJsonValue& v : divisions) {
-                    const QJsonArray order = v.toObject().value(QStringLiteral("Teams")).toArray();
-                    QCOMPARE(order.size(), 4);
-                    for (int k = 1; k < order.size(); ++k) {
-                        const Record a = records[order[k - 1].toString()];
-                        const Record b = records[order[k].toString()];
-                        const double pa = (a.w + a.t / 2.0) / std::max(1, a.w + a.l + a.t);
-                        const double pb = (b.w + b.t / 2.0) / std::max(1, b.w + b.l + b.t);
-                        QVERIFY(pa > pb || (pa == pb && a.pf >= b.pf));
-                    }
+            // Every week's standings are the records its results and the earlier ones give.
+            const QJsonObject standings = show(QStringLiteral("standings"), w);
+            const QJsonArray teams = standings.value(QStringLiteral("Teams")).toArray();
+            QCOMPARE(teams.size(), 32);
+            for (const QJsonValue& v : teams) {
+                const QJsonObject t = v.toObject();
+                const Record e = records[t.value(QStringLiteral("TeamAbbrev")).toString()];
+                const QString who = QStringLiteral("%1, %2").arg(
+                    name, t.value(QStringLiteral("TeamAbbrev")).toString());
+                QVERIFY2(t.value(QStringLiteral("Win")).toInt() == e.w, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("Loss")).toInt() == e.l, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("Tie")).toInt() == e.t, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("PointsFor")).toInt() == e.pf, qPrintable(who));
+                QVERIFY2(t.value(QStringLiteral("PointsAgainst")).toInt() == e.pa, qPrintable(who));
+            }
+            // Eight divisions of four, each listed by record.
+            const QJsonArray divisions = standings.value(QStringLiteral("Divisions")).toArray();
+            QCOMPARE(divisions.size(), 8);
+            for (const QJsonValue& v : divisions) {
+                const QJsonArray order = v.toObject().value(QStringLiteral("Teams")).toArray();
+                QCOMPARE(order.size(), 4);
+                for (int k = 1; k < order.size(); ++k) {
+                    const Record a = records[order[k - 1].toString()];
+                    const Record b = records[order[k].toString()];
+                    const double pa = (a.w + a.t / 2.0) / std::max(1, a.w + a.l + a.t);
+                    const double pb = (b.w + b.t / 2.0) / std::max(1, b.w + b.l + b.t);
+                    QVERIFY(pa > pb || (pa == pb && a.pf >= b.pf));
                 }
             }
         }
@@ -511,6 +509,66 @@ class TestFullSeason : public QObject {
                         t.value(QStringLiteral("Loss")).toInt() <=
                     1);
         }
+    }
+
+    // That pool (one regular week played, the 1996 season) rolled over to today's league with
+    // season new --season current: 16 rows and 3 preseason weeks, the rating points text one
+    // cell a row, the players kept; the kept copy is the 15-row season it was. A season name the
+    // program does not have is a usage error that changes nothing.
+    void oldPoolIntoTodaysLeague() {
+        QVERIFY(m_pool.endsWith(QLatin1String("old")));
+        const QByteArray before = m_pools.Digest(m_pool);
+        Run r = gav({QStringLiteral("season"), QStringLiteral("new"), QStringLiteral("--season"),
+                     QStringLiteral("2030"), QStringLiteral("--yes")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("--season takes 1996 or current")),
+                 qPrintable(r.err));
+        QCOMPARE(m_pools.Digest(m_pool), before);
+
+        r = gav({QStringLiteral("season"), QStringLiteral("new"), QStringLiteral("--season"),
+                 QStringLiteral("current"), QStringLiteral("--yes")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString kept = QString::fromUtf8(r.out.trimmed());
+        QCOMPARE(show(QStringLiteral("week"), 3).value(QStringLiteral("WeekName")).toString(),
+                 QStringLiteral("Preseason 3"));
+        const QJsonObject week1 = show(QStringLiteral("week"), 4);
+        QCOMPARE(week1.value(QStringLiteral("WeekName")).toString(), QStringLiteral("Week 1"));
+        QCOMPARE(week1.value(QStringLiteral("WeekStatusName")).toString(), QStringLiteral("Open"));
+        const QJsonArray games = week1.value(QStringLiteral("Games")).toArray();
+        QCOMPARE(games.size(), 16);
+        QCOMPARE(games.last().toObject().value(QStringLiteral("GameId")).toInt(), 16);
+        QCOMPARE(
+            m_pools.Scalar(m_pool, QStringLiteral("SELECT length(CRatings) FROM Rules")).toInt(),
+            16);
+        QCOMPARE(m_pools.Scalar(m_pool, QStringLiteral("SELECT COUNT(*) FROM Player")).toInt(), 2);
+        QCOMPARE(m_pools.Scalar(m_pool, QStringLiteral("SELECT COUNT(*) FROM Sheet")).toInt(), 0);
+        // The manager logs in to the new season with his password.
+        QVERIFY(gav({QStringLiteral("show"), QStringLiteral("players")}).code == 0);
+
+        const auto keptScalar = [&](const QString& sql) {
+            return CliPools::ServerMode()
+                       ? CliPools::ServerScalar(
+                             m_pools.ConnInfo(m_pool) +
+                                 QStringLiteral(" options='-c search_path=%1'").arg(kept),
+                             sql)
+                       : CliPools::FileScalar(kept, sql);
+        };
+        QCOMPARE(keptScalar(QStringLiteral("SELECT length(CRatings) FROM Rules")).toInt(), 15);
+        QCOMPARE(keptScalar(QStringLiteral("SELECT COUNT(*) FROM Sheet WHERE length(Picks) <> 15"))
+                     .toInt(),
+                 0);
+        QCOMPARE(keptScalar(QStringLiteral("SELECT COUNT(*) FROM Sheet")).toInt(), 2);
+        QCOMPARE(keptScalar(QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name = "
+                                           "'GameRows'"))
+                     .toInt(),
+                 0);
+        const QJsonArray seasons = gav({QStringLiteral("show"), QStringLiteral("history")})
+                                       .json()
+                                       .value(QStringLiteral("Seasons"))
+                                       .toArray();
+        QCOMPARE(seasons.size(), 1);
+        QCOMPARE(seasons.at(0).toObject().value(QStringLiteral("Year")).toString(),
+                 QStringLiteral("1996"));
     }
 };
 

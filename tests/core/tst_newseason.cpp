@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
 #include <memory>
@@ -316,6 +317,96 @@ class TestNewSeason : public QObject {
         QCOMPARE(fx->scalar(QStringLiteral("SELECT CRatings FROM Rules")).toString(),
                  QString(15, QChar(7)));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT ConRatingRequired FROM Rules")).toInt(), 15);
+    }
+
+    // A pool of 1996's shape, rating r worth r points, rolled over to today's league: 16 rows
+    // and 3 preseason weeks; the players and their passwords, the rules, the rating points
+    // (their text now a cell a row: rating 16 has no points until the manager gives it some)
+    // and the master password stay; the kept copy is the 15-row season as it was, read back
+    // (read-only) with its winners.
+    void oldPoolIntoTodaysLeague() {
+        auto fx = finishedPool();
+        QString points;
+        for (int r = 1; r <= 15; ++r)
+            points += QChar(r);
+        fx->exec(QStringLiteral("UPDATE Rules SET ConRating = -1, ConRatingRequired = 15, "
+                                "CRatings = ?"),
+                 {points});
+        const Contents before = PoolContents(*fx);
+        QVERIFY(!before.value(QStringLiteral("PoolSetting"))
+                     .filter(QRegularExpression(QStringLiteral("^(GameRows|PreseasonWeeks)\\|")))
+                     .size());
+        Pool pool;
+        fx->openPool(pool);
+        pool.Load();
+        QCOMPARE(pool.Shape, SeasonShape{});
+        pool.Player = pool.PlayerList.ItemById(1);
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Start a new season?"), Prompts::Answer::Yes);
+        p.expect(QStringLiteral("The new season has started with week 1"));
+        const NewSeason::Outcome outcome =
+            NewSeason::Start(pool, BundledSeason(QStringLiteral("current")));
+        VERIFY_PROMPTS(p);
+        QCOMPARE(int(outcome.result), int(NewSeason::Result::Done));
+
+        // Today's shape, in memory and for the next copy of the program alike.
+        Pool again;
+        fx->openPool(again);
+        again.Load();
+        for (Pool* shaped : {&pool, &again}) {
+            QCOMPARE(shaped->Shape.GameRows, 16);
+            QCOMPARE(int(shaped->Shape.PreseasonWeeks), 3);
+            QCOMPARE(shaped->TeamList.count(), 32);
+            QCOMPARE(shaped->Divisions.size(), size_t(8));
+            QCOMPARE(shaped->WeekList.ItemById(3)->WeekName(), QStringLiteral("Preseason 3"));
+            QCOMPARE(shaped->WeekList.ItemById(4)->WeekName(), QStringLiteral("Week 1"));
+            QCOMPARE(shaped->Rules.RatingPoints(15), 15);
+            QCOMPARE(shaped->Rules.RatingPoints(16), 0);
+            QCOMPARE(int(shaped->Rules.ConRatingRequired()), 15);
+        }
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT MAX(GameId) FROM Game")).toInt(), 16);
+
+        // What stays: the players (WeekResultsViewed starts anew), the rating points, the rules
+        // with their text one cell longer, every setting (the master password's among them)
+        // beside the new season's shape and names.
+        const Contents now = PoolContents(*fx);
+        const Contents kept = Kept(now), was = Kept(before);
+        QCOMPARE(kept.value(QStringLiteral("Player")), was.value(QStringLiteral("Player")));
+        QCOMPARE(kept.value(QStringLiteral("RatingPoints")),
+                 was.value(QStringLiteral("RatingPoints")));
+        QCOMPARE(kept.value(QStringLiteral("Rules")).size(), 1);
+        QCOMPARE(kept.value(QStringLiteral("Rules")).first(),
+                 QString(was.value(QStringLiteral("Rules")).first())
+                     .replace(points, points + QChar(kEmptyMarker)));
+        const QStringList settings = kept.value(QStringLiteral("PoolSetting"));
+        for (const QString& setting : was.value(QStringLiteral("PoolSetting")))
+            QVERIFY2(settings.contains(setting), qPrintable(setting));
+        static const QRegularExpression shapeSetting(
+            QStringLiteral("^(GameRows|PreseasonWeeks|Conference\\d+|Division\\d+)\\|"));
+        for (const QString& setting : settings)
+            QVERIFY2(was.value(QStringLiteral("PoolSetting")).contains(setting) ||
+                         shapeSetting.match(setting).hasMatch(),
+                     qPrintable(setting));
+        const char* passwords[] = {"annpw", "bobpw", "catpw"};
+        for (int id = 1; id <= 3; ++id)
+            QVERIFY(again.PlayerList.ItemById(id)->CheckPassword(QLatin1String(passwords[id - 1])));
+        QVERIFY(again.PlayerList.ItemById(1)->Manager());
+        QVERIFY(MasterPassword::Check(again.Database, QStringLiteral("badger")));
+
+        // The kept copy: the old season whole, 15 rows, no stored shape; read-only.
+        QCOMPARE(KeptContents(*fx, outcome.kept), before);
+        if (!fx->server())
+            QVERIFY(!(QFile::permissions(outcome.kept) &
+                      (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+        const std::vector<KeptSeason> history = ReadHistory(again.Database);
+        QCOMPARE(history.size(), size_t(1));
+        QCOMPARE(history.front().Error, QString());
+        QCOMPARE(history.front().Year, QStringLiteral("1996"));
+        QCOMPARE(history.front().LastWeekId, qint16(21));
+        QCOMPARE(history.front().Winners.size(), size_t(2));
+        QCOMPARE(history.front().Winners[0].Name, QStringLiteral("Boss,Ann"));
+        QCOMPARE(history.front().Winners[0].Prize, 60.0);
+        QCOMPARE(history.front().Winners[1].Prize, 30.0);
     }
 
     // The questions: the second one only when week 21 is not Finished; a No, or a player who

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "admin/CorrectionForm.h"
+#include "admin/LockWeek.h"
 #include "base/GavError.h"
 #include "model/Picks.h"
 #include "model/Pool.h"
@@ -19,6 +21,8 @@
 #include "reports/ReportOutput.h"
 #include "reports/SheetReports.h"
 #include "reports/TextReport.h"
+#include "store/Schema.h"
+#include "store/Season.h"
 #include "support/PoolFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -241,6 +245,119 @@ class ReportPool {
     Pool pool;
 };
 
+// A pool of today's league (the season that comes with the program: 32 teams, 16 game rows,
+// 3 preseason weeks), confidence ratings 1 to 16 worth their own number of points, spreads and
+// a yearly pot. Week 1 (WeekId 4) has 16 games, week 7 (WeekId 10) 13 games with byes (rows 1
+// to 12 and the last game in row 16); both are locked and corrected through the workflows.
+// Players: Mary Manager picks every home team, ratings in row order, guesses 45 (the total);
+// Zoë Jones every away team, ratings in reverse, guesses 38, touched base; Bartholomew
+// Featherstonehaugh the home team in odd rows and the away team in even rows, ratings shuffled,
+// guesses 52 (over the total); Al Noshow has no sheet. Every sheet is complete: the lock draws
+// nothing at random.
+class TodaysPool {
+  public:
+    static constexpr qint16 kWeek1 = 4, kByeWeek = 10;
+    static constexpr qint32 kMary = 1, kZoe = 2, kBart = 3, kAl = 4;
+
+    TodaysPool() {
+        Schema::InstallSeason(f.db(), BundledSeason(QStringLiteral("current")));
+        QString points;
+        for (int r = 1; r <= 16; ++r)
+            points += QChar(r);
+        f.setRules({{QStringLiteral("ConRating"), -1},
+                    {QStringLiteral("ConRatingRequired"), 16},
+                    {QStringLiteral("Spread"), -1},
+                    {QStringLiteral("MinRequiredWeeks"), 1},
+                    {QStringLiteral("CRatings"), points}});
+        f.addPlayer(kMary, QStringLiteral("Mary"), QStringLiteral("Manager"), true);
+        f.addPlayer(kZoe, QStringLiteral("Zoë"), QStringLiteral("Jones"));
+        f.addPlayer(kBart, QStringLiteral("Bartholomew"), QStringLiteral("Featherstonehaugh"));
+        f.addPlayer(kAl, QStringLiteral("Al"), QStringLiteral("Noshow"));
+        for (qint16 w : {kWeek1, kByeWeek})
+            FillWeek(w);
+        Pool played;
+        f.openPool(played);
+        played.Load();
+        played.Player = played.PlayerList.ItemById(kMary);
+        for (qint16 w : {kWeek1, kByeWeek})
+            Play(played, w);
+        f.openPool(pool);
+        pool.Load();
+        for (qint16 w : {kWeek1, kByeWeek})
+            if (!LoadReportWeek(week(w), pool.Database))
+                throw std::runtime_error("a week did not load");
+    }
+
+    CWeek& week(qint16 id) { return *pool.WeekList.ItemById(id); }
+    ReportInputs inputs() { return ReportInputs::Of(pool); }
+
+  private:
+    QList<int> Rows(qint16 w) {
+        QList<int> rows;
+        for (const QVariantList& v : f.rows(
+                 QStringLiteral("SELECT GameId FROM Game WHERE WeekId = ? ORDER BY GameId"), {w}))
+            rows << v.value(0).toInt();
+        return rows;
+    }
+    qint16 Team(qint16 w, int row, const char* side) {
+        return static_cast<qint16>(
+            f.scalar(QStringLiteral("SELECT %1Id FROM Game WHERE WeekId = ? AND GameId = ?")
+                         .arg(QLatin1String(side)),
+                     {w, row})
+                .toInt());
+    }
+
+    // Spreads on two rows of three (half points: no push), the sheets.
+    void FillWeek(qint16 w) {
+        const QList<int> rows = Rows(w);
+        QString home = Picks::Blank(16), away = Picks::Blank(16), mixed = Picks::Blank(16);
+        QString inOrder = Picks::Blank(16), reversed = Picks::Blank(16),
+                shuffled = Picks::Blank(16);
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const int row = rows[k];
+            if (row % 3 != 0)
+                f.exec(QStringLiteral("UPDATE Game SET Spread = ? WHERE WeekId = ? AND GameId = ?"),
+                       {(row % 5 - 2) * 3 + 0.5, w, row});
+            Picks::SetCode(home, row, Team(w, row, "Home"));
+            Picks::SetCode(away, row, Team(w, row, "Away"));
+            Picks::SetCode(mixed, row, Team(w, row, row % 2 ? "Home" : "Away"));
+            Picks::SetCode(inOrder, row, static_cast<int>(k) + 1);
+            Picks::SetCode(reversed, row, static_cast<int>(rows.size() - k));
+            Picks::SetCode(shuffled, row, static_cast<int>((5 * k) % rows.size()) + 1);
+        }
+        f.addSheet(w, kMary, home, inOrder, {{QStringLiteral("TieBreakerPoints"), 45}});
+        f.addSheet(w, kZoe, away, reversed,
+                   {{QStringLiteral("TieBreakerPoints"), 38}, {QStringLiteral("TouchedBase"), -1}});
+        f.addSheet(w, kBart, mixed, shuffled, {{QStringLiteral("TieBreakerPoints"), 52}});
+    }
+
+    // Locked, then corrected with scores from the row number; the last game ends 24 to 21.
+    void Play(Pool& played, qint16 w) {
+        CWeek& week = *played.WeekList.ItemById(w);
+        CLockWeek lock(played);
+        if (!lock.Load(week) || !lock.Lock().done())
+            throw std::runtime_error("the week did not lock");
+        CCorrectionForm form(played);
+        if (!form.Load(week))
+            throw std::runtime_error("the correction did not load");
+        for (int row : Rows(w)) {
+            const bool last = row == 16;
+            form.SetScore(row, CCorrectionForm::Side::Away,
+                          QString::number(last ? 24 : (row * 7) % 31));
+            form.SetScore(row, CCorrectionForm::Side::Home,
+                          QString::number(last ? 21 : (row * 11) % 29));
+            form.LeaveScore(row);
+        }
+        if (!form.CorrectWeek())
+            throw std::runtime_error("the week was not corrected");
+    }
+
+    PoolFixture f;
+
+  public:
+    Pool pool;
+};
+
 QString ExpectedPath(const QString& name) {
     return QStringLiteral(GAV_TEST_DATA "/reports/") + name;
 }
@@ -371,6 +488,8 @@ class TestReports : public QObject {
     // text files
     void textReports_data();
     void textReports();
+    void textReportsOfTodaysLeague_data();
+    void textReportsOfTodaysLeague();
     void headingRepeats_data();
     void headingRepeats();
     void failedWriteIsShown();
@@ -486,6 +605,66 @@ void TestReports::textReports() {
     QCOMPARE(QString::fromUtf8(bytes).toUtf8(), bytes);
     QVERIFY(bytes.endsWith("GAV 96\r\n\f\r\n"));
     QVERIFY(!bytes.contains("Comments are printed"));
+}
+
+// Every text report of a 16-game week of today's league, and of a week with byes, whose last
+// game stays in row 16, byte for byte.
+void TestReports::textReportsOfTodaysLeague_data() {
+    QTest::addColumn<ReportKind>("kind");
+    QTest::addColumn<int>("weekId");
+    QTest::addColumn<int>("playerId");
+    QTest::addColumn<QString>("expected");
+    const int full = TodaysPool::kWeek1, byes = TodaysPool::kByeWeek;
+    QTest::newRow("blank sheet, 16 games")
+        << ReportKind::BlankSheet << full << 0 << "BSHEET01-16.TXT";
+    QTest::newRow("player's sheet, 16 games")
+        << ReportKind::PlayersSheet << full << int(TodaysPool::kMary) << "PSHEET01-16.TXT";
+    QTest::newRow("player's sheet of a long name, 16 games")
+        << ReportKind::PlayersSheet << full << int(TodaysPool::kBart) << "PSHEET01-16-LONG.TXT";
+    QTest::newRow("player without a sheet, 16 games")
+        << ReportKind::PlayersSheet << full << int(TodaysPool::kAl) << "PSHEET01-16-NOSHEET.TXT";
+    QTest::newRow("correction sheet, 16 games")
+        << ReportKind::CorrectionSheet << full << 0 << "CSHEET01-16.TXT";
+    QTest::newRow("all picks, 16 games") << ReportKind::AllPicks << full << 0 << "ALLPIX01-16.TXT";
+    QTest::newRow("touched base, 16 games")
+        << ReportKind::TouchedBase << full << 0 << "TBASE01-16.TXT";
+    QTest::newRow("ranking, 16 games") << ReportKind::Ranking << full << 0 << "RANK01-16.TXT";
+    QTest::newRow("blank sheet, byes") << ReportKind::BlankSheet << byes << 0 << "BSHEET07-16.TXT";
+    QTest::newRow("player's sheet, byes")
+        << ReportKind::PlayersSheet << byes << int(TodaysPool::kZoe) << "PSHEET07-16.TXT";
+    QTest::newRow("correction sheet, byes")
+        << ReportKind::CorrectionSheet << byes << 0 << "CSHEET07-16.TXT";
+    QTest::newRow("all picks, byes") << ReportKind::AllPicks << byes << 0 << "ALLPIX07-16.TXT";
+    QTest::newRow("ranking, byes") << ReportKind::Ranking << byes << 0 << "RANK07-16.TXT";
+}
+
+void TestReports::textReportsOfTodaysLeague() {
+    QFETCH(ReportKind, kind);
+    QFETCH(int, weekId);
+    QFETCH(int, playerId);
+    QFETCH(QString, expected);
+
+    ScriptedPrompts p;
+    TodaysPool tp;
+    CWeek& week = tp.week(static_cast<qint16>(weekId));
+    QCOMPARE(week.GameRows(), 16);
+    if (kind == ReportKind::Ranking)
+        QVERIFY(PrepareRankReport(week, tp.inputs()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(ReportFileName(kind, week.WeekAbbrev()));
+    Paper paper;
+    TextReport file;
+    file.open(path);
+    bool completed = false;
+    ReportProcedureFor(kind, week, playerId, tp.inputs(), &completed)(paper.out, &file, 1);
+    VERIFY_PROMPTS(p);
+    QVERIFY(completed);
+    QVERIFY(paper.printer.calls().isEmpty());
+    const QByteArray bytes = ReadFile(path);
+    CompareWithExpected(bytes, expected);
+    QCOMPARE(bytes.count("\n"), bytes.count("\r\n"));
+    QVERIFY(bytes.endsWith("GAV 96\r\n\f\r\n"));
 }
 
 void TestReports::headingRepeats_data() {

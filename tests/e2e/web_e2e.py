@@ -7,8 +7,10 @@ own save of the same entries stores (gavctl sheet save, into a second pool made 
 Then the manager locks the week with gavctl, and the page, loaded before the lock, refuses the
 late save with the program's message; Pat's requests for the manager's lock page and lock are
 refused (403) and the week stays as it was. The manager enters spreads (answering the page's
-question), corrects the locked week and sees its ranking, unlocks it, adds a player and sets Pat's
-password; the spreads and correction pages of a 16-game week of the current season follow.
+question), corrects the locked week and sees its ranking; Pat then opens the All Picks grid and the
+results through the header's links and downloads the All Picks report as a PDF file; the manager
+unlocks the week, adds a player and sets Pat's password; the spreads and correction pages of a
+16-game week of the current season follow.
 
 usage: web_e2e.py GAVCTL GAVWEB [SCREENSHOT_DIR]
 With SCREENSHOT_DIR, every page is photographed at 390x844 and 1280x800 into it.
@@ -239,6 +241,15 @@ def run(driver, wait, shots, base, web_pool, desk, pat, games):
     check(sheet_of(web_pool, pat) == stored, "No keeps the stored sheet")
     tap(driver, wait, ids[2], sides[ids[2]])
 
+    # Another player, with a long name, saves his sheet with gavctl: All Picks has two rows.
+    finch = int(gavctl(web_pool, "player", "add", "--first", "Bartholomew Quincy",
+                       "--last", "Finch-Worthington", password=MANAGER_PW, as_player=1,
+                       new_password="finch").strip())
+    gavctl(web_pool, "sheet", "save", "--week", str(WEEK), "--player", str(finch), "--picks",
+           ",".join(f"{g['GameId']}:{g['AwayId']}" for g in games), "--ratings",
+           ",".join(f"{g}:{i + 1}" for i, g in enumerate(reversed(ids))), "--tiebreaker", "44",
+           "--yes", password="finch", as_player=finch)
+
     # The manager locks the week meanwhile; the page still shows the open week.
     gavctl(web_pool, "week", "lock", str(WEEK), "--yes", password=MANAGER_PW, as_player=1)
     click(driver, "button[value=save]")
@@ -340,6 +351,7 @@ def manager_week(driver, wait, shots, base, web_pool, pat):
     check(week(web_pool, password=MANAGER_PW, as_player=1)["WeekStatus"] == 4,
           "the week is finished")
     shots.take("manager-corrected-rank")
+    player_views(driver, wait, shots, base, web_pool, len(games))
 
     driver.get(f"{base}/manager/unlock?week={WEEK}")
     wait.until(EC.presence_of_element_located((By.ID, "unlock")))
@@ -371,6 +383,50 @@ def manager_week(driver, wait, shots, base, web_pool, pat):
           driver.find_element(By.ID, "notices").text, "a player's password is set")
     shots.take("manager-password")
     week(web_pool, password="fresh", as_player=pat)  # Pat logs in with it
+
+
+def log_in(driver, wait, name, password):
+    """Logs out whoever is logged in and logs in as name ("Player,Pat")."""
+    driver.find_element(By.CSS_SELECTOR, "form.logout button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "player")))
+    Select(driver.find_element(By.ID, "player")).select_by_visible_text(name)
+    driver.find_element(By.ID, "password").send_keys(password)
+    driver.find_element(By.CSS_SELECTOR, "form.login button").click()
+    wait.until(EC.presence_of_element_located((By.ID, "sheet")))
+
+
+def player_views(driver, wait, shots, base, web_pool, n_games):
+    """Pat's view of the corrected week: All Picks, the results, a report as PDF."""
+    log_in(driver, wait, "Player,Pat", PAT_PW)
+    driver.get(f"{base}/sheet?week={WEEK}")
+    driver.find_element(By.LINK_TEXT, "All Picks").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "table.allpicks")))
+    mine = driver.find_element(By.CSS_SELECTOR, "table.allpicks tr.me")
+    check(mine.find_element(By.TAG_NAME, "th").text == "Player,Pat", "All Picks shows Pat's row")
+    marks = [c.text for c in mine.find_elements(By.TAG_NAME, "td")][:2 * n_games]
+    check(len([m for m in marks if m]) == n_games, "one mark a game in Pat's row")
+    shots.take("allpicks")
+    driver.find_element(By.LINK_TEXT, "Results").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "section.played")))
+    check(len(driver.find_elements(By.CSS_SELECTOR, "section.played .club.won")) == n_games,
+          "the results page shows the correction sheet's winners")
+    check(len(driver.find_elements(By.CSS_SELECTOR, "section.played .correct")) > 0,
+          "and Pat's right picks")
+    shots.take("results")
+    driver.find_element(By.LINK_TEXT, "Reports").click()
+    wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "form.reports")))
+    shots.take("reports")
+    downloads = os.path.join(os.path.dirname(web_pool), "downloads")
+    os.makedirs(downloads)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": downloads})
+    Select(driver.find_element(By.ID, "kind")).select_by_value("allpicks")
+    click(driver, "form.reports button[value=pdf]")
+    pdf = os.path.join(downloads, "ALLPIX01.pdf")
+    WebDriverWait(driver, 60).until(lambda d: os.path.exists(pdf))
+    with open(pdf, "rb") as f:
+        check(f.read(5) == b"%PDF-", "the All Picks report downloads as ALLPIX01.pdf")
+    log_in(driver, wait, "Manager,Mary", MANAGER_PW)
 
 
 def sixteen_games(driver, wait, shots, tmp):

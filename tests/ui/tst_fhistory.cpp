@@ -75,11 +75,15 @@ class TstFHistory : public QObject {
 };
 
 void TstFHistory::newSeasonFromThePickSheet_data() {
-    QTest::addColumn<QString>("choice");  // "bundled", "files", "cancel", "no file"
+    // "1996", "current" (the seasons that come with the program), "files", "cancel" (the
+    // first question), "no bundled" (the second cancelled), "no file" (a file dialog cancelled)
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<bool>("started");
-    QTest::newRow("the bundled season") << QStringLiteral("bundled") << true;
+    QTest::newRow("the 1996 season") << QStringLiteral("1996") << true;
+    QTest::newRow("today's league") << QStringLiteral("current") << true;
     QTest::newRow("a teams and a games file") << QStringLiteral("files") << true;
     QTest::newRow("cancelled") << QStringLiteral("cancel") << false;
+    QTest::newRow("which bundled season cancelled") << QStringLiteral("no bundled") << false;
     QTest::newRow("file dialog cancelled") << QStringLiteral("no file") << false;
 }
 
@@ -95,18 +99,22 @@ void TstFHistory::newSeasonFromThePickSheet() {
     FSheet w(pool);
     w.Load(21, 1);
     QCOMPARE(w.form().ShownWeekId(), qint16(21));
+    QVERIFY(!w.findChild<QWidget*>(QStringLiteral("imgAwayFrame_16")));
 
     ScriptedPrompts p;
-    if (choice == QLatin1String("bundled")) {
-        p.expect(NewSeason::kSeasonChoice, Answer::Yes);
-    } else if (choice == QLatin1String("cancel")) {
+    if (choice == QLatin1String("cancel")) {
         p.expect(NewSeason::kSeasonChoice, Answer::Cancel);
-    } else {
+    } else if (choice == QLatin1String("files") || choice == QLatin1String("no file")) {
         p.expect(NewSeason::kSeasonChoice, Answer::No);
         p.expectFile(kData + QStringLiteral("teams.csv"));
         p.expectFile(choice == QLatin1String("files")
                          ? std::optional<QString>(kData + QStringLiteral("games.csv"))
                          : std::nullopt);
+    } else {
+        p.expect(NewSeason::kSeasonChoice, Answer::Yes);
+        p.expect(NewSeason::kBundledChoice, choice == QLatin1String("current") ? Answer::Yes
+                                            : choice == QLatin1String("1996")  ? Answer::No
+                                                                               : Answer::Cancel);
     }
     if (started) {
         p.expect(QStringLiteral("Start a new season?"), Answer::Yes);
@@ -130,8 +138,19 @@ void TstFHistory::newSeasonFromThePickSheet() {
     QCOMPARE(pool.WeekList.ItemById(1)->WeekStatus(), WeekStatusCode::Open);
     QCOMPARE(w.form().Player()->PlayerId(), 1);
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM Sheet")).toInt(), 0);
-    QCOMPARE(games, choice == QLatin1String("files") ? 10 : qint64(BundledSeason().games.size()));
+    QCOMPARE(games,
+             choice == QLatin1String("files") ? 10 : qint64(BundledSeason(choice).games.size()));
     QVERIFY(QFile::exists(QDir(f.folder()).filePath(QStringLiteral("GAV-1996.MDB"))));
+    // Today's league: the sheet has its 16 rows and the preseason its 3 weeks.
+    const bool today = choice == QLatin1String("current");
+    QCOMPARE(pool.Shape.GameRows, today ? 16 : 15);
+    QCOMPARE(w.findChildren<QWidget*>(QStringLiteral("imgAwayFrame_16")).size(), today ? 1 : 0);
+    QCOMPARE(pool.WeekList.ItemById(4)->WeekName(),
+             today ? QStringLiteral("Week 1") : QStringLiteral("Preseason 4"));
+    if (today) {
+        w.show();
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("imgAwayFrame_16"))->isVisible());
+    }
 
     // View > Past Seasons opens the window on the kept season.
     UiTest::ModalDriver driver;
@@ -199,8 +218,8 @@ void TstFHistory::pastSeasonsWindow() {
     VERIFY_PROMPTS(p);
 }
 
-// The step's questions as the program shows them: the schedule, then the new season; No to the
-// second changes nothing.
+// The step's questions as the program shows them: the schedule, which season that comes with
+// the program, then the new season; No to the last changes nothing.
 void TstFHistory::questionsOnScreen() {
     PoolFixture f;
     FillFinished(f);
@@ -215,6 +234,7 @@ void TstFHistory::questionsOnScreen() {
     Prompts* previous = SetPrompts(&gui);
     UiTest::ModalDriver first;
     UiTest::ModalDriver second;
+    UiTest::ModalDriver third;
     QStringList texts;
     const auto answer = [&texts](QDialog* d, const QString& name, QMessageBox::StandardButton b) {
         auto* box = qobject_cast<QMessageBox*>(d);
@@ -225,14 +245,18 @@ void TstFHistory::questionsOnScreen() {
     };
     first.When<QDialog>(QStringLiteral("MessageBox"), [&](QDialog* d) {
         second.When<QDialog>(QStringLiteral("MessageBox"), [&](QDialog* d2) {
-            answer(d2, QStringLiteral("newseason-question"), QMessageBox::No);
+            third.When<QDialog>(QStringLiteral("MessageBox"), [&](QDialog* d3) {
+                answer(d3, QStringLiteral("newseason-question"), QMessageBox::No);
+            });
+            answer(d2, QStringLiteral("newseason-bundled"), QMessageBox::Yes);
         });
         answer(d, QStringLiteral("newseason-choice"), QMessageBox::Yes);
     });
     w.findChild<QAction*>(QStringLiteral("mnuNewSeason"))->trigger();
     SetPrompts(previous);
-    QVERIFY(first.missed().isEmpty() && second.missed().isEmpty());
-    QCOMPARE(texts, (QStringList{NewSeason::kSeasonChoice, NewSeason::Question()}));
+    QVERIFY(first.missed().isEmpty() && second.missed().isEmpty() && third.missed().isEmpty());
+    QCOMPARE(texts, (QStringList{NewSeason::kSeasonChoice, NewSeason::kBundledChoice,
+                                 NewSeason::Question()}));
     QCOMPARE(w.form().ShownWeekId(), qint16(21));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM YearWinner")).toInt(), 2);
 }

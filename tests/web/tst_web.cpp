@@ -378,7 +378,10 @@ void TstWeb::escaping() {
     QCOMPARE(b.login(kPat, kPatPassword).status, 303);
     b.get(QStringLiteral("/sheet"), {{QStringLiteral("week"), {QString::number(kFull)}}});
     QVERIFY(!b.page().contains(QLatin1String("<script>alert")));
-    QVERIFY(!b.page().contains(QLatin1String("<img")));
+    // The only pictures are the page's own helmets.
+    QVERIFY(!b.page().contains(QLatin1String("<img src=x")));
+    QCOMPARE(b.page().count(QLatin1String("<img")),
+             b.page().count(QLatin1String("<img class=\"helmet\" src=\"/helmets/")));
     QVERIFY(b.page().contains(QLatin1String("&lt;img src=x onerror=alert(2)&gt;")));
     QCOMPARE(Html::Escape(QStringLiteral("a<b>&\"'")),
              QStringLiteral("a&lt;b&gt;&amp;&quot;&#39;"));
