@@ -9,6 +9,7 @@
 #include "model/CWeek.h"
 #include "model/Picks.h"
 #include "support/PoolFixture.h"
+#include "support/Raised.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -273,6 +274,32 @@ class TestOdds : public QObject {
         VERIFY_PROMPTS(prompts);
         for (int i = 0; i < sheets.size(); ++i)
             QCOMPARE(m.chances(i + 1), chances[i]);
+        QCOMPARE(m.week.m_CorrectionSheet.PicksTeamIdGet(15), QStringLiteral("255"));
+    }
+
+    // A sheet that cannot be corrected (shorter than the week): given to the caller's handler,
+    // which here shows it for each outcome and lets the chances go on; without one it is raised.
+    // Either way the correction sheet's Monday night cell is empty again.
+    void chancesPastASheetThatFails() {
+        MondayWeek m;
+        m.sheet(1, 1, 3, kDal, 35);
+        auto broken = std::make_shared<CSheet>();
+        broken->PlayerId(2);
+        broken->picks(QString(3, QChar(255)));
+        m.week.m_SheetList.Add(broken);
+        {
+            ScriptedPrompts prompts;
+            prompts.expect(QStringLiteral("Error 9 occurred"));
+            prompts.expect(QStringLiteral("Error 9 occurred"));
+            QVERIFY(ComputeChances(m.week, rules(true), m.teams, ShowError));
+            VERIFY_PROMPTS(prompts);
+            QCOMPARE(m.chances(1), QStringLiteral("DAL, NYG"));
+            QCOMPARE(m.week.m_CorrectionSheet.PicksTeamIdGet(15), QStringLiteral("255"));
+        }
+        ScriptedPrompts prompts;
+        QCOMPARE(RaisedError([&] { ComputeChances(m.week, rules(true), m.teams); }),
+                 Err::SubscriptRange);
+        VERIFY_PROMPTS(prompts);
         QCOMPARE(m.week.m_CorrectionSheet.PicksTeamIdGet(15), QStringLiteral("255"));
     }
 };
