@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <cstdio>
 
+#include "app/GoOn.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PoolLocation.h"
@@ -25,8 +26,9 @@ bool CliSession::OpenPool(const std::function<bool()>& offerRestore) {
     if (!OpenPoolDatabase(pool.Database, PoolLocation{Server, Folder}, offerRestore))
         return false;
     pool.Folder = Folder;
-    pool.Load();
-    return true;
+    // As at start-up, the loading goes on past the players, the rules or a row that cannot be
+    // read (the command then fails once it is done), and stops at anything else.
+    return ShownOnError([this] { pool.Load(PassingOn(pool)); });
 }
 
 bool CliSession::Login() {
