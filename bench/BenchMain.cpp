@@ -391,6 +391,8 @@ int main(int argc, char** argv) {
         for (const QString& n : QString::fromStdString(list).split(QLatin1Char(','))) {
             bool ok = false;
             const int value = n.trimmed().toInt(&ok);
+            // Ranks and counts of players are 16-bit numbers in a pool: 30,000 is the largest
+            // size a season can be ranked at.
             if (!ok || value < 10 || value > 30000) {
                 std::fprintf(stderr, "gav_bench: --players takes sizes from 10 to 30000: %s\n",
                              list.c_str());

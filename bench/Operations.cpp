@@ -2,18 +2,24 @@
 //
 // Every operation starts from a fresh copy of its scenario pool (or, for the ones that only read,
 // from fresh in-memory lists) and only the operation itself is timed. Each baseline does, with
-// plain prepared statements in one transaction on a copy of the same pool, the writes (or reads)
-// of the same rows as its operation: the cost of the rows themselves. On the pool file it is raw
+// plain prepared statements in one transaction on a copy of the same pool, the reads and writes
+// of the same rows as its operation (a report also writes its bytes to a file the safe way): the
+// cost of the rows themselves. On the pool file it is raw
 // sqlite3, on the server raw libpq. The two run in turns within one benchmark, so that both meet
 // the same load.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "Bench.h"
 #include "Server.h"
@@ -168,11 +174,19 @@ std::vector<Server::Raw::Value> yearSheetValues(const YearSheetRow& y) {
             qint64{y.correct},  qint64{y.wrong},  qint64{y.weeksPlayed}};
 }
 
-// The same on the server through raw libpq, into the database of that name.
-double rawServerWrite(const QString& database, const std::vector<SheetRow>& sheetUpdates,
-                      const std::vector<SheetRow>& sheetInserts,
-                      const std::vector<YearSheetRow>& yearUpdates,
-                      const std::vector<YearSheetRow>& yearInserts) {
+// What a writing operation's baseline does in one transaction: reads the rows the operation has
+// to read (every column of every row of each query, its week bound to the parameter when it has
+// one), then writes the rows the operation writes.
+using Queries = std::vector<std::pair<const char*, int>>;
+struct Writes {
+    std::vector<SheetRow> sheetUpdates, sheetInserts;
+    std::vector<YearSheetRow> yearUpdates, yearInserts;
+    Queries reads;
+};
+
+// The same on the server through raw libpq, into the database of that name: the reads, then
+// every row sent in one pipeline.
+double rawServerWrite(const QString& database, const Writes& w) {
     // Prepared before the clock starts, as the file's baseline has its schema loaded: only the
     // rows are timed.
     Server::Raw db(database);
@@ -180,16 +194,30 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
     const int insertSheet = db.prepare(serverSql(kInsertSheet).constData());
     const int updateYear = db.prepare(serverSql(kUpdateYear).constData());
     const int insertYear = db.prepare(serverSql(kInsertYear).constData());
+    std::vector<std::pair<int, std::vector<Server::Raw::Value>>> reads;
+    for (const auto& [sql, weekId] : w.reads) {
+        const QByteArray text = serverSql(sql);
+        reads.emplace_back(db.prepare(text.constData()), std::vector<Server::Raw::Value>());
+        if (text.contains("$1"))
+            reads.back().second.push_back(qint64{weekId});
+    }
     const Stopwatch watch;
     db.exec("BEGIN");
-    for (const SheetRow& s : sheetUpdates)
-        db.run(updateSheet, sheetValues(s));
-    for (const SheetRow& s : sheetInserts)
-        db.run(insertSheet, sheetValues(s));
-    for (const YearSheetRow& y : yearUpdates)
-        db.run(updateYear, yearSheetValues(y));
-    for (const YearSheetRow& y : yearInserts)
-        db.run(insertYear, yearSheetValues(y));
+    qint64 checksum = 0;
+    for (const auto& [st, values] : reads)
+        checksum += db.read(st, values);
+    benchmark::DoNotOptimize(checksum);
+    // Every row in one pipeline: one round trip for the lot, not one a row.
+    db.beginPipeline();
+    for (const SheetRow& s : w.sheetUpdates)
+        db.send(updateSheet, sheetValues(s));
+    for (const SheetRow& s : w.sheetInserts)
+        db.send(insertSheet, sheetValues(s));
+    for (const YearSheetRow& y : w.yearUpdates)
+        db.send(updateYear, yearSheetValues(y));
+    for (const YearSheetRow& y : w.yearInserts)
+        db.send(insertYear, yearSheetValues(y));
+    db.endPipeline();
     db.exec("COMMIT");
     return watch.seconds();
 }
@@ -198,8 +226,7 @@ double rawServerWrite(const QString& database, const std::vector<SheetRow>& shee
 // queries prepared and run once before the clock starts, as the program's open pool has run them
 // before, so that the timed run reads the rows on a warm connection; cold: prepared and run once
 // on a new connection, as a pool that has just been opened does.
-double rawServerRead(const QString& database,
-                     const std::vector<std::pair<const char*, int>>& queries, bool warm) {
+double rawServerRead(const QString& database, const Queries& queries, bool warm) {
     Server::Raw db(database);
     std::optional<Stopwatch> watch;
     if (!warm)
@@ -229,33 +256,79 @@ double rawServerRead(const QString& database,
     return watch->seconds();
 }
 
-// Writes the rows in one transaction with prepared statements; gives the seconds it took.
-double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
-                const std::vector<SheetRow>& sheetInserts,
-                const std::vector<YearSheetRow>& yearUpdates,
-                const std::vector<YearSheetRow>& yearInserts) {
+// Reads every column of every row of a query (its week bound to parameter 1 when it has one);
+// gives a checksum of the cells.
+qint64 readRows(Scenario::Db& db, const char* sql, int weekId) {
+    sqlite3_stmt* st = db.prepare(sql);
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_int(st, 1, weekId);
+    qint64 checksum = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(st);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    checksum += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    checksum += static_cast<qint64>(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT:
+                    checksum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    return checksum;
+}
+
+// Reads every row of the queries (readRows); gives the seconds it took.
+double rawRead(const QString& path, const Queries& queries) {
+    Scenario::Db db(path);
+    db.exec(kWarmUp);
+    const Stopwatch watch;
+    qint64 checksum = 0;
+    for (const auto& [sql, weekId] : queries)
+        checksum += readRows(db, sql, weekId);
+    benchmark::DoNotOptimize(checksum);
+    return watch.seconds();
+}
+
+// Reads and writes the rows in one transaction with prepared statements; gives the seconds it
+// took.
+double rawWrite(const QString& path, const Writes& w) {
     Scenario::Db db(path);
     sqlite3* h = db.handle();
     db.exec(kWarmUp);
     const Stopwatch watch;
     db.exec("BEGIN IMMEDIATE");
+    qint64 checksum = 0;
+    for (const auto& [sql, weekId] : w.reads)
+        checksum += readRows(db, sql, weekId);
+    benchmark::DoNotOptimize(checksum);
     sqlite3_stmt* updateSheet = db.prepare(kUpdateSheet);
     sqlite3_stmt* insertSheet = db.prepare(kInsertSheet);
     sqlite3_stmt* updateYear = db.prepare(kUpdateYear);
     sqlite3_stmt* insertYear = db.prepare(kInsertYear);
-    for (const SheetRow& s : sheetUpdates) {
+    for (const SheetRow& s : w.sheetUpdates) {
         Scenario::BindSheet(updateSheet, s);
         Scenario::StepDone(h, updateSheet);
     }
-    for (const SheetRow& s : sheetInserts) {
+    for (const SheetRow& s : w.sheetInserts) {
         Scenario::BindSheet(insertSheet, s);
         Scenario::StepDone(h, insertSheet);
     }
-    for (const YearSheetRow& y : yearUpdates) {
+    for (const YearSheetRow& y : w.yearUpdates) {
         Scenario::BindYearSheet(updateYear, y);
         Scenario::StepDone(h, updateYear);
     }
-    for (const YearSheetRow& y : yearInserts) {
+    for (const YearSheetRow& y : w.yearInserts) {
         Scenario::BindYearSheet(insertYear, y);
         Scenario::StepDone(h, insertYear);
     }
@@ -265,49 +338,14 @@ double rawWrite(const QString& path, const std::vector<SheetRow>& sheetUpdates,
     return watch.seconds();
 }
 
-// Reads every column of every row of the queries (each with its week bound to parameter 1 when
-// it has one); gives the seconds it took.
-double rawRead(const QString& path, const std::vector<std::pair<const char*, int>>& queries) {
-    Scenario::Db db(path);
-    sqlite3* h = db.handle();
-    db.exec(kWarmUp);
-    const Stopwatch watch;
-    qint64 checksum = 0;
-    for (const auto& [sql, weekId] : queries) {
-        sqlite3_stmt* st = db.prepare(sql);
-        if (sqlite3_bind_parameter_count(st) > 0)
-            sqlite3_bind_int(st, 1, weekId);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int columns = sqlite3_column_count(st);
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER:
-                        checksum += sqlite3_column_int64(st, c);
-                        break;
-                    case SQLITE_FLOAT:
-                        checksum += static_cast<qint64>(sqlite3_column_double(st, c));
-                        break;
-                    case SQLITE_TEXT:
-                        checksum += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(h));
-    }
-    benchmark::DoNotOptimize(checksum);
-    return watch.seconds();
-}
-
 const char* const kSheetsOfWeek =
     "SELECT PlayerId, WeekId, Picks, CRatings, TouchedBase, TieBreakerPoints, TieBreakerDiff, "
     "Rank, RatingPoints, CorrectCount, WrongCount, ChancesAre FROM Sheet WHERE WeekId = ? "
     "ORDER BY Rank, PlayerId";
+// A week's results as the yearly totals read them (the picks left out).
+const char* const kResultsOfWeek =
+    "SELECT PlayerId, TieBreakerDiff, Rank, RatingPoints, CorrectCount, WrongCount FROM Sheet "
+    "WHERE WeekId = ?";
 const char* const kYearSheetsOfWeek =
     "SELECT PlayerId, WeekId, TieBreakerDiff, Rank, Account, RatingPoints, CorrectCount, "
     "WrongCount, WeeksPlayed FROM YearSheet WHERE WeekId = ? ORDER BY PlayerId";
@@ -338,27 +376,64 @@ std::vector<YearSheetRow> yearSheets(int players, int firstWeek, int lastWeek) {
     return rows;
 }
 
-// A baseline that writes rows (made once, outside the clock) into a fresh copy of a scenario
-// file.
-template <typename Rows>
-BaselineStep writeBaseline(int players, State scenario, Rows rows) {
-    auto made = std::make_shared<decltype(rows())>(rows());
+// A baseline that reads and writes rows (made once, outside the clock) in a fresh copy of a
+// scenario pool.
+BaselineStep writeBaseline(int players, State scenario, const std::function<Writes()>& writes) {
+    auto made = std::make_shared<Writes>(writes());
     return [=] {
-        const auto& [sheetUpdates, sheetInserts, yearUpdates, yearInserts] = *made;
         const QString pool = Workspace::instance().freshPool(players, scenario);
-        if (OnServer())
-            return rawServerWrite(pool, sheetUpdates, sheetInserts, yearUpdates, yearInserts);
-        return rawWrite(Pool::PoolFilePath(pool), sheetUpdates, sheetInserts, yearUpdates,
-                        yearInserts);
+        return OnServer() ? rawServerWrite(pool, *made) : rawWrite(Pool::PoolFilePath(pool), *made);
     };
 }
 
 // warm: on the server, the queries have run on the connection before (see rawServerRead).
-BaselineStep readBaseline(int players, State scenario,
-                          std::vector<std::pair<const char*, int>> queries, bool warm = true) {
+BaselineStep readBaseline(int players, State scenario, Queries queries, bool warm = true) {
     return [=] {
         const QString pool = Workspace::instance().scenarioPool(players, scenario);
         return OnServer() ? rawServerRead(pool, queries, warm) : rawRead(pool, queries);
+    };
+}
+
+// Writes bytes as a report's whole file the safe way, raw: into a file beside the target, every
+// write checked, flushed to disk, renamed over the target, the folder flushed. Gives the seconds.
+double rawSafeWrite(const QString& target, const QByteArray& bytes) {
+    const Stopwatch watch;
+    const QByteArray path = QFile::encodeName(target);
+    const QByteArray temporary = path + ".new";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot create the baseline's report file");
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write the baseline's report file");
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temporary.constData(), path.constData()) != 0)
+        throw std::runtime_error("cannot write the baseline's report file");
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return watch.seconds();
+}
+
+// A report's baseline: the rows it reads, read raw, and then the report's own bytes (made once,
+// outside the clock, by `bytes`) written to a file of that name the safe way, raw.
+BaselineStep reportBaseline(int players, Queries queries, const QString& fileName,
+                            std::function<QByteArray()> bytes) {
+    auto made = std::make_shared<std::optional<QByteArray>>();
+    BaselineStep read = readBaseline(players, State::SeasonFinished, std::move(queries));
+    return [=] {
+        if (!*made)
+            *made = bytes();
+        return read() + rawSafeWrite(Workspace::instance().scratchFile(fileName), **made);
     };
 }
 
@@ -485,7 +560,9 @@ Step loadSortSheets(benchmark::State& state, int players) {
 }
 
 // A text report to a scratch file, with the printer side a report call takes.
+// Without a name the report stays in memory.
 struct ReportFile {
+    ReportFile() = default;
     explicit ReportFile(const QString& name) { file.open(Workspace::instance().scratchFile(name)); }
     RecordingPrinter printer;
     ReportState state;
@@ -493,52 +570,59 @@ struct ReportFile {
     TextReport file;
 };
 
-Step allPicksReport(benchmark::State& state, int players) {
-    auto shared = std::make_shared<ReadPool>(players);
-    return [&state, players, shared](bool first) -> std::optional<double> {
+// The All Picks report of week 10 as the Reports window runs it (it reloads the week's sheets
+// and sorts them by name), to `file`.
+bool runAllPicks(Pool& pool, ReportFile& report) {
+    CWeek& week = weekOf(pool, Scenario::LockWeek());
+    week.m_SheetList = CSheetList();
+    week.m_SheetList.Rows(week.GameRows());
+    return AllPicksReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
+}
+
+// The ranking report of week 10 as the Reports window prepares it: the week's sheets and year
+// sheets fetched, the sheets in weekly rank order, the report to `file`.
+bool runRanking(Pool& pool, ReportFile& report) {
+    CWeek& week = weekOf(pool, Scenario::LockWeek());
+    week.m_SheetList = CSheetList();
+    week.m_SheetList.Rows(week.GameRows());
+    week.m_YearSheetList = CYearSheetList();
+    const bool fetched = ShownOnError([&] {
+        week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+    });
+    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
+    return fetched && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
+}
+
+using ReportRun = bool (*)(Pool&, ReportFile&);
+
+// A report to a scratch file of that name, timed.
+Step reportStep(benchmark::State& state, int players, std::shared_ptr<ReadPool> shared,
+                ReportRun run, const char* what, const QString& fileName) {
+    return [&state, players, shared, run, what, fileName](bool first) -> std::optional<double> {
         Pool& pool = shared->get();
         CWeek& week = weekOf(pool, Scenario::LockWeek());
         if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
             return std::nullopt;
-        week.m_SheetList = CSheetList();
-        week.m_SheetList.Rows(week.GameRows());
-        ReportFile report(QStringLiteral("ALLPIX.TXT"));
+        ReportFile report(fileName);
         const Stopwatch watch;
-        const bool written =
-            AllPicksReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
+        const bool written = run(pool, report);
         const double seconds = watch.seconds();
-        if (!Check(state, written, "AllPicksReport"))
+        if (!Check(state, written, what))
             return std::nullopt;
         return checked(
             !first || expect(state, week.m_SheetList.count(), players, "sheets reported"), seconds);
     };
 }
 
-Step rankingReport(benchmark::State& state, int players) {
-    auto shared = std::make_shared<ReadPool>(players);
-    return [&state, players, shared](bool first) -> std::optional<double> {
+// The bytes of the report, made in memory, for its baseline to write.
+std::function<QByteArray()> reportBytes(std::shared_ptr<ReadPool> shared, ReportRun run) {
+    return [shared, run] {
         Pool& pool = shared->get();
-        CWeek& week = weekOf(pool, Scenario::LockWeek());
-        if (!Check(state, EnsureWeekGames(pool, week), "EnsureWeekGames"))
-            return std::nullopt;
-        week.m_SheetList = CSheetList();
-        week.m_SheetList.Rows(week.GameRows());
-        week.m_YearSheetList = CYearSheetList();
-        ReportFile report(QStringLiteral("RANK.TXT"));
-        // As the Reports window prepares it: the week's sheets and year sheets, the sheets in
-        // weekly rank order.
-        const Stopwatch watch;
-        bool written = ShownOnError([&] {
-            week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
-            week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
-        });
-        Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
-        written = written && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
-        const double seconds = watch.seconds();
-        if (!Check(state, written, "RankReport"))
-            return std::nullopt;
-        return checked(
-            !first || expect(state, week.m_YearSheetList.count(), players, "year sheets"), seconds);
+        ReportFile report;
+        if (!EnsureWeekGames(pool, weekOf(pool, Scenario::LockWeek())) || !run(pool, report))
+            throw std::runtime_error("the report for the baseline failed");
+        return report.file.data();
     };
 }
 
@@ -632,38 +716,47 @@ Step switchWeek(benchmark::State& state, int players) {
 }  // namespace
 
 std::vector<Operation> Operations() {
-    using Rows = std::tuple<std::vector<SheetRow>, std::vector<SheetRow>, std::vector<YearSheetRow>,
-                            std::vector<YearSheetRow>>;
     using Scenario::kRecorrectWeek;
     return {
         {"lock_week",
          [](benchmark::State& s, int n) {
-             // The saved sheets are written again, the quick-pick sheets added.
+             // The week's sheets read, the quick-pick players' sheets added (the saved sheets
+             // are complete and stay as they are).
              measure(s, lockWeek(s, n), writeBaseline(n, State::LockWeekOpen, [n] {
-                         return Rows{randomSheets(n, Scenario::LockWeek(), false, true),
-                                     randomSheets(n, Scenario::LockWeek(), true, false),
-                                     {},
-                                     {}};
+                         return Writes{{},
+                                       randomSheets(n, Scenario::LockWeek(), true, false),
+                                       {},
+                                       {},
+                                       {{kSheetsOfWeek, Scenario::LockWeek()}}};
                      }));
          }},
         {"correct_week",
          [](benchmark::State& s, int n) {
-             // Every sheet of the week written again, a year sheet added per player.
+             // The week's sheets and the year before it read; every sheet of the week written
+             // again, a year sheet added per player.
              measure(s, correctWeek(s, n), writeBaseline(n, State::LockWeekLocked, [n] {
-                         return Rows{randomSheets(n, Scenario::LockWeek(), true, true),
-                                     {},
-                                     {},
-                                     yearSheets(n, Scenario::LockWeek(), Scenario::LockWeek())};
+                         return Writes{randomSheets(n, Scenario::LockWeek(), true, true),
+                                       {},
+                                       {},
+                                       yearSheets(n, Scenario::LockWeek(), Scenario::LockWeek()),
+                                       {{kSheetsOfWeek, Scenario::LockWeek()},
+                                        {kYearSheetsOfWeek, Scenario::LockWeek() - 1}}};
                      }));
          }},
         {"recorrect_week5",
          [](benchmark::State& s, int n) {
-             // Week 5's sheets and the year sheets of weeks 5 to 21 written again.
+             // Week 5's sheets, the year before it and the later weeks' results read; week 5's
+             // sheets and the year sheets of weeks 5 to 21 written again.
              measure(s, recorrectWeek(s, n), writeBaseline(n, State::SeasonFinished, [n] {
-                         return Rows{randomSheets(n, kRecorrectWeek, true, true),
-                                     {},
-                                     yearSheets(n, kRecorrectWeek, kWeekCount),
-                                     {}};
+                         Queries reads{{kSheetsOfWeek, kRecorrectWeek},
+                                       {kYearSheetsOfWeek, kRecorrectWeek - 1}};
+                         for (int w = kRecorrectWeek + 1; w <= kWeekCount; ++w)
+                             reads.emplace_back(kResultsOfWeek, w);
+                         return Writes{randomSheets(n, kRecorrectWeek, true, true),
+                                       {},
+                                       yearSheets(n, kRecorrectWeek, kWeekCount),
+                                       {},
+                                       reads};
                      }));
          }},
         {"load_sort_sheets",
@@ -674,16 +767,23 @@ std::vector<Operation> Operations() {
          }},
         {"all_picks_report",
          [](benchmark::State& s, int n) {
+             auto pool = std::make_shared<ReadPool>(n);
              measure(
-                 s, allPicksReport(s, n),
-                 readBaseline(n, State::SeasonFinished, {{kSheetsOfWeek, Scenario::LockWeek()}}));
+                 s,
+                 reportStep(s, n, pool, runAllPicks, "AllPicksReport",
+                            QStringLiteral("ALLPIX.TXT")),
+                 reportBaseline(n, {{kSheetsOfWeek, Scenario::LockWeek()}},
+                                QStringLiteral("ALLPIX-raw.TXT"), reportBytes(pool, runAllPicks)));
          }},
         {"ranking_report",
          [](benchmark::State& s, int n) {
-             measure(s, rankingReport(s, n),
-                     readBaseline(n, State::SeasonFinished,
-                                  {{kSheetsOfWeek, Scenario::LockWeek()},
-                                   {kYearSheetsOfWeek, Scenario::LockWeek()}}));
+             auto pool = std::make_shared<ReadPool>(n);
+             measure(s,
+                     reportStep(s, n, pool, runRanking, "RankReport", QStringLiteral("RANK.TXT")),
+                     reportBaseline(n,
+                                    {{kSheetsOfWeek, Scenario::LockWeek()},
+                                     {kYearSheetsOfWeek, Scenario::LockWeek()}},
+                                    QStringLiteral("RANK-raw.TXT"), reportBytes(pool, runRanking)));
          }},
         {"rank_window_rows",
          [](benchmark::State& s, int n) {

@@ -160,6 +160,41 @@ void Raw::run(int statement, const std::vector<Value>& values) {
     PQclear(r);
 }
 
+void Raw::beginPipeline() {
+    if (PQenterPipelineMode(m_conn) != 1)
+        throw std::runtime_error(std::string("pipeline: ") + PQerrorMessage(m_conn));
+    m_pipelined = 0;
+}
+
+void Raw::send(int statement, const std::vector<Value>& values) {
+    const Prepared& p = m_prepared.at(static_cast<size_t>(statement));
+    const Bound b(p.types, values);
+    if (PQsendQueryPrepared(m_conn, p.name.constData(), static_cast<int>(b.values.size()),
+                            b.values.data(), b.lengths.data(), b.formats.data(), 0) != 1)
+        throw std::runtime_error(std::string("pipeline: ") + PQerrorMessage(m_conn));
+    ++m_pipelined;
+}
+
+void Raw::endPipeline() {
+    if (PQpipelineSync(m_conn) != 1)
+        throw std::runtime_error(std::string("pipeline: ") + PQerrorMessage(m_conn));
+    for (int i = 0; i < m_pipelined; ++i) {
+        PGresult* r = PQgetResult(m_conn);
+        if (!r)
+            throw std::runtime_error(std::string("pipeline: ") + PQerrorMessage(m_conn));
+        check(r, "pipeline");
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(m_conn))  // the end of this statement's answer
+            PQclear(rest);
+    }
+    PGresult* sync = PQgetResult(m_conn);
+    const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced || PQexitPipelineMode(m_conn) != 1)
+        throw std::runtime_error(std::string("pipeline: ") + PQerrorMessage(m_conn));
+    m_pipelined = 0;
+}
+
 qint64 Raw::read(int statement, const std::vector<Value>& values) {
     const Prepared& p = m_prepared.at(static_cast<size_t>(statement));
     const Bound b(p.types, values);

@@ -37,6 +37,13 @@ class Raw {
     int prepare(const char* sql);
     // Runs a prepared statement with its values, in $n order.
     void run(int statement, const std::vector<Value>& values);
+    // A pipeline: the statements sent one after another without waiting for their answers, all
+    // answered at the end in one round trip (libpq's pipeline mode; libpq reads answers while
+    // it sends, so neither side waits on full buffers).
+    void beginPipeline();
+    void send(int statement, const std::vector<Value>& values);
+    // Sends the end of the pipeline and reads every answer; throws on the first error.
+    void endPipeline();
     // Runs a prepared query and reads every column of every row; gives a checksum of the cells.
     qint64 read(int statement, const std::vector<Value>& values);
 
@@ -50,6 +57,7 @@ class Raw {
 
     pg_conn* m_conn = nullptr;
     std::vector<Prepared> m_prepared;
+    int m_pipelined = 0;  // statements sent in the open pipeline
 };
 
 // Drops a benchmark database (connections to it are ended first) when it exists, and creates it

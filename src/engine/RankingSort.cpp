@@ -42,6 +42,24 @@ SortKey KeyOf(const QVariant& v) {
     SortKey key;
     if (!v.isValid())
         return key;
+    // The fields' own types read straight from the value, without a conversion: a sort reads
+    // the keys of every item.
+    switch (v.metaType().id()) {
+        case QMetaType::Short:
+            key.kind = SortKey::Kind::Number;
+            key.number = *static_cast<const short*>(v.constData());
+            return key;
+        case QMetaType::Int:
+            key.kind = SortKey::Kind::Number;
+            key.number = *static_cast<const int*>(v.constData());
+            return key;
+        case QMetaType::Double:
+            key.kind = SortKey::Kind::Number;
+            key.number = *static_cast<const double*>(v.constData());
+            return key;
+        default:
+            break;
+    }
     if (isText(v)) {
         key.kind = SortKey::Kind::Text;
         key.text = v.toString();
@@ -52,9 +70,13 @@ SortKey KeyOf(const QVariant& v) {
     return key;
 }
 
-int CompareKeys(const SortKey& a, const SortKey& b) {
+int CompareMixedKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Null && b.kind == SortKey::Kind::Null)
         return 0;
+    if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text) {
+        const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);  // no copies
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     if (a.kind == SortKey::Kind::Text || b.kind == SortKey::Kind::Text) {
         const int c = QString::compare(textOf(a), textOf(b), Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);

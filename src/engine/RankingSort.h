@@ -31,8 +31,15 @@ struct SortKey {
     QString text;  // texts only
 };
 SortKey KeyOf(const QVariant& v);
-// The same order as CompareValues on the values the keys came from.
-int CompareKeys(const SortKey& a, const SortKey& b);
+// CompareKeys of two keys that are not both numbers.
+int CompareMixedKeys(const SortKey& a, const SortKey& b);
+// The same order as CompareValues on the values the keys came from. Two numbers, what a ranking
+// compares, are compared here; a sort compares its keys many times over.
+inline int CompareKeys(const SortKey& a, const SortKey& b) {
+    if (a.kind == SortKey::Kind::Number && b.kind == SortKey::Kind::Number)
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    return CompareMixedKeys(a, b);
+}
 
 // The 1/2/3 result for a three-way comparison c (-1, 0, 1) of a value against another in a field
 // whose order is ascending or not.

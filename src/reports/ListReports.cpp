@@ -353,6 +353,7 @@ struct RankCell {
 QList<RankCell> WeekCells(const CRules& rules, const CSheet& sheet) {
     const bool ratings = rules.ConRating();
     QList<RankCell> cells;
+    cells.reserve(6);  // a ranking report makes these for every player
     int c = 1;
     cells.append({c++, QString::number(sheet.Rank())});
     if (ratings)
@@ -380,6 +381,7 @@ QList<RankCell> YearCells(const ReportInputs& in, const CWeek& week, const CShee
         star = true;
     }
     QList<RankCell> cells;
+    cells.reserve(8);
     int c = YearBlock(ratings);
     cells.append({c++, YearRankText(year->Rank())});
     cells.append({c++, weeks});
@@ -717,8 +719,29 @@ QString YearRankText(qint16 iRank) {
     return iRank == kRankBelowMinimumWeeks ? QString() : QString::number(iRank);
 }
 
-QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
-    const int cell = PicksCellWidth(rules);
+namespace {
+
+// The decimal digits of value (a minus sign first when negative) at text, as QString::number
+// writes them; gives their count. A grid line writes one such number a game.
+int DecimalText(int value, char* text) {
+    char digits[12];
+    int n = 0;
+    unsigned int x =
+        value < 0 ? 0U - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + x % 10);
+        x /= 10;
+    } while (x > 0);
+    int length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    while (n > 0)
+        text[length++] = digits[--n];
+    return length;
+}
+
+// PicksGridLine with the cells' width (PicksCellWidth) given, for a report that writes many.
+QString GridLine(const CSheet& sheet, const CGameList& games, const CRules& rules, int cell) {
     const int club = (cell - 1) / 2;
     // Filled in place: the report writes one such line per player.
     QString line(1 + cell * games.count(), QLatin1Char(' '));
@@ -728,19 +751,27 @@ QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules&
         const int pick = Picks::Code(sheet.picks(), game->GameId());
         // "x", or with confidence ratings the points the rating earns (0 for a rating without
         // points), left-aligned; nothing for a game without a rating, which earns nothing.
-        QString mark = QStringLiteral("x");
-        if (rules.ConRating()) {
-            const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-            mark = rating == kEmptyMarker ? QString() : QString::number(rules.RatingPoints(rating));
-        }
         QChar* at = pick == game->AwayId() ? out : pick == game->HomeId() ? out + club : nullptr;
-        if (at)
-            for (qsizetype k = 0; k < mark.size() && k < club; ++k)
-                at[k] = mark.at(k);
+        if (at) {
+            char mark[16] = "x";
+            int length = 1;
+            if (rules.ConRating()) {
+                const int rating = Picks::Code(sheet.CRatings(), game->GameId());
+                length = rating == kEmptyMarker ? 0 : DecimalText(rules.RatingPoints(rating), mark);
+            }
+            for (int k = 0; k < length && k < club; ++k)
+                at[k] = QLatin1Char(mark[k]);
+        }
         out[cell - 1] = QLatin1Char('|');
         out += cell;
     }
     return line;
+}
+
+}  // namespace
+
+QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
+    return GridLine(sheet, games, rules, PicksCellWidth(rules));
 }
 
 QList<int> RankColumns(const CRules& rules, ReportPrinter* printer) {
@@ -784,15 +815,16 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
             file->reserve(static_cast<qsizetype>(week.m_SheetList.count()) * 2 *
                           (layout.width + 2));
             WriteAllPicksHeading(*file, title, header, layout);
+            const QString dashes(layout.dashes, QLatin1Char('-'));
             int counter = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
                 const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
                 file->write(name.left(kNameLength));
-                file->writeAt(kGridColumn, PicksGridLine(*sheet, week.m_GameList, in.rules));
+                file->writeAt(kGridColumn, GridLine(*sheet, week.m_GameList, in.rules, cell));
                 file->writeNumberAt(layout.mon, sheet->TieBreakerPoints());
                 file->writeNumberAt(layout.rank, sheet->Rank());
                 file->endLine();
-                file->writeAt(kGridColumn, QString(layout.dashes, QLatin1Char('-')));
+                file->writeAt(kGridColumn, dashes);
                 file->endLine();
                 if (counter > kAllPicksRows) {
                     WriteAllPicksHeading(*file, title, header, layout);
@@ -813,8 +845,8 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
                 const double y = p.currentY();
                 p.setCurrentX(500);
                 p.printText(name.left(kNameLength));
-                PrintPicksGrid(p, PicksGridLine(*sheet, week.m_GameList, in.rules), positions, cols,
-                               cell);
+                PrintPicksGrid(p, GridLine(*sheet, week.m_GameList, in.rules, cell), positions,
+                               cols, cell);
                 p.setCurrentX(cols.at(cell * n + 3));
                 p.printText(PrintNumber(sheet->TieBreakerPoints()));
                 p.setCurrentX(cols.at(cell * n + 8));

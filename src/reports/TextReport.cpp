@@ -75,6 +75,22 @@ void TextReport::tab(int column) {
 }
 
 void TextReport::write(const QString& input) {
+    // Most of what a report writes is printable ASCII (numbers, grid lines, most names): each
+    // character is its own byte and none is a control character, so it is copied as it is.
+    const qsizetype size = input.size();
+    const QChar* chars = input.constData();
+    qsizetype ascii = 0;
+    while (ascii < size && chars[ascii].unicode() >= 0x20 && chars[ascii].unicode() < 0x7F)
+        ++ascii;
+    if (ascii == size) {
+        const qsizetype old = m_data.size();
+        m_data.resize(old + size);
+        char* out = m_data.data() + old;
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = static_cast<char>(chars[i].unicode());
+        m_column += static_cast<int>(size);
+        return;
+    }
     // A control character in a name (a line break, an escape) would forge or hide report lines.
     const QString text = WithoutControlCharacters(input);
     // Encoded straight into the report's bytes: a report of a big pool writes megabytes.

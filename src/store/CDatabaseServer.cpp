@@ -138,33 +138,34 @@ void CDatabase::beginServer(qint32 sheetOwner) {
 
 void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& params,
                            const QString& table, bool updatable, const RowSink* sink) {
-    PgRows rows = m_pg->Query(sql, params);
-    if (updatable && !rows.m_hasRowIds)
-        throw GavError(Err::ReadOnly, QStringLiteral("The query result is not updatable."));
     rs = CRecordset();
-    rs.m_columns = rows.m_columns;
-    for (int i = 0; i < rs.m_columns.size(); ++i) {
-        rs.m_index.insert(rs.m_columns[i].toLower(), i);
-        rs.m_exact.insert(rs.m_columns[i], i);
-    }
+    const auto takeColumns = [&](const PgRows& rows) {
+        if (updatable && !rows.m_hasRowIds)
+            throw GavError(Err::ReadOnly, QStringLiteral("The query result is not updatable."));
+        rs.m_columns = rows.m_columns;
+        for (int i = 0; i < rs.m_columns.size(); ++i) {
+            rs.m_index.insert(rs.m_columns[i].toLower(), i);
+            rs.m_exact.insert(rs.m_columns[i], i);
+        }
+    };
     if (sink) {
         // The whole result is read first (the connection is free again for the sink); the sink
         // sees one row at a time, in a recordset that holds just that row, as on the file engine.
-        const size_t width = rs.m_columns.size();
+        // Each row's values are made as it comes to the sink, not all of them beforehand.
         rs.m_rowCount = 1;
-        for (int r = 0; r < rows.m_rowCount; ++r) {
-            const auto first = rows.m_cells.begin() + static_cast<std::ptrdiff_t>(r * width);
-            rs.m_cells.assign(std::make_move_iterator(first),
-                              std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
-            rs.m_rowIds.clear();
-            if (static_cast<size_t>(r) < rows.m_rowIds.size())
-                rs.m_rowIds.push_back(rows.m_rowIds[static_cast<size_t>(r)]);
+        m_pg->QueryEach(sql, params, takeColumns, [&](PgRows& row) {
+            rs.m_cells.swap(row.m_cells);
+            rs.m_rowIds.swap(row.m_rowIds);
             rs.m_pos = 0;
             (*sink)(rs);
-        }
+            rs.m_cells.swap(row.m_cells);  // the row's room is used again for the next one
+            rs.m_rowIds.swap(row.m_rowIds);
+        });
         rs = CRecordset();
         return;
     }
+    PgRows rows = m_pg->Query(sql, params);
+    takeColumns(rows);
     rs.m_cells = std::move(rows.m_cells);
     rs.m_rowIds = std::move(rows.m_rowIds);
     rs.m_rowCount = rows.m_rowCount;

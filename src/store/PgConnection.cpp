@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -54,21 +55,27 @@ bool ok(const PGresult* r) {
 
 void ignoreNotice(void*, const char*) {}
 
-// The value of one field of a result row sent in text form.
-QVariant fieldValue(const PGresult* r, int row, int col) {
+// The value of one field of a result row sent in text form; type is the column's (PQftype).
+QVariant fieldValue(const PGresult* r, int row, int col, Oid type) {
     if (PQgetisnull(r, row, col))
         return QVariant();
     const char* data = PQgetvalue(r, row, col);
     const int length = PQgetlength(r, row, col);
     const QByteArray raw = QByteArray::fromRawData(data, length);
-    switch (PQftype(r, col)) {
+    switch (type) {
         case kBoolOid:
             return QVariant(static_cast<qlonglong>(data[0] == 't' ? -1 : 0));
         case kInt2Oid:
         case kInt4Oid:
         case kInt8Oid:
-        case kOidOid:
+        case kOidOid: {
+            // The server writes a whole number as its digits alone; read straight from them.
+            qlonglong whole = 0;
+            const auto [end, error] = std::from_chars(data, data + length, whole);
+            if (error == std::errc() && end == data + length)
+                return QVariant(whole);
             return QVariant(static_cast<qlonglong>(raw.toLongLong()));
+        }
         case kFloat4Oid:
         case kFloat8Oid:
         case kNumericOid:
@@ -112,6 +119,10 @@ QByteArray PgConnection::ServerText(const QString& text) {
 
 QString PgConnection::PoolText(const char* data, int length) {
     QString text = QString::fromUtf8(data, length);
+    // U+FFFF and U+FFFE both begin with the bytes EF BF in UTF-8: a text without a byte EF
+    // (every ASCII text) holds neither.
+    if (std::memchr(data, 0xEF, static_cast<size_t>(length)) == nullptr)
+        return text;
     if (!text.contains(QChar(kServerNul)) && !text.contains(QChar(kEscape)))
         return text;
     QString pool;
@@ -734,20 +745,22 @@ std::vector<int> PgConnection::ExecuteMany(const QString& sql, const std::vector
     return counts;
 }
 
-void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
+PgConnection::Layout PgConnection::fillColumns(PgRows& rows, PGresult* r, bool append) {
     const int fields = PQnfields(r);
     // Every _rowid_ column is hidden ("SELECT _rowid_, *" names it twice); the first gives the
     // row's identity.
-    std::vector<bool> hidden(static_cast<size_t>(fields), false);
-    int rowIdCol = -1;
+    Layout layout;
+    layout.hidden.assign(static_cast<size_t>(fields), false);
+    layout.types.resize(static_cast<size_t>(fields));
     if (!append)
         rows = PgRows();
     for (int i = 0; i < fields; ++i) {
+        layout.types[static_cast<size_t>(i)] = PQftype(r, i);
         const char* name = PQfname(r, i);
         if (qstrcmp(name, kRowIdColumn) == 0) {
-            hidden[static_cast<size_t>(i)] = true;
-            if (rowIdCol < 0)
-                rowIdCol = i;
+            layout.hidden[static_cast<size_t>(i)] = true;
+            if (layout.rowIdCol < 0)
+                layout.rowIdCol = i;
             rows.m_hasRowIds = true;
         } else if (!append) {
             const QString spelled = PgSchema::Spelling(QString::fromUtf8(name));
@@ -755,17 +768,26 @@ void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
             rows.m_columns << spelled;
         }
     }
+    return layout;
+}
+
+void PgConnection::fillRow(PgRows& rows, PGresult* r, int row, const Layout& layout) {
+    const int fields = static_cast<int>(layout.types.size());
+    for (int i = 0; i < fields; ++i) {
+        if (i == layout.rowIdCol)
+            rows.m_rowIds.push_back(QByteArray(PQgetvalue(r, row, i)).toLongLong());
+        else if (!layout.hidden[static_cast<size_t>(i)])
+            rows.m_cells.push_back(fieldValue(r, row, i, layout.types[static_cast<size_t>(i)]));
+    }
+    ++rows.m_rowCount;
+}
+
+void PgConnection::fill(PgRows& rows, PGresult* r, bool append) {
+    const Layout layout = fillColumns(rows, r, append);
     const int n = PQntuples(r);
     rows.m_cells.reserve(rows.m_cells.size() + static_cast<size_t>(n) * rows.m_columns.size());
-    for (int row = 0; row < n; ++row) {
-        for (int i = 0; i < fields; ++i) {
-            if (i == rowIdCol)
-                rows.m_rowIds.push_back(QByteArray(PQgetvalue(r, row, i)).toLongLong());
-            else if (!hidden[static_cast<size_t>(i)])
-                rows.m_cells.push_back(fieldValue(r, row, i));
-        }
-        ++rows.m_rowCount;
-    }
+    for (int row = 0; row < n; ++row)
+        fillRow(rows, r, row, layout);
 }
 
 PgRows PgConnection::Query(const QString& sql, const Params& params) {
@@ -773,6 +795,24 @@ PgRows PgConnection::Query(const QString& sql, const Params& params) {
     PgRows rows;
     fill(rows, r.get(), false);
     return rows;
+}
+
+void PgConnection::QueryEach(const QString& sql, const Params& params, const PgRowSink& columns,
+                             const std::function<void(PgRows&)>& row) {
+    Result r(run(sql, params, nullptr));
+    PgRows rows;
+    const Layout layout = fillColumns(rows, r.get(), false);
+    columns(rows);
+    const int n = PQntuples(r.get());
+    rows.m_cells.reserve(rows.m_columns.size());
+    for (int i = 0; i < n; ++i) {
+        rows.m_cells.clear();
+        rows.m_rowIds.clear();
+        rows.m_rowCount = 0;
+        rows.m_pos = 0;
+        fillRow(rows, r.get(), i, layout);
+        row(rows);
+    }
 }
 
 void PgConnection::ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink) {

@@ -107,6 +107,12 @@ class PgConnection {
     static constexpr int kBatchChunk = 500;
     // Runs a query and reads its whole result.
     PgRows Query(const QString& sql, const Params& params = {});
+    // Runs a query and reads its whole result as Query does, but makes its rows into values one
+    // at a time: `columns` gets the result's columns (and no row) first, then `row` each row in
+    // turn in a rows object that holds that row alone (its cells may be taken). For a reader that
+    // keeps what it makes of each row and not the cells.
+    void QueryEach(const QString& sql, const Params& params, const PgRowSink& columns,
+                   const std::function<void(PgRows&)>& row);
     // Runs a query and hands its rows to sink one at a time as they arrive, keeping none. The
     // sink must not use this connection; an exception from it ends the read (and is rethrown).
     void ForEachRow(const QString& sql, const Params& params, const PgRowSink& sink);
@@ -155,6 +161,15 @@ class PgConnection {
     [[noreturn]] void raise(pg_result* result, bool duringCommit);
     [[noreturn]] void lost(const QString& message, bool duringCommit);
     void fill(PgRows& rows, pg_result* result, bool append);
+    // How a result's fields become cells: each column's type, the hidden _rowid_ columns and the
+    // one that gives the row's identity (-1: none).
+    struct Layout {
+        std::vector<unsigned int> types;
+        std::vector<bool> hidden;
+        int rowIdCol = -1;
+    };
+    static Layout fillColumns(PgRows& rows, pg_result* result, bool append);
+    static void fillRow(PgRows& rows, pg_result* result, int row, const Layout& layout);
 
     pg_conn* m_conn = nullptr;
     int m_lockTimeoutMs = CDatabase::kDefaultBusyTimeoutMs;
