@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include "app/GoOn.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/Prompts.h"
@@ -175,18 +176,10 @@ Outcome CLogin::Ok(qint32 playerId, const QString& password) {
     bool master = false;
     // A missing or malformed hash is checked as the dummy: a quick refusal would tell it apart.
     const bool usable = player && player->PasswordHash().startsWith(QLatin1String("$argon2id$"));
-    try {
-        own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash());
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
-    if (!(usable && own)) {
-        try {
-            master = MasterPassword::Check(m_pool.Database, typed);
-        } catch (const GavError& e) {
-            ShowError(e);
-        }
-    }
+    GoOn(m_pool,
+         [&] { own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash()); });
+    if (!(usable && own))
+        GoOn(m_pool, [&] { master = MasterPassword::Check(m_pool.Database, typed); });
     const bool accepted = player && ((usable && own) || (player->Manager() && master));
     if (!accepted)
         return Tell(Outcome::Refused(QStringLiteral("Invalid Password. Try Again.")));

@@ -359,19 +359,17 @@ Outcome CPlayerForm::SavePlayer() {
             if (isNew)
                 player->PlayerId(NewPlayerId(m_pool.Database));
             PlayerFromFields(*player);
+            if (player->Save(m_pool.Database))
+                break;
         } catch (const GavError& e) {
             ShowError(e);
             return Outcome::Failed(e);
         }
-        if (player->Save(m_pool.Database))
-            break;
         if (player->FirstTaken())
             return Tell(Outcome::Refused(
                 QStringLiteral("Someone else has registered as the first player of this pool "
                                "meanwhile. Please start GAV 96 again and log in, or register "
                                "as a new player.")));
-        if (!player->IdTaken())
-            return Outcome::FailedShown();  // the save has shown its error
         if (attempt == kSaveTries)
             return Tell(Outcome::Refused(QStringLiteral(
                 "The player could not be added: other players were added at the same time. "

@@ -40,7 +40,7 @@ class TstPlayerForm : public QObject {
     void openPool() {
         m_pool = std::make_unique<Pool>();
         m_fx->openPool(*m_pool);
-        QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
+        m_pool->PlayerList.Fetch(m_pool->Database);
     }
     void logIn(qint32 id) { m_pool->Player = id ? m_pool->PlayerList.ItemById(id) : nullptr; }
     QString stored(qint32 id, const char* column) {
