@@ -140,13 +140,11 @@ QString DefaultNotice() {
         .arg(kDefault);
 }
 
-void ShowNoticeIfDefault(CDatabase& db) {
-    try {
-        if (IsDefault(db))
-            prompts().Message(DefaultNotice(), Prompts::Buttons::Ok, Prompts::Icon::Exclamation);
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+void ShowNoticeIfDefault(Pool& pool) {
+    bool isDefault = false;
+    GoOn(pool, [&] { isDefault = IsDefault(pool.Database); });
+    if (isDefault)
+        prompts().Message(DefaultNotice(), Prompts::Buttons::Ok, Prompts::Icon::Exclamation);
 }
 
 }  // namespace MasterPassword
@@ -156,11 +154,8 @@ CLogin::CLogin(Pool& pool) : m_pool(pool) {}
 void CLogin::LoadPlayerNames() {
     m_PlayerNames = m_pool.PlayerList.ComboLoad();
     m_SelectedPlayerId = LastPlayerId(m_pool.PlayerList);
-    try {
-        DummyHash();  // made now, so that the first try costs no more than the others
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    // Made now, so that the first try costs no more than the others.
+    GoOn(m_pool, [] { DummyHash(); });
 }
 
 Outcome CLogin::Ok(qint32 playerId, const QString& password) {
