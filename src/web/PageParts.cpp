@@ -1,33 +1,13 @@
 #include "PageParts.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
-#include "base/GavError.h"
 #include "model/CTeam.h"
 #include "store/Season.h"
 #include "web/Html.h"
 #include "web/WebPrompts.h"
 
 namespace PageParts {
-
-namespace {
-
-// The clubs the helmets were drawn for: the 1996 season's, "City Name" to its TeamId there.
-const QHash<QString, int>& HelmetClubs() {
-    static const QHash<QString, int> clubs = [] {
-        QHash<QString, int> h;
-        try {
-            for (const SeasonTeam& t : BundledSeason(QStringLiteral("1996")).teams)
-                h.insert(t.TeamCity + QLatin1Char(' ') + t.TeamName, t.TeamId);
-        } catch (const GavError&) {
-        }
-        return h;
-    }();
-    return clubs;
-}
-
-}  // namespace
 
 QString Notices(const WebPrompts& prompts) {
     QString n;
@@ -41,7 +21,7 @@ QString Notices(const WebPrompts& prompts) {
 
 QString HelmetPath(const CTeam& team, bool away) {
     const QString side = away ? QStringLiteral("away") : QStringLiteral("home");
-    const int club = HelmetClubs().value(team.TeamCity() + QLatin1Char(' ') + team.TeamName());
+    const int club = HelmetClubId(team.TeamCity() + QLatin1Char(' ') + team.TeamName());
     if (club > 0)
         return QStringLiteral("/helmets/%1_%2.svg").arg(side).arg(club, 2, 10, QLatin1Char('0'));
     // Only letters and digits reach the address (the plain helmet shows at most three).
