@@ -19,6 +19,47 @@ QString Notices(const WebPrompts& prompts) {
         .arg(n);
 }
 
+QString Hidden(const QString& name, const QString& value) {
+    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
+        .arg(Html::Escape(name), Html::Escape(value));
+}
+
+QString QuestionFields(const WebPrompts& prompts, const QString& action) {
+    if (prompts.Pending().isEmpty())
+        return {};
+    QString html;
+    for (const auto& given : prompts.Used()) {
+        html += Hidden(QStringLiteral("q"), given.question);
+        html += Hidden(QStringLiteral("a"), WebPrompts::AnswerText(given.answer));
+    }
+    return html + Hidden(QStringLiteral("pending"), prompts.Pending()) +
+           Hidden(QStringLiteral("then"), action);
+}
+
+QString QuestionBox(const WebPrompts& prompts) {
+    if (prompts.Pending().isEmpty())
+        return {};
+    return QStringLiteral(
+               "<div class=\"confirm\" role=\"alertdialog\" aria-modal=\"false\" "
+               "aria-labelledby=\"question\"><p id=\"question\">%1</p>"
+               "<button type=\"submit\" name=\"action\" value=\"answer:yes\" "
+               "class=\"primary\" autofocus>Yes</button> <button type=\"submit\" "
+               "name=\"action\" value=\"answer:no\">No</button></div>")
+        .arg(Html::Escape(prompts.Pending()));
+}
+
+QString PlayerOptions(const QList<ComboEntry>& players, qint32 selected, const QString& prompt) {
+    QString options =
+        QStringLiteral("<option value=\"0\"%1>%2</option>")
+            .arg(selected == 0 ? QStringLiteral(" selected") : QString(), Html::Escape(prompt));
+    for (const ComboEntry& e : players)
+        options += QStringLiteral("<option value=\"%1\"%2>%3</option>")
+                       .arg(e.itemData)
+                       .arg(e.itemData == selected ? QStringLiteral(" selected") : QString(),
+                            Html::Escape(e.text));
+    return options;
+}
+
 QString HelmetPath(const CTeam& team, bool away) {
     const QString side = away ? QStringLiteral("away") : QStringLiteral("home");
     const int club = HelmetClubId(team.TeamCity() + QLatin1Char(' ') + team.TeamName());
