@@ -202,8 +202,7 @@ void OpenDatabase(Pool& pool, const QString& location) {
 std::unique_ptr<Pool> OpenPool(const QString& location) {
     auto pool = std::make_unique<Pool>();
     OpenDatabase(*pool, location);
-    if (!pool->Load())
-        throw std::runtime_error("the pool did not load");
+    pool->Load();
     pool->Player = pool->PlayerList.ItemById(Scenario::kManagerId);
     return pool;
 }

@@ -548,8 +548,8 @@ Step loadSortSheets(benchmark::State& state, int players) {
         week.m_SheetList = CSheetList();
         week.m_SheetList.Rows(week.GameRows());
         const Stopwatch watch;
-        const bool fetched =
-            week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+        const bool fetched = ShownOnError(
+            [&] { week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()); });
         Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
         const double seconds = watch.seconds();
         if (!Check(state, fetched, "CSheetList::Fetch"))
@@ -586,9 +586,10 @@ bool runRanking(Pool& pool, ReportFile& report) {
     week.m_SheetList = CSheetList();
     week.m_SheetList.Rows(week.GameRows());
     week.m_YearSheetList = CYearSheetList();
-    const bool fetched =
-        week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus()) &&
+    const bool fetched = ShownOnError([&] {
+        week.m_SheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
         week.m_YearSheetList.Fetch(pool.Database, week.WeekId(), week.WeekStatus());
+    });
     Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &pool.PlayerList);
     return fetched && RankReport(report.out, ReportInputs::Of(pool), week, &report.file, 1);
 }
@@ -679,7 +680,7 @@ Step openPool(benchmark::State& state, int players) {
         Pool pool;
         OpenDatabase(pool, location);
         const Stopwatch watch;
-        const bool loaded = pool.Load();
+        const bool loaded = ShownOnError([&] { pool.Load(); });
         const double seconds = watch.seconds();
         if (!Check(state, loaded, "Pool::Load"))
             return std::nullopt;

@@ -172,8 +172,7 @@ int SaverChild(const QStringList& args) {
     try {
         Pool pool;
         OpenDatabase(pool, args[1]);
-        if (!pool.Load())
-            throw std::runtime_error("the pool did not load");
+        pool.Load();
         const CWeekList::Ptr week = pool.WeekList.ItemById(kWeek);
         if (!week || !EnsureWeekGames(pool, *week))
             throw std::runtime_error("week 10 did not load");

@@ -79,8 +79,7 @@ std::unique_ptr<Pool> freshPool(int players, State state) {
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto pool = std::make_unique<Pool>();
     pool->Open(folder);
-    if (!pool->Load())
-        throw std::runtime_error("the pool did not load");
+    pool->Load();
     pool->Player = pool->PlayerList.ItemById(Scenario::kManagerId);
     return pool;
 }

@@ -33,6 +33,7 @@
 #include "admin/SheetForm.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
+#include "base/GavError.h"
 #include "model/CGame.h"
 #include "model/CSheet.h"
 #include "model/CWeek.h"
@@ -249,7 +250,7 @@ bool CorePlayer(Pool& pool, int p, const Entry& e, Result& out, std::mutex& mx) 
     pool.WeekList.RemoveAll();
     pool.TeamList.RemoveAll();
     pool.YearWinnerList.RemoveAll();
-    if (!pool.Load())
+    if (!ShownOnError([&] { pool.Load(); }))
         return false;
     CLogin login(pool);
     login.RememberPlayer(false);

@@ -1,5 +1,6 @@
 #include "CorrectionForm.h"
 
+#include "app/GoOn.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -68,7 +69,7 @@ bool CCorrectionForm::Load(CWeek& week) {
     if (!EnsureWeekGames(m_pool, week))
         return false;
     if (week.m_TeamStandingsList.count() == 0)
-        week.m_TeamStandingsList.Fetch(db, week.WeekId());
+        GoOn(m_pool, [&] { week.m_TeamStandingsList.Fetch(db, week.WeekId()); });
 
     const bool spreads = m_pool.Rules.Spread();
     for (const CGameList::Ptr& game : week.m_GameList) {
@@ -94,19 +95,11 @@ bool CCorrectionForm::Load(CWeek& week) {
     }
 
     if (week.WeekStatus() > WeekStatusCode::Locked) {
-        try {
-            week.m_CorrectionSheet.Fetch(db, week.WeekId());
-        } catch (const GavError& e) {
-            ShowError(e);
-        }
+        GoOn(m_pool, [&] { week.m_CorrectionSheet.Fetch(db, week.WeekId()); });
         const CSheet& cs = week.m_CorrectionSheet;
-        for (const CGameList::Ptr& game : week.m_GameList) {
-            try {
-                displayResult(game->GameId(), Picks::Code(cs.picks(), game->GameId()));
-            } catch (const GavError& e) {
-                ShowError(e);
-            }
-        }
+        for (const CGameList::Ptr& game : week.m_GameList)
+            GoOn(m_pool,
+                 [&] { displayResult(game->GameId(), Picks::Code(cs.picks(), game->GameId())); });
         if (cs.TieBreakerPoints() != kEmptyMarker)
             m_Total = QString::number(cs.TieBreakerPoints());
     }
@@ -335,28 +328,30 @@ bool CCorrectionForm::correct(bool complete, bool mondayOnly) {
         throw GavError(
             Err::Engine,
             QStringLiteral("The NFL standings of %1 could not be saved.").arg(week.WeekName()));
-    if (!week.m_TeamStandingsList.Fetch(db, w))
-        return false;
+    week.m_TeamStandingsList.Fetch(db, w);
 
     prompts().WaitUpdate(1, QStringLiteral("Correcting Sheets."));
-    if (!week.m_SheetList.Fetch(db, w, week.WeekStatus()))
-        return false;
+    week.m_SheetList.Fetch(db, w, week.WeekStatus());
     ChancesAre(week.m_SheetList, QString());
-    const bool decided = mondayOnly && ComputeChances(week, rules, m_pool.TeamList);
-    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, w);
+    // The chances, each sheet's scoring and the ranking show their errors and the correction
+    // goes on: a chances text is then left as far as it was made, a sheet or the order as far
+    // as it was reached.
+    bool decided = false;
+    if (mondayOnly)
+        GoOn(m_pool,
+             [&] { decided = ComputeChances(week, rules, m_pool.TeamList, PassingOn(m_pool)); });
+    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, w, PassingOn(m_pool));
 
     prompts().WaitUpdate(1, QStringLiteral("Ranking sheets."));
-    Rank(week.m_SheetList, rules);
+    GoOn(m_pool, [&] { Rank(week.m_SheetList, rules); });
 
     week.WeekStatus(complete ? WeekStatusCode::Finished : WeekStatusCode::Correcting);
-    if (!week.Save(db))
-        return false;
+    week.Save(db);
 
     if (complete || decided) {
         prompts().WaitUpdate(1, QStringLiteral("Updating Yearly standings."));
-        if (!CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList,
-                            db))
-            return false;
+        CalcYearTotals(m_pool.WeekList, w, rules, m_pool.PlayerList, m_pool.YearWinnerList, db,
+                       PassingOn(m_pool));
     }
     const bool yearOver = complete && w == m_pool.WeekList.count();
 

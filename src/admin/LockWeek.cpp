@@ -1,5 +1,6 @@
 #include "LockWeek.h"
 
+#include "app/GoOn.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -44,10 +45,11 @@ bool CLockWeek::Load(CWeek& week) {
     m_QuikPickCount = 0;
     m_NotPlaying.clear();
     CDatabase& db = m_pool.Database;
-    // The names shown and used in the wait box must be current.
+    // The names shown and used in the wait box must be current. A list or a count that cannot
+    // be read is shown, and the window opens with what there is.
     m_pool.PlayerList.RemoveAll();
-    m_pool.PlayerList.Fetch(db);
-    m_PlayerCount = week.FetchSheetCount(db);
+    GoOn(m_pool, [&] { m_pool.PlayerList.Fetch(db); });
+    GoOn(m_pool, [&] { m_PlayerCount = week.FetchSheetCount(db); });
     try {
         m_QuikPickCount = static_cast<qint16>(nonPlayers(db, week.WeekId(), true).RecordCount());
         for (CRecordset rs = nonPlayers(db, week.WeekId(), false); !rs.Eof(); rs.MoveNext()) {
@@ -106,8 +108,9 @@ Outcome CLockWeek::Lock() {
             RequireManager(m_pool, QStringLiteral("Only a pool manager can lock a week."));
         !manager)
         return manager;
-    // Another copy of the program may have locked the week meanwhile.
-    m_Week->FetchWeekStatus(m_pool.Database);
+    // Another copy of the program may have locked the week meanwhile (a status that cannot be
+    // read is shown, and the one known is kept).
+    GoOn(m_pool, [&] { m_Week->FetchWeekStatus(m_pool.Database); });
     const qint16 status = m_Week->WeekStatus();
     if (status != WeekStatusCode::Open && status != WeekStatusCode::Unlocked) {
         const QString refusal = QStringLiteral("Only an open or unlocked week can be locked.");
@@ -148,13 +151,11 @@ bool CLockWeek::lock() {
     week.YearPot(YearPotBefore(m_pool, w) + rules.YearPoolPoints() * n);
     week.WeekPoolPoints(rules.WeekPoolPoints());
     week.YearPoolPoints(rules.YearPoolPoints());
-    if (!week.Save(db))
-        return false;
+    week.Save(db);
 
     if (!EnsureWeekGames(m_pool, week))
         return false;
-    if (!week.m_SheetList.Fetch(db, w, week.WeekStatus()))
-        return false;
+    week.m_SheetList.Fetch(db, w, week.WeekStatus());
     const CGameList& games = week.m_GameList;
     const qint32 g = games.count();
     const qint16 q = week.ConRatingRequired();
@@ -191,7 +192,8 @@ bool CLockWeek::lock() {
                                                  text(quikPix, QStringLiteral("LastName"))));
         if (!week.m_SheetList.Add(sheet))
             return false;
-        MakeQuickPicks(*sheet, week, rules);
+        // Picks that cannot all be made are shown; the sheet is stored as far as it was filled.
+        GoOn(m_pool, [&] { MakeQuickPicks(*sheet, week, rules); });
         changed.Add(sheet);
     }
     if (!changed.Save(db, w))

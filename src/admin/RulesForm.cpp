@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "SpreadsForm.h"
+#include "app/GoOn.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
@@ -490,17 +491,17 @@ Outcome CRulesForm::store(bool recompute) {
     bool done = false;
     try {
         CTransaction trans(db);
-        done = m_pool.Rules.Save(db);
-        if (done && recompute) {
+        m_pool.Rules.Save(db);
+        if (recompute) {
             // The yearly pool starts in another week now: every yearly total changes.
             if (const CWeekList::Ptr week1 = m_pool.WeekList.ItemById(1)) {
-                done = week1->m_SheetList.Fetch(db, 1, week1->WeekStatus()) &&
-                       CalcYearTotals(m_pool.WeekList, 1, m_pool.Rules, m_pool.PlayerList,
-                                      m_pool.YearWinnerList, db);
+                week1->m_SheetList.Fetch(db, 1, week1->WeekStatus());
+                CalcYearTotals(m_pool.WeekList, 1, m_pool.Rules, m_pool.PlayerList,
+                               m_pool.YearWinnerList, db, PassingOn(m_pool));
             }
         }
-        if (done)
-            trans.Commit();
+        trans.Commit();
+        done = true;
     } catch (const GavError& e) {
         ShowError(e);
         failed = Outcome::Failed(e);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "admin/UnlockWeek.h"
+#include "app/GoOn.h"
 #include "app/Helpers.h"
 #include "app/Login.h"
 #include "app/PlayerForm.h"
@@ -185,7 +186,7 @@ void CSheetForm::DisplayWeek() {
     if (m_pool.Rules.DisplayPercentage()) {
         // A finished week shows the percentages stored by its lock.
         if (m_Week->WeekStatus() != WeekStatusCode::Finished)
-            CalcOdds(m_Week->m_GameList, m_pool.Database, m_Week->WeekId());
+            GoOn(m_pool, [&] { CalcOdds(m_Week->m_GameList, m_pool.Database, m_Week->WeekId()); });
         DisplayPercentages();
         ShowPercentages(true);
     } else {
@@ -291,7 +292,9 @@ void CSheetForm::DisplayWeekStatus() {
 }
 
 void CSheetForm::DisplaySheetCount() {
-    m_SheetCount = QString::number(m_Week->FetchSheetCount(m_pool.Database));
+    qint16 count = 0;  // a count that cannot be read is shown, and 0 with it
+    GoOn(m_pool, [&] { count = m_Week->FetchSheetCount(m_pool.Database); });
+    m_SheetCount = QString::number(count);
 }
 
 QString CSheetForm::FormatPot(double value) {
@@ -593,26 +596,27 @@ void CSheetForm::Refresh() {
         CDatabase& db = m_pool.Database;
         CWeek& week = *m_Week;
         const qint16 w = week.WeekId();
-        m_pool.Rules.Fetch(db);
-        week.CalcWeekPot(db, m_pool.Rules.WeekPoolPoints());
-        week.FetchWeekStatus(db);
+        // Each part that cannot be read again is shown, and the refresh goes on with the next.
+        GoOn(m_pool, [&] { m_pool.Rules.Fetch(db); });
+        GoOn(m_pool, [&] { week.CalcWeekPot(db, m_pool.Rules.WeekPoolPoints()); });
+        GoOn(m_pool, [&] { week.FetchWeekStatus(db); });
         if (week.WeekStatus() > WeekStatusCode::Locked) {
             week.m_CorrectionSheet.Fetch(db, w);
-            week.m_TeamStandingsList.Fetch(db, w);
+            GoOn(m_pool, [&] { week.m_TeamStandingsList.Fetch(db, w); });
         }
         if (m_pool.Rules.Spread()) {
             week.m_GameList.RemoveAll();
-            week.m_GameList.Fetch(db, w);
+            GoOn(m_pool, [&] { week.m_GameList.Fetch(db, w, PassingOn(m_pool)); });
         }
         const qint32 p = m_Player ? m_Player->PlayerId() : 0;
         m_pool.PlayerList.RemoveAll();
-        m_pool.PlayerList.Fetch(db);
+        GoOn(m_pool, [&] { m_pool.PlayerList.Fetch(db); });
         m_PlayerEntries = m_pool.PlayerList.ComboLoad();
         // A player deleted by another copy meanwhile stays shown until another is chosen.
         if (m_pool.PlayerList.Contains(p))
             m_Player = m_pool.PlayerList.PlayerById(p);
-        week.m_SheetList.Fetch(db, w, week.WeekStatus());
-        week.m_YearSheetList.Fetch(db, w, week.WeekStatus());
+        GoOn(m_pool, [&] { week.m_SheetList.Fetch(db, w, week.WeekStatus()); });
+        GoOn(m_pool, [&] { week.m_YearSheetList.Fetch(db, w, week.WeekStatus()); });
         DisplayWeek();
         // What the file holds now; unsaved changes that could not be saved are dropped.
         if (const auto sheet = week.m_SheetList.ItemById(p))
@@ -658,7 +662,7 @@ void CSheetForm::DeleteShownPlayer() {
     if (index < 0 || !ConfirmDeletePlayer(m_PlayerEntries.at(index).text))
         return;
     Trapped([&] {
-        if (!DeletePlayer(m_pool, id))
+        if (!DeletePlayer(m_pool, id).done())
             return;
         const int next = RemovePlayerEntry(m_PlayerEntries, index);
         if (next >= 0)

@@ -1,6 +1,7 @@
 #include "UnlockWeek.h"
 
 #include "app/Login.h"
+#include "base/GavError.h"
 #include "base/Prompts.h"
 #include "model/Pool.h"
 
@@ -15,8 +16,12 @@ Outcome UnlockWeek(Pool& pool, CWeek& week) {
         return Tell(Outcome::Refused(
             QStringLiteral("Only a locked, correcting or finished week can be unlocked.")));
     week.WeekStatus(WeekStatusCode::Unlocked);
-    if (week.Save(pool.Database))
+    try {
+        week.Save(pool.Database);
         return Outcome::Done();
-    week.WeekStatus(before);
-    return Outcome::FailedShown();
+    } catch (const GavError& e) {
+        week.WeekStatus(before);
+        ShowError(e);
+        return Outcome::Failed(e);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include "app/GoOn.h"
 #include "app/Settings.h"
 #include "base/GavError.h"
 #include "base/Prompts.h"
@@ -139,13 +140,11 @@ QString DefaultNotice() {
         .arg(kDefault);
 }
 
-void ShowNoticeIfDefault(CDatabase& db) {
-    try {
-        if (IsDefault(db))
-            prompts().Message(DefaultNotice(), Prompts::Buttons::Ok, Prompts::Icon::Exclamation);
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+void ShowNoticeIfDefault(Pool& pool) {
+    bool isDefault = false;
+    GoOn(pool, [&] { isDefault = IsDefault(pool.Database); });
+    if (isDefault)
+        prompts().Message(DefaultNotice(), Prompts::Buttons::Ok, Prompts::Icon::Exclamation);
 }
 
 }  // namespace MasterPassword
@@ -155,11 +154,8 @@ CLogin::CLogin(Pool& pool) : m_pool(pool) {}
 void CLogin::LoadPlayerNames() {
     m_PlayerNames = m_pool.PlayerList.ComboLoad();
     m_SelectedPlayerId = LastPlayerId(m_pool.PlayerList);
-    try {
-        DummyHash();  // made now, so that the first try costs no more than the others
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    // Made now, so that the first try costs no more than the others.
+    GoOn(m_pool, [] { DummyHash(); });
 }
 
 Outcome CLogin::Ok(qint32 playerId, const QString& password) {
@@ -175,18 +171,10 @@ Outcome CLogin::Ok(qint32 playerId, const QString& password) {
     bool master = false;
     // A missing or malformed hash is checked as the dummy: a quick refusal would tell it apart.
     const bool usable = player && player->PasswordHash().startsWith(QLatin1String("$argon2id$"));
-    try {
-        own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash());
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
-    if (!(usable && own)) {
-        try {
-            master = MasterPassword::Check(m_pool.Database, typed);
-        } catch (const GavError& e) {
-            ShowError(e);
-        }
-    }
+    GoOn(m_pool,
+         [&] { own = CheckPassword(typed, usable ? player->PasswordHash() : DummyHash()); });
+    if (!(usable && own))
+        GoOn(m_pool, [&] { master = MasterPassword::Check(m_pool.Database, typed); });
     const bool accepted = player && ((usable && own) || (player->Manager() && master));
     if (!accepted)
         return Tell(Outcome::Refused(QStringLiteral("Invalid Password. Try Again.")));

@@ -65,8 +65,8 @@ bool IsDefault(CDatabase& db);
 // What a new pool's manager is told while the default is in force (by gavctl init and at the
 // registration of the first player): that it is "WOMBAT", what it allows and how to change it.
 QString DefaultNotice();
-// Shows DefaultNotice (OK) while the default is in force; an engine error is shown instead.
-void ShowNoticeIfDefault(CDatabase& db);
+// Shows DefaultNotice (OK) while the default is in force; an engine error is passed on instead.
+void ShowNoticeIfDefault(Pool& pool);
 }  // namespace MasterPassword
 
 // The login window without its widgets: the player list it offers, the player preselected, and

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "GoOn.h"
 #include "app/DBUtil.h"
 #include "app/Login.h"
 #include "base/GavError.h"
@@ -194,7 +195,7 @@ void Reload(Pool& pool) {
     pool.WeekList.RemoveAll();
     pool.TeamList.RemoveAll();
     pool.YearWinnerList.RemoveAll();
-    pool.Load();
+    GoOn(pool, [&] { pool.Load(PassingOn(pool)); });
     if (playerId)
         pool.Player = pool.PlayerList.ItemById(playerId);
 }

@@ -359,19 +359,17 @@ Outcome CPlayerForm::SavePlayer() {
             if (isNew)
                 player->PlayerId(NewPlayerId(m_pool.Database));
             PlayerFromFields(*player);
+            if (player->Save(m_pool.Database))
+                break;
         } catch (const GavError& e) {
             ShowError(e);
             return Outcome::Failed(e);
         }
-        if (player->Save(m_pool.Database))
-            break;
         if (player->FirstTaken())
             return Tell(Outcome::Refused(
                 QStringLiteral("Someone else has registered as the first player of this pool "
                                "meanwhile. Please start GAV 96 again and log in, or register "
                                "as a new player.")));
-        if (!player->IdTaken())
-            return Outcome::FailedShown();  // the save has shown its error
         if (attempt == kSaveTries)
             return Tell(Outcome::Refused(QStringLiteral(
                 "The player could not be added: other players were added at the same time. "
@@ -447,9 +445,11 @@ qint32 NewPlayerId(CDatabase& db) {
                        .arg(kMaxPlayerId));
 }
 
-bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill) {
-    if (!RequireManager(pool, QStringLiteral("Only a pool manager can add players.")))
-        return false;
+Outcome AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill) {
+    if (Outcome manager =
+            RequireManager(pool, QStringLiteral("Only a pool manager can add players."));
+        !manager)
+        return manager;
     CPlayerForm form(pool);
     form.AddPlayer = true;
     form.Display();
@@ -457,7 +457,7 @@ bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill) {
         if (form.Ok() && form.Saved())
             break;
     }
-    return form.PlayersAdded;
+    return form.PlayersAdded ? Outcome::Done() : Outcome::Declined();
 }
 
 bool ConfirmDeletePlayer(const QString& name) {
@@ -467,13 +467,13 @@ bool ConfirmDeletePlayer(const QString& name) {
                Prompts::Answer::No) == Prompts::Answer::Yes;
 }
 
-bool DeletePlayer(Pool& pool, qint32 playerId) {
-    if (!RequireManager(pool, QStringLiteral("Only a pool manager can delete players.")))
-        return false;
-    if (pool.Player->PlayerId() == playerId) {
-        prompts().Message(QStringLiteral("You cannot delete yourself."));
-        return false;
-    }
+Outcome DeletePlayer(Pool& pool, qint32 playerId) {
+    if (Outcome manager =
+            RequireManager(pool, QStringLiteral("Only a pool manager can delete players."));
+        !manager)
+        return manager;
+    if (pool.Player->PlayerId() == playerId)
+        return Tell(Outcome::Refused(QStringLiteral("You cannot delete yourself.")));
     try {
         CTransaction trans(pool.Database);
         const Params id{Param::I32(QStringLiteral("pPlayerId"), playerId)};
@@ -486,10 +486,10 @@ bool DeletePlayer(Pool& pool, qint32 playerId) {
         pool.Database.Execute(QStringLiteral("delete from YearSheet where PlayerId = :pPlayerId"),
                               id);
         trans.Commit();
-        return true;
+        return Outcome::Done();
     } catch (const GavError& e) {
         ShowError(e);
-        return false;
+        return Outcome::Failed(e);
     }
 }
 

@@ -126,17 +126,17 @@ qint32 NewPlayerId(CDatabase& db);
 
 // Adds players as the manager: fill puts the next player's details into the form's fields and
 // returns false to stop; each is checked and stored, and "Add Another Player?" decides whether
-// another follows. A refused check hands the same form back to fill. True when a player was
-// stored.
-bool AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill);
+// another follows. A refused check hands the same form back to fill. Done when a player was
+// stored, declined when fill stopped before one was.
+Outcome AddPlayers(Pool& pool, const std::function<bool(CPlayerForm&)>& fill);
 
 // Asks "Are you sure you wish to delete <name>?" (No is the default). True for Yes.
 bool ConfirmDeletePlayer(const QString& name);
 
 // Deletes a player and his sheets, year sheets and yearly winnings in one transaction; managers
-// only, and never the logged-in player himself. The lists in memory stay as they are. Errors
-// are shown and leave the database as it was; the result is then false.
-bool DeletePlayer(Pool& pool, qint32 playerId);
+// only, and never the logged-in player himself (refusals, told). The lists in memory stay as
+// they are. An error is shown and leaves the database as it was: failed.
+Outcome DeletePlayer(Pool& pool, qint32 playerId);
 
 // Removes the entry at index from a player list and gives the index to select next: the entry
 // now at the same place, or the one before it when the last was removed; -1 when none is left.

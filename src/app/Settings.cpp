@@ -95,6 +95,12 @@ QString ReadSetting(const QString& key) {
     return ReadSettingIn(QStringLiteral("user"), key);
 }
 
+bool SettingsFileReadable() {
+    QByteArray content;
+    bool exists = false;
+    return ReadFile(SettingsFilePath(), &content, &exists);
+}
+
 QString ReadSettingIn(const QString& section, const QString& key, const QString& defaultValue) {
     QByteArray content;
     bool exists = false;

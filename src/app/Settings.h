@@ -21,6 +21,10 @@ QString ReadSetting(const QString& key);
 QString ReadSettingIn(const QString& section, const QString& key,
                       const QString& defaultValue = QString());
 
+// False when the settings file is there but cannot be read: every read of a setting then shows
+// error 75 and gives its default.
+bool SettingsFileReadable();
+
 // Stores value under key in section, creating the folder, the file, the section or the key as
 // needed; every other line of the file is kept as it was. The value is cut at 255 characters and
 // at the first NUL or line break. Failed, with the error (invalid names 5, an unreadable or

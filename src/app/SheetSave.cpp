@@ -3,6 +3,7 @@
 #include <QSet>
 #include <memory>
 
+#include "GoOn.h"
 #include "app/Login.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
@@ -107,8 +108,12 @@ Outcome SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& enter
         *tieBreakerDeclined = false;
 
     // Another copy of the program may have locked the week meanwhile.
-    if (!week.FetchWeekStatus(db))
-        return Outcome::FailedShown();
+    try {
+        week.FetchWeekStatus(db);
+    } catch (const GavError& e) {
+        ShowError(e);
+        return Outcome::Failed(e);
+    }
     if (week.Locked(manager))
         return Tell(Outcome::Refused(kWeekLocked));
     if (!MayChangeSheet(pool, week, iPlayerId))
@@ -153,8 +158,7 @@ Outcome SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& enter
     // after the check above must refuse the save, not let it land in the locked week.
     bool lockedMeanwhile = false;
     const Outcome saved = SaveSheetAsking(*sheet, db, week.WeekId(), [&](CDatabase& d) {
-        if (!week.FetchWeekStatus(d))
-            return false;
+        week.FetchWeekStatus(d);
         lockedMeanwhile = week.Locked(manager);
         return !lockedMeanwhile;
     });
@@ -171,9 +175,11 @@ Outcome SaveSheet(Pool& pool, CWeek& week, qint32 iPlayerId, const CSheet& enter
         listed->Copy(*sheet);
     else
         week.m_SheetList.Add(sheet);
-    week.CalcWeekPot(db, rules.WeekPoolPoints());
+    // The sheet is saved: a pot or percentages that cannot be worked out now are shown, and the
+    // save stands.
+    GoOn(pool, [&] { week.CalcWeekPot(db, rules.WeekPoolPoints()); });
     if (rules.DisplayPercentage())
-        CalcOdds(week.m_GameList, db, week.WeekId());
+        GoOn(pool, [&] { CalcOdds(week.m_GameList, db, week.WeekId()); });
     prompts().WaitClose();
     return Outcome::Done();
 }

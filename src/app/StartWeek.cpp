@@ -85,7 +85,7 @@ bool RegisterFirstPlayer(Pool& pool, const StartUpForms& forms) {
         return false;
     }
     RememberLogin(*first);
-    MasterPassword::ShowNoticeIfDefault(pool.Database);
+    MasterPassword::ShowNoticeIfDefault(pool);
     if (forms.rules)
         forms.rules(pool);
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GoOn.h"
 #include "base/GavError.h"
 #include "base/Prompts.h"
 #include "model/Pool.h"
@@ -9,9 +10,11 @@
 bool EnsureWeekGames(Pool& pool, CWeek& week) {
     if (week.m_GameList.count() != 0)
         return true;
-    if (!week.m_GameList.Fetch(pool.Database, week.WeekId()))
+    // A game row read only in part is shown and the week goes on with it.
+    if (!ShownOnError(
+            [&] { week.m_GameList.Fetch(pool.Database, week.WeekId(), PassingOn(pool)); }))
         return false;
-    week.m_TeamStandingsList.Fetch(pool.Database, week.WeekId());
+    GoOn(pool, [&] { week.m_TeamStandingsList.Fetch(pool.Database, week.WeekId()); });
     if (pool.Rules.ConRating())
         week.ConRatingRequired(static_cast<qint16>(
             std::min<qint32>(week.m_GameList.count(), pool.Rules.ConRatingRequired())));
@@ -46,11 +49,11 @@ void WeekListRestore::Restore() {
             ShowError(e);
         }
         if (week->m_TeamStandingsList.count() != 0)
-            week->m_TeamStandingsList.Fetch(m_pool.Database, week->WeekId());
+            GoOn(m_pool, [&] { week->m_TeamStandingsList.Fetch(m_pool.Database, week->WeekId()); });
     }
     if (m_pool.YearWinnerList.Loaded()) {
         m_pool.YearWinnerList = CYearWinnerList();
-        m_pool.YearWinnerList.Fetch(m_pool.Database);
+        GoOn(m_pool, [&] { m_pool.YearWinnerList.Fetch(m_pool.Database); });
     }
 }
 

@@ -83,3 +83,7 @@ GavError::GavError(int number, QString description)
 void ShowError(const GavError& e) {
     ShowErrorMessage(e.number(), e.description());
 }
+
+void RaiseFault(const GavError& e) {
+    throw e;
+}

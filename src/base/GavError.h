@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <string>
 
 // Error numbers the program reports; engine errors map onto them in GavError.cpp.
@@ -39,7 +40,7 @@ constexpr int Cancelled = 32755;         // dialog cancelled (silent)
 // The standard description of an error number.
 QString ErrorDescription(int number);
 
-// Raised by the store and the model; error traps catch it and call ShowErrorMessage.
+// Raised by the store, the model and the engine; the workflows and front ends catch it and show it.
 class GavError : public std::exception {
   public:
     explicit GavError(int number, QString description = {});
@@ -53,5 +54,25 @@ class GavError : public std::exception {
     std::string m_what;
 };
 
-// Shows the error through ShowErrorMessage with its own description.
+// Shows the error through ShowErrorMessage with its own description. Only the workflows and the
+// front ends call it: store, model and engine raise their errors instead.
 void ShowError(const GavError& e);
+
+// What a caller does with an error that a lower step met part-way and can step past (one row read
+// only in part, a count that could not be read): show it and let the step go on (ShowError), or
+// raise it and end the step (RaiseFault, the default of every step that takes one).
+using OnFault = std::function<void(const GavError&)>;
+[[noreturn]] void RaiseFault(const GavError& e);
+
+// Runs step and gives true; an error it raises is shown and gives false. The workflows and front
+// ends trap a lower step's error with it.
+template <typename F>
+bool ShownOnError(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const GavError& e) {
+        ShowError(e);
+        return false;
+    }
+}

@@ -13,10 +13,8 @@ CliPrompts::~CliPrompts() {
     SetPrompts(m_previous);
 }
 
-Prompts::Answer CliPrompts::Message(const QString& text, Buttons buttons, Icon icon, Answer,
+Prompts::Answer CliPrompts::Message(const QString& text, Buttons buttons, Icon, Answer,
                                     const QString&) {
-    if (icon == Icon::Critical && buttons == Buttons::Ok)
-        m_errorShown = true;
     Answer answer = Answer::Ok;
     QString shown;
     switch (buttons) {

@@ -30,16 +30,11 @@ class CliPrompts final : public Prompts {
     // The answer of the next print dialogs (nothing: cancelled).
     void SetPrintSetup(const std::optional<PrintSetup>& setup) { m_printSetup = setup; }
 
-    // True once an error was shown as an error ("Error n occurred for reason: ...", the
-    // critical icon): one that a step below the commands trapped instead of raising.
-    bool TrappedErrorShown() const { return m_errorShown; }
-
   private:
     bool m_yes;
     Prompts* m_previous;
     std::optional<QString> m_file;
     std::optional<PrintSetup> m_printSetup;
-    bool m_errorShown = false;
 };
 
 // Reads a secret from the terminal without echoing it (prompt on stderr); from a pipe, one line.

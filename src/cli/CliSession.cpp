@@ -3,11 +3,20 @@
 #include <QJsonDocument>
 #include <cstdio>
 
+#include "app/GoOn.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PoolLocation.h"
 #include "base/ControlChars.h"
+#include "base/GavError.h"
 #include "model/CWeek.h"
+
+CliSession::CliSession() {
+    pool.OnPassedFault = [this](const GavError& e) {
+        ShowError(e);
+        FaultPassed = true;
+    };
+}
 
 QString CliSession::PoolPath() const {
     return OnServer() ? QString() : PoolFilePath(Folder);
@@ -17,7 +26,9 @@ bool CliSession::OpenPool(const std::function<bool()>& offerRestore) {
     if (!OpenPoolDatabase(pool.Database, PoolLocation{Server, Folder}, offerRestore))
         return false;
     pool.Folder = Folder;
-    return pool.Load();
+    // As at start-up, the loading goes on past the players, the rules or a row that cannot be
+    // read (the command then fails once it is done), and stops at anything else.
+    return ShownOnError([this] { pool.Load(PassingOn(pool)); });
 }
 
 bool CliSession::Login() {

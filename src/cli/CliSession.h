@@ -27,12 +27,18 @@ constexpr int Refused = 2;  // refused or failed; the reason is on stderr
 // One run of gavctl: the global options, the prompts and the pool the command works on.
 class CliSession {
   public:
+    // An error that a workflow steps past (app/GoOn.h) is shown and fails the command.
+    CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+
     QString Server;                  // the pool's server (--server, gav.ini); empty: a file
     QString Folder;                  // --pool, else the default pool folder; empty on a server
     std::optional<qint32> AsPlayer;  // --as
     bool Yes = false;                // --yes
     std::unique_ptr<CliPrompts> prompts;
     Pool pool;
+    bool FaultPassed = false;  // a workflow went on past an error: the command has failed
     // Makes the printer of a PDF report; empty in a build without Qt's GUI modules, which has
     // no PDF output.
     PrinterFactory PdfPrinters;

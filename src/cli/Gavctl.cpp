@@ -5,6 +5,7 @@
 
 #include "CliSession.h"
 #include "app/PoolLocation.h"
+#include "app/Settings.h"
 #include "base/GavError.h"
 
 QString UsageText() {
@@ -97,6 +98,9 @@ int RunGavctl(const QStringList& arguments, const PrinterFactory& pdfPrinters) {
     if (it == commands.end())
         return UsageError(QStringLiteral("unknown command %1").arg(command));
     s.prompts = std::make_unique<CliPrompts>(s.Yes);
+    // A settings file that cannot be read fails the command: each setting read then shows
+    // error 75 and goes on with its default.
+    const bool settingsRead = SettingsFileReadable();
     // After the prompts: reading gav.ini may show an error.
     const PoolLocation where = ChoosePoolLocation(serverOption, poolOption);
     s.Server = where.server;
@@ -108,9 +112,9 @@ int RunGavctl(const QStringList& arguments, const PrinterFactory& pdfPrinters) {
         ShowError(e);
         status = Exit::Refused;
     }
-    // Some model and engine steps still trap an engine error, show it and go on instead of
-    // raising it; a command that met one has failed, whatever it returned.
-    if (status == Exit::Done && s.prompts->TrappedErrorShown())
+    // A command whose workflow went on past an error, or that could not read its settings, has
+    // failed, whatever it returned.
+    if (status == Exit::Done && (s.FaultPassed || !settingsRead))
         status = Exit::Refused;
     return status;
 }

@@ -8,6 +8,7 @@
 
 #include "CliSession.h"
 #include "app/DBUtil.h"
+#include "app/GoOn.h"
 #include "app/Login.h"
 #include "app/OpenPool.h"
 #include "app/PlayerForm.h"
@@ -145,7 +146,7 @@ int ReinstallQueries(CliSession& s) {
     s.pool.Database.OpenWithOwnQueries(path, BusyTimeoutSetting());
     const QStringList foreign = s.pool.Database.ForeignQueries();
     s.pool.Folder = s.Folder;
-    if (!s.pool.Load() || !s.Login())
+    if (!ShownOnError([&] { s.pool.Load(PassingOn(s.pool)); }) || !s.Login())
         return Exit::Refused;
     if (!IsManager(s.pool))
         return Fail(QStringLiteral("The stored queries %1 of %2 are not the program's own; only a "
@@ -347,7 +348,7 @@ int CmdPlayer(CliSession& s, const QStringList& args) {
     } else {
         if (!s.Login())
             return Exit::Refused;
-        added = AddPlayers(s.pool, fill);
+        added = AddPlayers(s.pool, fill).done();
     }
     if (noPassword)
         return Fail(QStringLiteral("No password given."));

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "CliSession.h"
+#include "app/GoOn.h"
 #include "base/GavError.h"
 #include "reports/RecordingPrinter.h"
 #include "reports/ReportChecks.h"
@@ -116,6 +117,7 @@ int CmdReport(CliSession& s, const QStringList& args) {
         return std::make_shared<RecordingPrinter>();
     };
     ReportState state;
+    state.passed = PassingOn(s.pool);
     const Outcome outcome =
         PrintReport(kind->second, *week, playerId.value_or(s.pool.Player->PlayerId()),
                     *s.pool.Player, QString(), state, printers, ReportInputs::Of(s.pool));

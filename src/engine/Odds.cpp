@@ -78,12 +78,45 @@ void appendChances(CSheet& sheet, const QString& text) {
 }
 
 // Corrects and ranks the week's sheets as if iWinner won the Monday night game and gives the
-// sheets that would then be winners.
-void winnersIf(CWeek& week, const CRules& rules, qint16 iWinner, CSheetList& winners) {
+// sheets that would then be winners. An error in one sheet's correction goes to onFault.
+void winnersIf(CWeek& week, const CRules& rules, qint16 iWinner, CSheetList& winners,
+               const OnFault& onFault) {
     week.m_CorrectionSheet.PicksTeamIdSet(week.LastGameId(), iWinner);
-    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, week.WeekId());
+    Correct(week.m_SheetList, week.m_CorrectionSheet, rules, week.WeekId(), onFault);
     Rank(week.m_SheetList, rules);
     RankOnesGet(week.m_SheetList, winners);
+}
+
+// ComputeChances without putting the correction sheet's cell G back.
+bool chancesOf(CWeek& week, const CRules& rules, const CTeamList& teams, const OnFault& onFault) {
+    const CGameList::Ptr monday = week.m_GameList.ItemById(week.LastGameId());
+    if (!monday)
+        throw GavError(Err::SubscriptRange);
+    const CTeamList::Ptr away = teams.ItemById(monday->AwayId());
+    const CTeamList::Ptr home = teams.ItemById(monday->HomeId());
+    if (!away || !home)
+        throw GavError(Err::SubscriptRange);
+
+    CSheetList awayWinners;
+    winnersIf(week, rules, away->TeamId(), awayWinners, onFault);
+    for (const CSheetList::Ptr& sheet : awayWinners)
+        sheet->ChancesAre(away->TeamAbbrev());
+    if (awayWinners.count() > 1)
+        AddTieBreakerRanges(awayWinners, rules);
+
+    CSheetList homeWinners;
+    winnersIf(week, rules, home->TeamId(), homeWinners, onFault);
+    for (const CSheetList::Ptr& sheet : homeWinners) {
+        if (sheet->ChancesAre().isEmpty())
+            sheet->ChancesAre(home->TeamAbbrev());
+        else
+            sheet->ChancesAre(sheet->ChancesAre() + QStringLiteral(", ") + home->TeamAbbrev());
+    }
+    if (homeWinners.count() > 1)
+        AddTieBreakerRanges(homeWinners, rules);
+
+    return awayWinners.count() == 1 && homeWinners.count() == 1 &&
+           awayWinners.Item(1) == homeWinners.Item(1);
 }
 
 }  // namespace
@@ -98,36 +131,22 @@ qint16 RoundPercent(double dPercent) {
 }
 
 void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId) {
-    try {
-        SetOdds(game, TeamPickedCount(db, game, iWeekId, game.AwayId()),
-                TeamPickedCount(db, game, iWeekId, game.HomeId()));
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    SetOdds(game, TeamPickedCount(db, game, iWeekId, game.AwayId()),
+            TeamPickedCount(db, game, iWeekId, game.HomeId()));
 }
 
 void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
-    try {
-        const PickCounts picked(db, iWeekId);
-        for (const CGameList::Ptr& game : games)
-            SetOdds(*game, picked(game->GameId(), game->AwayId()),
-                    picked(game->GameId(), game->HomeId()));
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    const PickCounts picked(db, iWeekId);
+    for (const CGameList::Ptr& game : games)
+        SetOdds(*game, picked(game->GameId(), game->AwayId()),
+                picked(game->GameId(), game->HomeId()));
 }
 
-bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
-    try {
-        games.WriteBack(db, iWeekId, [](CRecordset& row, const CGame& game) {
-            row.SetValue(QStringLiteral("AwayOdds"), game.AwayOdds());
-            row.SetValue(QStringLiteral("HomeOdds"), game.HomeOdds());
-        });
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+void SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId) {
+    games.WriteBack(db, iWeekId, [](CRecordset& row, const CGame& game) {
+        row.SetValue(QStringLiteral("AwayOdds"), game.AwayOdds());
+        row.SetValue(QStringLiteral("HomeOdds"), game.HomeOdds());
+    });
 }
 
 void StoreOdds(CGameList& games, CDatabase& db, qint16 iWeekId) {
@@ -171,79 +190,48 @@ void ChancesAre(CSheetList& list, const QString& sChancesAre) {
 }
 
 void AddTieBreakerRanges(CSheetList& list, const CRules& rules) {
-    try {
-        const qint32 n = list.count();
-        if (n == 0)
-            return;
-        Sort(list, 1, n, {SheetField::TieBreakerPoints});
-        const int lowest = list.Item(1)->TieBreakerPoints();
-        const int highest = list.Item(n)->TieBreakerPoints();
-        const bool over = rules.TotalOver();
-        int prev = 0;
-        QString prevRange;
-        for (qint32 p = 1; p <= n; ++p) {
-            CSheet& sheet = *list.Item(p);
-            const int g = sheet.TieBreakerPoints();
-            if (g == prev && g != 0) {
-                appendChances(sheet, prevRange);
-                continue;
-            }
-            const int low = g == lowest ? 0 : (over ? g - (g - prev) / 2 : g);
-            QString high = QStringLiteral("*");
-            if (g != highest) {
-                int next = g;
-                for (qint32 k = p + 1; k <= n; ++k) {
-                    next = list.Item(k)->TieBreakerPoints();
-                    if (next > g)
-                        break;
-                }
-                high = QString::number(over ? g + (next - g) / 2 : next - 1);
-            }
-            prevRange = QLatin1Char(' ') + QString::number(low) + QStringLiteral(" - ") + high;
+    const qint32 n = list.count();
+    if (n == 0)
+        return;
+    Sort(list, 1, n, {SheetField::TieBreakerPoints});
+    const int lowest = list.Item(1)->TieBreakerPoints();
+    const int highest = list.Item(n)->TieBreakerPoints();
+    const bool over = rules.TotalOver();
+    int prev = 0;
+    QString prevRange;
+    for (qint32 p = 1; p <= n; ++p) {
+        CSheet& sheet = *list.Item(p);
+        const int g = sheet.TieBreakerPoints();
+        if (g == prev && g != 0) {
             appendChances(sheet, prevRange);
-            prev = g;
+            continue;
         }
-    } catch (const GavError& e) {
-        ShowError(e);
+        const int low = g == lowest ? 0 : (over ? g - (g - prev) / 2 : g);
+        QString high = QStringLiteral("*");
+        if (g != highest) {
+            int next = g;
+            for (qint32 k = p + 1; k <= n; ++k) {
+                next = list.Item(k)->TieBreakerPoints();
+                if (next > g)
+                    break;
+            }
+            high = QString::number(over ? g + (next - g) / 2 : next - 1);
+        }
+        prevRange = QLatin1Char(' ') + QString::number(low) + QStringLiteral(" - ") + high;
+        appendChances(sheet, prevRange);
+        prev = g;
     }
 }
 
-bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams) {
-    CSheet& correction = week.m_CorrectionSheet;
+bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams,
+                    const OnFault& onFault) {
     bool decided = false;
     try {
-        const CGameList::Ptr monday = week.m_GameList.ItemById(week.LastGameId());
-        if (!monday)
-            throw GavError(Err::SubscriptRange);
-        const CTeamList::Ptr away = teams.ItemById(monday->AwayId());
-        const CTeamList::Ptr home = teams.ItemById(monday->HomeId());
-        if (!away || !home)
-            throw GavError(Err::SubscriptRange);
-
-        CSheetList awayWinners;
-        winnersIf(week, rules, away->TeamId(), awayWinners);
-        for (const CSheetList::Ptr& sheet : awayWinners)
-            sheet->ChancesAre(away->TeamAbbrev());
-        if (awayWinners.count() > 1)
-            AddTieBreakerRanges(awayWinners, rules);
-
-        CSheetList homeWinners;
-        winnersIf(week, rules, home->TeamId(), homeWinners);
-        for (const CSheetList::Ptr& sheet : homeWinners) {
-            if (sheet->ChancesAre().isEmpty())
-                sheet->ChancesAre(home->TeamAbbrev());
-            else
-                sheet->ChancesAre(sheet->ChancesAre() + QStringLiteral(", ") + home->TeamAbbrev());
-        }
-        if (homeWinners.count() > 1)
-            AddTieBreakerRanges(homeWinners, rules);
-
-        decided = awayWinners.count() == 1 && homeWinners.count() == 1 &&
-                  awayWinners.Item(1) == homeWinners.Item(1);
-    } catch (const GavError& e) {
-        ShowError(e);
-        decided = false;
+        decided = chancesOf(week, rules, teams, onFault);
+    } catch (const GavError&) {
+        week.m_CorrectionSheet.PicksTeamIdSet(week.LastGameId(), kEmptyMarker);
+        throw;
     }
-    correction.PicksTeamIdSet(week.LastGameId(), kEmptyMarker);
+    week.m_CorrectionSheet.PicksTeamIdSet(week.LastGameId(), kEmptyMarker);
     return decided;
 }

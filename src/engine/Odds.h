@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/GavError.h"
+
 class CDatabase;
 class CGame;
 class CGameList;
@@ -14,19 +16,19 @@ class CWeek;
 qint16 RoundPercent(double dPercent);
 
 // Sets the game's AwayOdds and HomeOdds: the whole percentages of the week's saved sheets that
-// picked either team (both 0 when nobody picked either). An error is shown.
+// picked either team (both 0 when nobody picked either). An error is raised.
 void CalcOdds(CGame& game, CDatabase& db, qint16 iWeekId);
 // CalcOdds for every game of the list.
 void CalcOdds(CGameList& games, CDatabase& db, qint16 iWeekId);
 
 // Writes every game's AwayOdds and HomeOdds into the week's stored game rows, in one transaction:
 // the row of game g takes the list's game at position g, the last game's row (G) the
-// last game. An error is rolled back and shown; the result is false.
-bool SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId);
+// last game. An error is rolled back and raised.
+void SaveOdds(const CGameList& games, CDatabase& db, qint16 iWeekId);
 
-// CalcOdds for every game of the list and then SaveOdds, as one step that raises GavError
-// instead of showing it: inside the caller's transaction, so that a caller's failure leaves the
-// stored percentages as they were. On an error the games in memory keep their old percentages.
+// CalcOdds for every game of the list and then SaveOdds, as one step inside the caller's
+// transaction, so that a caller's failure leaves the stored percentages as they were. On an error
+// the games in memory keep their old percentages.
 void StoreOdds(CGameList& games, CDatabase& db, qint16 iWeekId);
 
 // Sets the ChancesAre of every sheet of the list to sChancesAre.
@@ -41,5 +43,7 @@ void AddTieBreakerRanges(CSheetList& list, const CRules& rules);
 // corrects and ranks the week's sheets once for either Monday night winner and sets each sheet's
 // ChancesAre to the outcomes that make it a winner, with tie-breaker ranges where several would
 // tie. True when the same single sheet wins either way. The correction sheet's cell G is empty
-// again afterwards. An error is shown and gives false.
-bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams);
+// again afterwards, whatever happens. An error is raised; an error in correcting one sheet goes
+// to onFault (the next sheet is corrected when onFault lets it go on).
+bool ComputeChances(CWeek& week, const CRules& rules, const CTeamList& teams,
+                    const OnFault& onFault = RaiseFault);

@@ -23,21 +23,11 @@ int draw(int n) {
 }  // namespace
 
 qint16 RandomTeam(const CGame& game) {
-    try {
-        return draw(10) < 6 ? game.HomeId() : game.AwayId();
-    } catch (const GavError& e) {
-        ShowError(e);
-        return 0;
-    }
+    return draw(10) < 6 ? game.HomeId() : game.AwayId();
 }
 
 qint16 RandomTieBreaker() {
-    try {
-        return static_cast<qint16>(draw(32) + 28);
-    } catch (const GavError& e) {
-        ShowError(e);
-        return 0;
-    }
+    return static_cast<qint16>(draw(32) + 28);
 }
 
 qint16 RandomRating(const QString& ratings, qint16 g, qint16 q) {
@@ -59,26 +49,22 @@ qint16 RandomRating(const QString& ratings, qint16 g, qint16 q) {
 }
 
 void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules) {
-    try {
-        const CGameList& games = week.m_GameList;
-        const qint32 n = games.count();
-        for (qint32 k = 1; k < n; ++k) {
-            const CGameList::Ptr game = games.Item(k);
-            sheet.PicksTeamIdSet(game->GameId(), RandomTeam(*game));
-        }
-        if (n >= 1)
-            sheet.PicksTeamIdSet(week.LastGameId(), RandomTeam(*games.Item(n)));
-        sheet.TieBreakerPoints(RandomTieBreaker());
-        if (rules.ConRating()) {
-            sheet.CRatings(week.BlankPicks());
-            const qint16 q = week.ConRatingRequired();
-            for (qint16 g = 1; g <= q - 1; ++g)
-                sheet.CRatingsRatingSet(g, RandomRating(sheet.CRatings(), g, q));
-            const qint16 last = week.LastGameId();
-            sheet.CRatingsRatingSet(last, RandomRating(sheet.CRatings(), last, q));
-        }
-    } catch (const GavError& e) {
-        ShowError(e);
+    const CGameList& games = week.m_GameList;
+    const qint32 n = games.count();
+    for (qint32 k = 1; k < n; ++k) {
+        const CGameList::Ptr game = games.Item(k);
+        sheet.PicksTeamIdSet(game->GameId(), RandomTeam(*game));
+    }
+    if (n >= 1)
+        sheet.PicksTeamIdSet(week.LastGameId(), RandomTeam(*games.Item(n)));
+    sheet.TieBreakerPoints(RandomTieBreaker());
+    if (rules.ConRating()) {
+        sheet.CRatings(week.BlankPicks());
+        const qint16 q = week.ConRatingRequired();
+        for (qint16 g = 1; g <= q - 1; ++g)
+            sheet.CRatingsRatingSet(g, RandomRating(sheet.CRatings(), g, q));
+        const qint16 last = week.LastGameId();
+        sheet.CRatingsRatingSet(last, RandomRating(sheet.CRatings(), last, q));
     }
 }
 

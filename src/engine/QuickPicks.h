@@ -10,10 +10,10 @@ class CWeek;
 
 // Random picks, drawn from the process-wide random source (Rng()).
 
-// The home team with probability 6/10, else the away team. An error is shown and gives 0.
+// The home team with probability 6/10, else the away team.
 qint16 RandomTeam(const CGame& game);
 
-// A Monday night total guess from 28 to 59, uniformly. An error is shown and gives 0.
+// A Monday night total guess from 28 to 59, uniformly.
 qint16 RandomTieBreaker();
 
 // A rating from 1 to q that no cell of ratings other than cell g holds: a random start value,
@@ -23,7 +23,7 @@ qint16 RandomRating(const QString& ratings, qint16 g, qint16 q);
 
 // Fills sheet at random for week: a team for every game, the Monday night guess and, when the
 // rules use confidence ratings, the week's ConRatingRequired ratings (cells 1 to q-1, then the
-// last game's cell G). Nothing is saved. An error is shown.
+// last game's cell G). Nothing is saved. An error is raised.
 void MakeQuickPicks(CSheet& sheet, const CWeek& week, const CRules& rules);
 
 // Completes a saved sheet's confidence ratings for the lock: while the sheet holds fewer than q

@@ -25,45 +25,47 @@ qint16 GameResult(const CGame& game, bool bSpread, int iAwayScore, int iHomeScor
 
 void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qint16 iWeekId) {
     Q_UNUSED(iWeekId);
-    try {
-        sheet.CorrectCount(0);
-        sheet.WrongCount(0);
-        sheet.RatingPoints(0);
-        const bool conRating = rules.ConRating();
-        // Every game row of the week's results; a sheet of another length is an error.
-        for (int g = 1; g <= SheetCorrect.Rows(); ++g) {
-            const int result = Picks::Code(SheetCorrect.picks(), g);
-            if (result == kEmptyMarker)
-                continue;
-            if (Picks::Code(sheet.picks(), g) == result) {
-                sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + 1));
-                if (conRating) {
-                    const int rating = Picks::Code(sheet.CRatings(), g);
-                    // A rating whose points were never set earns nothing.
-                    if (rating != kEmptyMarker)
-                        sheet.RatingPoints(sheet.RatingPoints() + rules.RatingPoints(rating));
-                }
-            } else if (result != kTieMarker) {
-                sheet.WrongCount(static_cast<qint16>(sheet.WrongCount() + 1));
+    sheet.CorrectCount(0);
+    sheet.WrongCount(0);
+    sheet.RatingPoints(0);
+    const bool conRating = rules.ConRating();
+    // Every game row of the week's results; a sheet of another length is an error.
+    for (int g = 1; g <= SheetCorrect.Rows(); ++g) {
+        const int result = Picks::Code(SheetCorrect.picks(), g);
+        if (result == kEmptyMarker)
+            continue;
+        if (Picks::Code(sheet.picks(), g) == result) {
+            sheet.CorrectCount(static_cast<qint16>(sheet.CorrectCount() + 1));
+            if (conRating) {
+                const int rating = Picks::Code(sheet.CRatings(), g);
+                // A rating whose points were never set earns nothing.
+                if (rating != kEmptyMarker)
+                    sheet.RatingPoints(sheet.RatingPoints() + rules.RatingPoints(rating));
             }
+        } else if (result != kTieMarker) {
+            sheet.WrongCount(static_cast<qint16>(sheet.WrongCount() + 1));
         }
-
-        const int actual = SheetCorrect.TieBreakerPoints();
-        const int guess = sheet.TieBreakerPoints();
-        int diff;
-        if (actual == kEmptyMarker)
-            diff = kEmptyMarker;
-        else if (rules.TotalOver())
-            diff = std::abs(actual - guess);
-        else
-            diff = guess <= actual ? actual - guess : guess;
-        sheet.TieBreakerDiff(static_cast<qint16>(diff));
-    } catch (const GavError& e) {
-        ShowError(e);
     }
+
+    const int actual = SheetCorrect.TieBreakerPoints();
+    const int guess = sheet.TieBreakerPoints();
+    int diff;
+    if (actual == kEmptyMarker)
+        diff = kEmptyMarker;
+    else if (rules.TotalOver())
+        diff = std::abs(actual - guess);
+    else
+        diff = guess <= actual ? actual - guess : guess;
+    sheet.TieBreakerDiff(static_cast<qint16>(diff));
 }
 
-void Correct(CSheetList& list, const CSheet& CorrectionSheet, const CRules& rules, qint16 iWeekId) {
-    for (const CSheetList::Ptr& sheet : list)
-        Correct(*sheet, CorrectionSheet, rules, iWeekId);
+void Correct(CSheetList& list, const CSheet& CorrectionSheet, const CRules& rules, qint16 iWeekId,
+             const OnFault& onFault) {
+    for (const CSheetList::Ptr& sheet : list) {
+        try {
+            Correct(*sheet, CorrectionSheet, rules, iWeekId);
+        } catch (const GavError& e) {
+            onFault(e);
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "base/GavError.h"
+
 class CGame;
 class CRules;
 class CSheet;
@@ -15,8 +17,10 @@ qint16 GameResult(const CGame& game, bool bSpread, int iAwayScore, int iHomeScor
 // Scores sheet against the week's correction sheet: CorrectCount, WrongCount, RatingPoints (when
 // the rules use confidence ratings) and TieBreakerDiff (255 while the actual Monday night total is
 // missing). Games without a result count neither way, nor do ties. Nothing is saved. An error is
-// shown; the counters changed so far stay changed. iWeekId is not used.
+// raised; the counters changed so far stay changed. iWeekId is not used.
 void Correct(CSheet& sheet, const CSheet& SheetCorrect, const CRules& rules, qint16 iWeekId);
 
-// Correct on every sheet of the list, in list order; an error in one sheet does not stop the next.
-void Correct(CSheetList& list, const CSheet& CorrectionSheet, const CRules& rules, qint16 iWeekId);
+// Correct on every sheet of the list, in list order. An error in one sheet goes to onFault; when
+// onFault lets it go on, the next sheet is corrected.
+void Correct(CSheetList& list, const CSheet& CorrectionSheet, const CRules& rules, qint16 iWeekId,
+             const OnFault& onFault = RaiseFault);

@@ -59,7 +59,8 @@ void GameStandingsSet(CTeamStandings& Away, CTeamStandings& Home, GameMark mark,
 bool UpdateStandings(CTeamStandingsList& list, CDatabase& db, qint16 iWeekId) {
     if (!list.Save(db, iWeekId))
         return false;
-    return list.Fetch(db, iWeekId);
+    list.Fetch(db, iWeekId);
+    return true;
 }
 
 double WinningPercentage(const CTeamStandings& record) {

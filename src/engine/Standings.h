@@ -27,8 +27,8 @@ void GameStandingsSet(CTeamStandings& Away, CTeamStandings& Home, GameMark mark,
                       int iHomeScore, bool bSpread);
 
 // Writes the week's records (replacing its stored rows) and reads them back, so that every team's
-// season totals include the week. False when the save or the reading failed; after a failed save
-// the list keeps the values entered.
+// season totals include the week. False when the save failed (the list keeps the values
+// entered); an error while reading back is raised.
 bool UpdateStandings(CTeamStandingsList& list, CDatabase& db, qint16 iWeekId);
 
 // A team's winning percentage as standings give it: a tie counts half a win; 0 before any game.

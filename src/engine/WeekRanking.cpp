@@ -55,11 +55,7 @@ qint16 MemberCompare(const CSheet& sheet, qint16 iField, const QVariant& vCompar
 
 void Sort(CSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
           const QList<qint16>& iSortByFields, const CPlayerList* players) {
-    try {
-        RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, SheetFields{players});
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, SheetFields{players});
 }
 
 QList<qint16> WeekRankFields(const CRules& rules) {
@@ -74,14 +70,10 @@ QList<qint16> WeekRankFields(const CRules& rules) {
 }
 
 void Rank(CSheetList& list, const CRules& rules) {
-    try {
-        const QList<qint16> fields = WeekRankFields(rules);
-        const SheetFields f{nullptr};
-        RankingSort::Sort(list, 1, list.count(), fields, f);
-        RankingSort::Rank(list, list.count(), fields, f);
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    const QList<qint16> fields = WeekRankFields(rules);
+    const SheetFields f{nullptr};
+    RankingSort::Sort(list, 1, list.count(), fields, f);
+    RankingSort::Rank(list, list.count(), fields, f);
 }
 
 void RankOnesGet(const CSheetList& list, CSheetList& InRunningSheetList) {

@@ -39,7 +39,7 @@ QList<qint16> WeekRankFields(const CRules& rules);
 
 // Sorts the whole list by the week's ranking fields and sets every sheet's Rank: rank 1 for the
 // sheets equal to the first on every field; from rank 2 on, sheets share a rank while their first
-// field is equal, and a new rank is the sheet's position. An error is shown; the list keeps the
+// field is equal, and a new rank is the sheet's position. An error is raised; the list keeps the
 // order and ranks it had reached.
 void Rank(CSheetList& list, const CRules& rules);
 

@@ -205,7 +205,7 @@ CSheetList weekResults(CDatabase& db, qint16 iWeekId) {
     return list;
 }
 
-bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
+void finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
                 CYearWinnerList& winners, CDatabase& db, bool& paid) {
     paid = false;
     const qint16 minWeeks = rules.MinWeeksRequired();
@@ -226,7 +226,7 @@ bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
         }
     }
     if (!rules.YearPot())
-        return true;
+        return;
 
     winners.RemoveAll();
     int counts[3] = {0, 0, 0};
@@ -253,7 +253,7 @@ bool finishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
         }
     }
     paid = true;
-    return winners.Save(db);
+    winners.Save(db);
 }
 
 }  // namespace
@@ -293,19 +293,11 @@ qint16 MemberCompare(const CYearSheet& sheet, qint16 iField, const QVariant& vCo
 
 void Sort(CYearSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
           const QList<qint16>& iSortByFields, const CPlayerList* players) {
-    try {
-        RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, YearFields{players});
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, YearFields{players});
 }
 
 void Rank(CYearSheetList& list, const CRules& rules) {
-    try {
-        sortAndRank(list, list.count(), yearRankFields(rules));
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
+    sortAndRank(list, list.count(), yearRankFields(rules));
 }
 
 void RankOnesGet(const CYearSheetList& list, CYearSheetList& InRunningYearSheetList) {
@@ -346,26 +338,22 @@ void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeek
 
 void CalcTotals(CYearSheetList& list, CSheetList& WeekSheetList, qint16 iWeekId, double dWeekPot,
                 const CRules& rules, const SeasonShape& shape) {
-    try {
-        if (list.count() == 0)
-            return;
-        for (const CYearSheetList::Ptr& sheet : list)
-            CalcTotals(*sheet, WeekSheetList, iWeekId, rules, shape);
-        CSheetList winners;
-        RankOnesGet(WeekSheetList, winners);
-        if (winners.count() == 0)
-            return;
-        const double share = dWeekPot / winners.count();
-        for (const CSheetList::Ptr& winner : winners) {
-            winner->ChancesAre(QStringLiteral("Winner"));
-            const CYearSheetList::Ptr sheet = list.ItemById(winner->PlayerId());
-            if (!sheet)
-                throw GavError(kObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
-            sheet->Account(sheet->Account() + share);
-        }
-    } catch (const GavError& e) {
-        ShowError(e);
+    if (list.count() == 0)
+        return;
+    for (const CYearSheetList::Ptr& sheet : list)
+        CalcTotals(*sheet, WeekSheetList, iWeekId, rules, shape);
+    CSheetList winners;
+    RankOnesGet(WeekSheetList, winners);
+    if (winners.count() == 0)
+        return;
+    const double share = dWeekPot / winners.count();
+    for (const CSheetList::Ptr& winner : winners) {
+        winner->ChancesAre(QStringLiteral("Winner"));
+        const CYearSheetList::Ptr sheet = list.ItemById(winner->PlayerId());
+        if (!sheet)
+            throw GavError(kObjectNotSet,
+                           QStringLiteral("Object variable or With block variable not set"));
+        sheet->Account(sheet->Account() + share);
     }
 }
 
@@ -392,68 +380,72 @@ std::array<double, 3> YearlyPrizes(double dPot, int iCount1, int iCount2, int iC
     return prize;
 }
 
-bool FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
+void FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
                 CYearWinnerList& YearWinnerList, CDatabase& db) {
     bool paid = false;
-    return finishYear(list, rules, dYearPot, YearWinnerList, db, paid);
+    finishYear(list, rules, dYearPot, YearWinnerList, db, paid);
 }
 
-bool CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
-                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db) {
-    try {
-        const qint16 lastWeekId = static_cast<qint16>(weeks.count());
-        std::vector<std::pair<CWeekList::Ptr, std::shared_ptr<CYearSheetList>>> computed;
-        CYearWinnerList winners;
-        bool paid = false;
+void CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
+                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db,
+                    const OnFault& onFault) {
+    const qint16 lastWeekId = static_cast<qint16>(weeks.count());
+    std::vector<std::pair<CWeekList::Ptr, std::shared_ptr<CYearSheetList>>> computed;
+    CYearWinnerList winners;
+    bool paid = false;
 
-        CTransaction trans(db);
-        Carry carry(players);
-        carry.LoadBefore(db, iWeekId);
-        for (qint16 i = iWeekId; i <= lastWeekId; ++i) {
-            const CWeekList::Ptr week = weeks.ItemById(i);
-            if (!week)
-                continue;
-            if (week->WeekStatus() <= 2) {
-                // A week not corrected keeps whatever it has stored; a later week carries those.
-                if (i < lastWeekId)
-                    carry.Overlay(db, i, true);
-                continue;
-            }
-            // The corrected week's sheets are in memory; a later week's are read unless they
-            // are loaded already.
-            CSheetList read;
-            CSheetList* sheets = &week->m_SheetList;
-            if (i != iWeekId && !sheets->Loaded()) {
-                read = weekResults(db, i);
-                sheets = &read;
-            }
-            std::shared_ptr<CYearSheetList> list = carry.Sheets();
+    CTransaction trans(db);
+    Carry carry(players);
+    carry.LoadBefore(db, iWeekId);
+    for (qint16 i = iWeekId; i <= lastWeekId; ++i) {
+        const CWeekList::Ptr week = weeks.ItemById(i);
+        if (!week)
+            continue;
+        if (week->WeekStatus() <= 2) {
+            // A week not corrected keeps whatever it has stored; a later week carries those.
+            if (i < lastWeekId)
+                carry.Overlay(db, i, true);
+            continue;
+        }
+        // The corrected week's sheets are in memory; a later week's are read unless they
+        // are loaded already.
+        CSheetList read;
+        CSheetList* sheets = &week->m_SheetList;
+        if (i != iWeekId && !sheets->Loaded()) {
+            read = weekResults(db, i);
+            sheets = &read;
+        }
+        std::shared_ptr<CYearSheetList> list = carry.Sheets();
+        // A week's crediting or ranking that fails goes to onFault; when it lets the totals go
+        // on, the week keeps what was credited and the order reached.
+        try {
             CalcTotals(*list, *sheets, i, week->WeekPot(), rules, week->Shape());
-            if (i >= rules.YearlyPoolFirstWeekId(week->Shape())) {
+        } catch (const GavError& e) {
+            onFault(e);
+        }
+        if (i >= rules.YearlyPoolFirstWeekId(week->Shape())) {
+            try {
                 Rank(*list, rules);
-                if (i == lastWeekId && week->WeekStatus() == 4 &&
-                    !finishYear(*list, rules, week->YearPot(), winners, db, paid))
-                    return false;  // shown by the winners' save
+            } catch (const GavError& e) {
+                onFault(e);
             }
-            saveYearSheets(db, i, *list);
-            carry.Take(*list);
-            computed.emplace_back(week, list);
+            if (i == lastWeekId && week->WeekStatus() == 4)
+                finishYear(*list, rules, week->YearPot(), winners, db, paid);
         }
-        trans.Commit();
+        saveYearSheets(db, i, *list);
+        carry.Take(*list);
+        computed.emplace_back(week, list);
+    }
+    trans.Commit();
 
-        for (auto& [week, list] : computed) {
-            week->m_YearSheetList.RemoveAll();
-            for (const CYearSheetList::Ptr& s : *list)
-                week->m_YearSheetList.Add(s);
-        }
-        if (paid) {
-            YearWinnerList.RemoveAll();
-            for (const CYearWinnerList::Ptr& w : winners)
-                YearWinnerList.Add(w);
-        }
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+    for (auto& [week, list] : computed) {
+        week->m_YearSheetList.RemoveAll();
+        for (const CYearSheetList::Ptr& s : *list)
+            week->m_YearSheetList.Add(s);
+    }
+    if (paid) {
+        YearWinnerList.RemoveAll();
+        for (const CYearWinnerList::Ptr& w : winners)
+            YearWinnerList.Add(w);
     }
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <array>
 
+#include "base/GavError.h"
 #include "base/PoolConstants.h"
 
 class CDatabase;
@@ -35,7 +36,7 @@ void Sort(CYearSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
           const QList<qint16>& iSortByFields, const CPlayerList* players = nullptr);
 
 // Sorts by the yearly criteria of the rules and ranks with the weekly ranking rule. An error is
-// shown; the list keeps the order and ranks it had reached.
+// raised; the list keeps the order and ranks it had reached.
 void Rank(CYearSheetList& list, const CRules& rules);
 
 // Adds to InRunningYearSheetList the year sheets of rank 1 at the head of list (shared).
@@ -51,7 +52,7 @@ void CalcTotals(CYearSheet& sheet, const CSheetList& WeekSheetList, qint16 iWeek
 
 // CalcTotals for every year sheet; then the week's pot dWeekPot is split evenly among the week's
 // rank-1 sheets (WeekSheetList must be in ranked order), each share added to the winner's Account
-// and his sheet marked "Winner". An error is shown and ends the crediting of the week.
+// and his sheet marked "Winner". An error is raised and ends the crediting of the week.
 void CalcTotals(CYearSheetList& list, CSheetList& WeekSheetList, qint16 iWeekId, double dWeekPot,
                 const CRules& rules, const SeasonShape& shape = {});
 
@@ -63,8 +64,8 @@ std::array<double, 3> YearlyPrizes(double dPot, int iCount1, int iCount2, int iC
 // Ends the year: year sheets below the rules' minimum weeks get rank 32000 and stand last, the
 // others are ranked again among themselves; with a yearly pot, the prizes of dYearPot are added to
 // the winners' Accounts and YearWinnerList is replaced by the winners and saved. Engine errors are
-// raised (GavError); false when the winners could not be saved (the error has been shown).
-bool FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
+// raised (GavError).
+void FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
                 CYearWinnerList& YearWinnerList, CDatabase& db);
 
 // Recomputes, ranks and saves the year sheets of week iWeekId and of every later corrected week,
@@ -72,6 +73,8 @@ bool FinishYear(CYearSheetList& list, const CRules& rules, double dYearPot,
 // ends the year. Week iWeekId's sheets must be in its sheet list, corrected and ranked; later
 // weeks' sheets are read from the database. Everything runs in one transaction: on an error it is
 // rolled back (the stored totals, the weeks' year sheet lists and YearWinnerList stay as they
-// were), the error is shown and the result is false.
-bool CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
-                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db);
+// were) and the error is raised. An error while one week's winnings are credited or its year
+// sheets ranked goes to onFault; when onFault lets it go on, so do the totals.
+void CalcYearTotals(CWeekList& weeks, qint16 iWeekId, const CRules& rules,
+                    const CPlayerList& players, CYearWinnerList& YearWinnerList, CDatabase& db,
+                    const OnFault& onFault = RaiseFault);

@@ -25,9 +25,9 @@ class CGame {
     qint16 HomeOdds() const { return m_HomeOdds; }
     void HomeOdds(qint16 v) { m_HomeOdds = v; }
 
-    // Fills the game from positions 1 to 7 of the current "GameListGet" row. An error is shown;
+    // Fills the game from positions 1 to 7 of the current "GameListGet" row. An error is raised;
     // the fields read before it keep their values.
-    bool FetchMembers(const CRecordset& rs);
+    void FetchMembers(const CRecordset& rs);
 
   private:
     qint16 m_GameId = 0;

@@ -4,19 +4,18 @@
 #include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
-bool CGameList::Fetch(CDatabase& db, qint16 iWeekId) {
-    try {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenSnapshot,
-                                         {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            auto game = std::make_shared<CGame>();
+void CGameList::Fetch(CDatabase& db, qint16 iWeekId, const OnFault& onFault) {
+    CRecordset rs = db.OpenRecordset(QStringLiteral("GameListGet"), dbOpenSnapshot,
+                                     {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        auto game = std::make_shared<CGame>();
+        // A game read only in part is kept, as far as it was read, when onFault lets it go on.
+        try {
             game->FetchMembers(rs);
-            Add(game);
+        } catch (const GavError& e) {
+            onFault(e);
         }
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+        Add(game);
     }
 }
 

@@ -49,40 +49,34 @@ void CPlayer::FetchMembers(const CRecordset& rs) {
 }
 
 bool CPlayer::Save(CDatabase& db) {
-    try {
-        CTransaction trans(db);  // takes the write lock: the check below holds until commit
-        m_FirstTaken =
-            m_FirstOfPool &&
-            db.OpenRecordset(QStringLiteral("select count(*) from Player")).Int32(0) != 0;
-        if (m_FirstTaken)
-            return false;  // the transaction rolls back; the caller tells the user
-        CRecordset rs =
-            db.OpenRecordset(QStringLiteral("select * from Player where PlayerId = :pPlayerId"),
-                             dbOpenDynaset, {Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
-        m_IdTaken = m_MustBeNew && !rs.Eof();
-        if (m_IdTaken)
-            return false;  // the transaction rolls back; the caller draws another id
-        if (rs.Eof())
-            rs.AddNew();
-        else
-            rs.Edit();
-        rs.SetValue(QStringLiteral("PlayerId"), m_PlayerId);
-        rs.SetValue(QStringLiteral("LastName"), stored(m_LastName));
-        rs.SetValue(QStringLiteral("FirstName"), stored(m_FirstName));
-        rs.SetValue(QStringLiteral("Password"), stored(m_PasswordHash));
-        rs.SetValue(QStringLiteral("PhoneExt"), stored(m_Phone));
-        rs.SetBool(QStringLiteral("QuikPik"), m_QuikPik);
-        rs.SetValue(QStringLiteral("WeekResultsViewed"), 0);
-        rs.SetValue(QStringLiteral("Email"), stored(m_Email));
-        rs.SetBool(QStringLiteral("Manager"), m_Manager);
-        rs.Update();
-        trans.Commit();
-        rs.Close();
-        m_FirstOfPool = false;
-        m_MustBeNew = false;
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+    CTransaction trans(db);  // takes the write lock: the check below holds until commit
+    m_FirstTaken = m_FirstOfPool &&
+                   db.OpenRecordset(QStringLiteral("select count(*) from Player")).Int32(0) != 0;
+    if (m_FirstTaken)
+        return false;  // the transaction rolls back; the caller tells the user
+    CRecordset rs =
+        db.OpenRecordset(QStringLiteral("select * from Player where PlayerId = :pPlayerId"),
+                         dbOpenDynaset, {Param::I32(QStringLiteral("pPlayerId"), m_PlayerId)});
+    m_IdTaken = m_MustBeNew && !rs.Eof();
+    if (m_IdTaken)
+        return false;  // the transaction rolls back; the caller draws another id
+    if (rs.Eof())
+        rs.AddNew();
+    else
+        rs.Edit();
+    rs.SetValue(QStringLiteral("PlayerId"), m_PlayerId);
+    rs.SetValue(QStringLiteral("LastName"), stored(m_LastName));
+    rs.SetValue(QStringLiteral("FirstName"), stored(m_FirstName));
+    rs.SetValue(QStringLiteral("Password"), stored(m_PasswordHash));
+    rs.SetValue(QStringLiteral("PhoneExt"), stored(m_Phone));
+    rs.SetBool(QStringLiteral("QuikPik"), m_QuikPik);
+    rs.SetValue(QStringLiteral("WeekResultsViewed"), 0);
+    rs.SetValue(QStringLiteral("Email"), stored(m_Email));
+    rs.SetBool(QStringLiteral("Manager"), m_Manager);
+    rs.Update();
+    trans.Commit();
+    rs.Close();
+    m_FirstOfPool = false;
+    m_MustBeNew = false;
+    return true;
 }

@@ -62,8 +62,8 @@ class CPlayer {
     void FetchMembers(const CRecordset& rs);
 
     // Writes the player's row (edited, or added when there is none) in one transaction and sets
-    // its WeekResultsViewed to 0. Errors are shown; the result is false and the stored row and
-    // the player in memory stay as they were. The first player of a pool that has gained a
+    // its WeekResultsViewed to 0. Errors are raised; the stored row and the player in memory
+    // stay as they were. The first player of a pool that has gained a
     // player meanwhile is refused with a message.
     bool Save(CDatabase& db);
 

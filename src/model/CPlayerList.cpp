@@ -39,18 +39,12 @@ void CPlayerList::Remove(const QString& sKey) {
     CCollection::Remove(sKey);
 }
 
-bool CPlayerList::Fetch(CDatabase& db) {
-    try {
-        db.ForEachRow(QStringLiteral("PlayerListGet"), {}, [this](const CRecordset& rs) {
-            auto player = std::make_shared<CPlayer>();
-            player->FetchMembers(rs);
-            Add(player);
-        });
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+void CPlayerList::Fetch(CDatabase& db) {
+    db.ForEachRow(QStringLiteral("PlayerListGet"), {}, [this](const CRecordset& rs) {
+        auto player = std::make_shared<CPlayer>();
+        player->FetchMembers(rs);
+        Add(player);
+    });
 }
 
 bool CPlayerList::PlayerExist(const QString& sLastName, const QString& sFirstName) const {

@@ -23,8 +23,9 @@ class CPlayerList : public CCollection<CPlayer> {
     void Remove(const QString& sKey);
 
     // Adds one player per "PlayerListGet" row, in row order, to what the list already holds
-    // (callers that reload call RemoveAll first). Errors are shown; the result is false.
-    bool Fetch(CDatabase& db);
+    // (callers that reload call RemoveAll first). Errors are raised; the players read before
+    // the error stay.
+    void Fetch(CDatabase& db);
 
     // True when some player has these names, compared without regard to letter case.
     bool PlayerExist(const QString& sLastName, const QString& sFirstName) const;

@@ -65,12 +65,12 @@ class CRules {
     qint16 MinWeeksRequired() const { return m_MinWeeksRequired; }
     void MinWeeksRequired(qint16 v) { m_MinWeeksRequired = v; }
 
-    // Reads the rules row ("RulesGet"). A missing row or a Null column is shown and gives
-    // false; the properties not read yet keep their values.
-    bool Fetch(CDatabase& db);
+    // Reads the rules row ("RulesGet"). A missing row or a Null column raises its error; the
+    // properties not read yet keep their values.
+    void Fetch(CDatabase& db);
     // Replaces the rules row in one transaction; the stored YearPot follows YearPoolPoints.
-    // An error is shown, the old row stays, and the result is false.
-    bool Save(CDatabase& db);
+    // An error is raised and the old row stays.
+    void Save(CDatabase& db);
 
     // The first week that counts for the yearly pool: 1 with the preseason, else the first
     // regular week (P + 1 for a pool of P preseason weeks).

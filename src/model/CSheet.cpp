@@ -21,23 +21,6 @@ void retryPause(qint64 steps, int stepUs) {
         QThread::usleep(static_cast<unsigned long>(totalUs));
 }
 
-QString codeText(const QString& s, qint16 iGameId) {
-    try {
-        return QString::number(Picks::Code(s, iGameId));
-    } catch (const GavError& e) {
-        ShowError(e);
-        return QString();
-    }
-}
-
-void setCode(QString& s, qint16 iGameId, qint16 iCode) {
-    try {
-        Picks::SetCode(s, iGameId, iCode);
-    } catch (const GavError& e) {
-        ShowError(e);
-    }
-}
-
 }  // namespace
 
 CSheet::CSheet() : m_picks(Picks::Blank()), m_CRatings(Picks::Blank()) {}
@@ -216,14 +199,14 @@ qint16 CSheet::CRatingsCount() const {
 }
 
 QString CSheet::PicksTeamIdGet(qint16 iGameId) const {
-    return codeText(m_picks, iGameId);
+    return QString::number(Picks::Code(m_picks, iGameId));
 }
 void CSheet::PicksTeamIdSet(qint16 iGameId, qint16 iTeamId) {
-    setCode(m_picks, iGameId, iTeamId);
+    Picks::SetCode(m_picks, iGameId, iTeamId);
 }
 QString CSheet::CRatingsRatingGet(qint16 iGameId) const {
-    return codeText(m_CRatings, iGameId);
+    return QString::number(Picks::Code(m_CRatings, iGameId));
 }
 void CSheet::CRatingsRatingSet(qint16 iGameId, qint16 iRating) {
-    setCode(m_CRatings, iGameId, iRating);
+    Picks::SetCode(m_CRatings, iGameId, iRating);
 }

@@ -82,10 +82,10 @@ class CSheet {
     qint16 PicksCount() const;
     qint16 CRatingsCount() const;
     // The decimal code of picks character iGameId ("255" for no pick, "254" for a tie). A
-    // position outside 1 to Rows() is shown as an error and gives the empty text.
+    // position outside 1 to Rows() raises GavError 9.
     QString PicksTeamIdGet(qint16 iGameId) const;
     // Sets picks character iGameId to code iTeamId. A position outside 1 to Rows() or a code
-    // outside 0 to 255 is shown as an error and changes nothing.
+    // outside 0 to 255 raises GavError (9, 5) and changes nothing.
     void PicksTeamIdSet(qint16 iGameId, qint16 iTeamId);
     QString CRatingsRatingGet(qint16 iGameId) const;
     void CRatingsRatingSet(qint16 iGameId, qint16 iRating);

@@ -9,14 +9,13 @@ class CDatabase;
 // them: later Fetch calls do not read the database again.
 class CSheetList : public CCollection<CSheet> {
   public:
-    // Appends the sheet under its PlayerId; an id already present is shown as an error.
+    // Appends the sheet under its PlayerId; an id already present raises GavError 457.
     bool Add(const Ptr& sheet) { return CCollection::Add(sheet, sheet->PlayerId()); }
 
     // Loads the sheets of week iWeekId ("SheetListGet", ascending Rank) in place of the list's
     // contents, unless the list already holds a finished week's sheets. iWeekStatus is the week's
-    // current status; 4 (Finished) keeps the sheets for later calls. Errors are shown; the
-    // result is false.
-    bool Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus);
+    // current status; 4 (Finished) keeps the sheets for later calls. Errors are raised.
+    void Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus);
 
     // Saves every sheet in list order, whatever each gives; true when every one was stored.
     bool Save(CDatabase& db, qint16 iWeekId);

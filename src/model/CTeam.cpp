@@ -1,19 +1,12 @@
 #include "CTeam.h"
 
-#include "base/GavError.h"
 #include "store/CRecordset.h"
 
-bool CTeam::FetchMembers(const CRecordset& rs) {
-    try {
-        m_TeamId = rs.Int16(0);
-        m_TeamCity = rs.Text(1);
-        m_TeamName = rs.Text(2);
-        m_TeamAbbrev = rs.Text(3);
-        m_DivisionId = rs.Int16(4);
-        m_ConferenceId = rs.Int16(5);
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+void CTeam::FetchMembers(const CRecordset& rs) {
+    m_TeamId = rs.Int16(0);
+    m_TeamCity = rs.Text(1);
+    m_TeamName = rs.Text(2);
+    m_TeamAbbrev = rs.Text(3);
+    m_DivisionId = rs.Int16(4);
+    m_ConferenceId = rs.Int16(5);
 }

@@ -20,9 +20,9 @@ class CTeam {
     qint16 ConferenceId() const { return m_ConferenceId; }
     void ConferenceId(qint16 v) { m_ConferenceId = v; }
 
-    // Fills the team from positions 0 to 5 of the current "TeamListGet" row. An error is shown;
+    // Fills the team from positions 0 to 5 of the current "TeamListGet" row. An error is raised;
     // the fields read before it keep their values.
-    bool FetchMembers(const CRecordset& rs);
+    void FetchMembers(const CRecordset& rs);
 
   private:
     qint16 m_TeamId = 0;

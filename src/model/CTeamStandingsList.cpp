@@ -4,40 +4,33 @@
 #include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
-bool CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
-    try {
-        RemoveAll();
-        // Preseason weeks total from week 1; regular weeks from the first regular week, leaving
-        // the preseason out.
-        const qint16 regular = static_cast<qint16>(m_preseasonWeeks + 1);
-        const qint16 first = iWeekId < regular ? 1 : regular;
-        CRecordset sums =
-            db.OpenRecordset(QStringLiteral("TeamStandingsSumListGet"), dbOpenSnapshot,
-                             {Param::I16(QStringLiteral("pWeekId1"), first),
-                              Param::I16(QStringLiteral("pWeekId2"), iWeekId)});
-        for (; !sums.Eof(); sums.MoveNext()) {
-            auto record = std::make_shared<CTeamStandings>();
-            record->FetchSumMembers(sums);
-            Add(record);
-        }
-        sums.Close();
-
-        CRecordset week = db.OpenRecordset(QStringLiteral("TeamStandingsListGet"), dbOpenSnapshot,
-                                           {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
-        for (; !week.Eof(); week.MoveNext()) {
-            Ptr record = Item(QString::number(week.Int16(1)));
-            if (!record)
-                throw GavError(Err::ItemNotFound,
-                               QStringLiteral("Item not found in this collection: team %1.")
-                                   .arg(week.Int16(1)));
-            record->FetchMembers(week);
-        }
-        week.Close();
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+void CTeamStandingsList::Fetch(CDatabase& db, qint16 iWeekId) {
+    RemoveAll();
+    // Preseason weeks total from week 1; regular weeks from the first regular week, leaving
+    // the preseason out.
+    const qint16 regular = static_cast<qint16>(m_preseasonWeeks + 1);
+    const qint16 first = iWeekId < regular ? 1 : regular;
+    CRecordset sums = db.OpenRecordset(QStringLiteral("TeamStandingsSumListGet"), dbOpenSnapshot,
+                                       {Param::I16(QStringLiteral("pWeekId1"), first),
+                                        Param::I16(QStringLiteral("pWeekId2"), iWeekId)});
+    for (; !sums.Eof(); sums.MoveNext()) {
+        auto record = std::make_shared<CTeamStandings>();
+        record->FetchSumMembers(sums);
+        Add(record);
     }
+    sums.Close();
+
+    CRecordset week = db.OpenRecordset(QStringLiteral("TeamStandingsListGet"), dbOpenSnapshot,
+                                       {Param::I16(QStringLiteral("pWeekId"), iWeekId)});
+    for (; !week.Eof(); week.MoveNext()) {
+        Ptr record = Item(QString::number(week.Int16(1)));
+        if (!record)
+            throw GavError(
+                Err::ItemNotFound,
+                QStringLiteral("Item not found in this collection: team %1.").arg(week.Int16(1)));
+        record->FetchMembers(week);
+    }
+    week.Close();
 }
 
 bool CTeamStandingsList::Save(CDatabase& db, qint16 iWeekId) {

@@ -9,13 +9,13 @@ class CDatabase;
 // The NFL standings as of one week, keyed by TeamId.
 class CTeamStandingsList : public CCollection<CTeamStandings> {
   public:
-    // Appends the record under its TeamId; an id already present is shown as an error.
+    // Appends the record under its TeamId; an id already present raises GavError 457.
     bool Add(const Ptr& record) { return CCollection::Add(record, record->TeamId()); }
 
     // One record per team with its season totals through week iWeekId (preseason weeks from week
     // 1, later weeks from the first regular week) and the week's own game, in place of the list's
-    // contents. Errors are shown; the result is false.
-    bool Fetch(CDatabase& db, qint16 iWeekId);
+    // contents. Errors are raised.
+    void Fetch(CDatabase& db, qint16 iWeekId);
 
     // The pool's preseason weeks (4 unless set): the regular season's totals start after them.
     qint16 PreseasonWeeks() const { return m_preseasonWeeks; }

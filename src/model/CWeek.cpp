@@ -41,93 +41,78 @@ QString CWeek::NameFor(qint16 iWeekType, qint16 iWeekId, qint16 iPreseasonWeeks)
     }
 }
 
-bool CWeek::FetchMembers(const CRecordset& rs, const CRules& rules, CDatabase& db) {
-    try {
-        m_WeekId = rs.Int16(0);
-        m_WeekType = rs.Int16(1);
-        m_WeekStatus = rs.Int16(2);
-        if (!rs.IsNull(3))
-            m_WeekPot = rs.Double(3);
-        if (!rs.IsNull(4))
-            m_YearPot = rs.Double(4);
-        if (!rs.IsNull(5))
-            m_WeekPoolPoints = rs.Double(5);
-        if (!rs.IsNull(6))
-            m_YearPoolPoints = rs.Double(6);
-        m_WeekName = NameFor(m_WeekType, m_WeekId, m_Shape.PreseasonWeeks);
-        // A week not locked yet has no pot stored: show the pot so far.
-        if (m_WeekPot == 0)
+void CWeek::FetchMembers(const CRecordset& rs, const CRules& rules, CDatabase& db,
+                         const OnFault& onFault) {
+    m_WeekId = rs.Int16(0);
+    m_WeekType = rs.Int16(1);
+    m_WeekStatus = rs.Int16(2);
+    if (!rs.IsNull(3))
+        m_WeekPot = rs.Double(3);
+    if (!rs.IsNull(4))
+        m_YearPot = rs.Double(4);
+    if (!rs.IsNull(5))
+        m_WeekPoolPoints = rs.Double(5);
+    if (!rs.IsNull(6))
+        m_YearPoolPoints = rs.Double(6);
+    m_WeekName = NameFor(m_WeekType, m_WeekId, m_Shape.PreseasonWeeks);
+    // A week not locked yet has no pot stored: show the pot so far (0 when the count of its
+    // sheets cannot be read and onFault lets the reading go on).
+    if (m_WeekPot == 0) {
+        try {
             CalcWeekPot(db, rules.WeekPoolPoints());
-        if (m_WeekStatus > WeekStatusCode::Locked)
-            m_CorrectionSheet.Fetch(db, m_WeekId);
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+        } catch (const GavError& e) {
+            m_WeekPot = 0;
+            onFault(e);
+        }
     }
+    if (m_WeekStatus > WeekStatusCode::Locked)
+        m_CorrectionSheet.Fetch(db, m_WeekId);
 }
 
-bool CWeek::FetchWeekStatus(CDatabase& db) {
-    try {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("WeekStatusGet"), dbOpenSnapshot,
-                                         {weekParam(m_WeekId)});
-        if (!rs.Eof())
-            m_WeekStatus = rs.Int16(0);
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+void CWeek::FetchWeekStatus(CDatabase& db) {
+    CRecordset rs =
+        db.OpenRecordset(QStringLiteral("WeekStatusGet"), dbOpenSnapshot, {weekParam(m_WeekId)});
+    if (!rs.Eof())
+        m_WeekStatus = rs.Int16(0);
 }
 
 qint16 CWeek::FetchSheetCount(CDatabase& db) {
     if (m_WeekStatus == WeekStatusCode::Finished && m_sheetCount != 0)
         return m_sheetCount;
-    try {
-        CRecordset rs = db.OpenRecordset(QStringLiteral("SheetCountGet"), dbOpenSnapshot,
-                                         {weekParam(m_WeekId)});
-        if (rs.Eof())
-            return 0;
-        const qint16 count = rs.Int16(0);
-        // The sheets of a finished week no longer change.
-        if (m_WeekStatus == WeekStatusCode::Finished)
-            m_sheetCount = count;
-        return count;
-    } catch (const GavError& e) {
-        ShowError(e);
+    CRecordset rs =
+        db.OpenRecordset(QStringLiteral("SheetCountGet"), dbOpenSnapshot, {weekParam(m_WeekId)});
+    if (rs.Eof())
         return 0;
-    }
+    const qint16 count = rs.Int16(0);
+    // The sheets of a finished week no longer change.
+    if (m_WeekStatus == WeekStatusCode::Finished)
+        m_sheetCount = count;
+    return count;
 }
 
 void CWeek::CalcWeekPot(CDatabase& db, double dPoolPoints) {
     m_WeekPot = dPoolPoints * FetchSheetCount(db);
 }
 
-bool CWeek::Save(CDatabase& db) {
-    try {
-        CRecordset rs =
-            db.OpenRecordset(QStringLiteral("WeekGet"), dbOpenDynaset, {weekParam(m_WeekId)});
-        CTransaction trans(db);
-        if (rs.Eof()) {
-            // A new row needs its key and type as well, or the week could not be read back.
-            rs.AddNew();
-            rs.SetValue(QStringLiteral("WeekId"), m_WeekId);
-            rs.SetValue(QStringLiteral("WeekType"), m_WeekType);
-        } else {
-            rs.Edit();
-        }
-        rs.SetValue(QStringLiteral("WeekStatus"), m_WeekStatus);
-        rs.SetValue(QStringLiteral("WeekPot"), m_WeekPot);
-        rs.SetValue(QStringLiteral("YearPot"), m_YearPot);
-        rs.SetValue(QStringLiteral("WeekPoolPoints"), m_WeekPoolPoints);
-        rs.SetValue(QStringLiteral("YearPoolPoints"), m_YearPoolPoints);
-        rs.Update();
-        trans.Commit();
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+void CWeek::Save(CDatabase& db) {
+    CRecordset rs =
+        db.OpenRecordset(QStringLiteral("WeekGet"), dbOpenDynaset, {weekParam(m_WeekId)});
+    CTransaction trans(db);
+    if (rs.Eof()) {
+        // A new row needs its key and type as well, or the week could not be read back.
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("WeekId"), m_WeekId);
+        rs.SetValue(QStringLiteral("WeekType"), m_WeekType);
+    } else {
+        rs.Edit();
     }
+    rs.SetValue(QStringLiteral("WeekStatus"), m_WeekStatus);
+    rs.SetValue(QStringLiteral("WeekPot"), m_WeekPot);
+    rs.SetValue(QStringLiteral("YearPot"), m_YearPot);
+    rs.SetValue(QStringLiteral("WeekPoolPoints"), m_WeekPoolPoints);
+    rs.SetValue(QStringLiteral("YearPoolPoints"), m_YearPoolPoints);
+    rs.Update();
+    trans.Commit();
 }
 
 bool CWeek::Locked(bool playerIsManager) const {

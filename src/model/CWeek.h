@@ -7,6 +7,7 @@
 #include "CSheetList.h"
 #include "CTeamStandingsList.h"
 #include "CYearSheetList.h"
+#include "base/GavError.h"
 #include "base/PoolConstants.h"
 
 class CDatabase;
@@ -80,23 +81,26 @@ class CWeek {
 
     // Fills the week from the current "WeekListGet" row. A week without a stored pot gets the
     // pot so far from the rules' weekly contribution; a week past Locked reads its correction
-    // sheet. An error is shown; the fields read before it keep their values.
-    bool FetchMembers(const CRecordset& rs, const CRules& rules, CDatabase& db);
+    // sheet. An error is raised; the fields read before it keep their values. An error while
+    // the sheets are counted for the pot goes to onFault (the pot stays 0 when it lets the
+    // reading go on).
+    void FetchMembers(const CRecordset& rs, const CRules& rules, CDatabase& db,
+                      const OnFault& onFault = RaiseFault);
 
     // Re-reads the week's status ("WeekStatusGet"): another copy of the program may have locked
-    // the week meanwhile. An error is shown and gives false.
-    bool FetchWeekStatus(CDatabase& db);
+    // the week meanwhile. An error is raised.
+    void FetchWeekStatus(CDatabase& db);
 
     // The number of saved sheets of the week ("SheetCountGet"). A finished week asks once and
-    // keeps a count that is not 0. An error is shown and gives 0.
+    // keeps a count that is not 0. An error is raised.
     qint16 FetchSheetCount(CDatabase& db);
 
     // WeekPot = dPoolPoints times the week's sheet count.
     void CalcWeekPot(CDatabase& db, double dPoolPoints);
 
     // Writes the week's status and money ("WeekGet"), adding the week's row when it has none.
-    // An error is shown and gives false; the stored row stays as it was.
-    bool Save(CDatabase& db);
+    // An error is raised; the stored row stays as it was.
+    void Save(CDatabase& db);
 
     // Whether the player may no longer change sheets of this week: an Open week is never
     // locked, an Unlocked week only for players who are not managers, any other always.

@@ -3,12 +3,18 @@
 #include "base/GavError.h"
 #include "store/CDatabase.h"
 
-void CWeekList::Fetch(CDatabase& db, const CRules& rules, const SeasonShape& shape) {
+void CWeekList::Fetch(CDatabase& db, const CRules& rules, const SeasonShape& shape,
+                      const OnFault& onFault) {
     CRecordset rs = db.OpenRecordset(QStringLiteral("WeekListGet"), dbOpenSnapshot);
     for (; !rs.Eof(); rs.MoveNext()) {
         auto week = std::make_shared<CWeek>();
         week->Shape(shape);
-        week->FetchMembers(rs, rules, db);
+        // A week read only in part is kept, as far as it was read, when onFault lets it go on.
+        try {
+            week->FetchMembers(rs, rules, db, onFault);
+        } catch (const GavError& e) {
+            onFault(e);
+        }
         Add(week);
     }
 }

@@ -8,22 +8,19 @@
 #include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
-bool CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
+void CYearSheetList::Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus) {
     if (m_loaded)
-        return true;
-    if (!FetchWeekRows<CYearSheet>(*this, m_loaded, db, QStringLiteral("YearSheetListGet"), iWeekId,
-                                   iWeekStatus))
-        return false;
+        return;
+    FetchWeekRows<CYearSheet>(*this, m_loaded, db, QStringLiteral("YearSheetListGet"), iWeekId,
+                              iWeekStatus);
     try {
         const QHash<qint32, qint16> without = NoDiffWeeksGet(db, iWeekId);
         for (const Ptr& sheet : *this)
             sheet->DiffWeeks(static_cast<qint16>(
                 std::max(0, sheet->WeeksPlayed() - without.value(sheet->PlayerId(), 0))));
-        return true;
-    } catch (const GavError& e) {
-        m_loaded = false;
-        ShowError(e);
-        return false;
+    } catch (const GavError&) {
+        m_loaded = false;  // a later call reads again
+        throw;
     }
 }
 

@@ -12,14 +12,14 @@ class CPlayerList;
 // sheets once loaded.
 class CYearSheetList : public CCollection<CYearSheet> {
   public:
-    // Appends the sheet under its PlayerId; an id already present is shown as an error.
+    // Appends the sheet under its PlayerId; an id already present raises GavError 457.
     bool Add(const Ptr& sheet) { return CCollection::Add(sheet, sheet->PlayerId()); }
 
     // The stored year sheets of week iWeekId ("YearSheetListGet") in place of the list's
     // contents, unless a finished week's sheets are already loaded, each with its DiffWeeks
     // (NoDiffWeeksGet) and the average over them. iWeekStatus is the week's status; 4 (Finished)
-    // keeps them. Errors are shown; the result is false.
-    bool Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus);
+    // keeps them. Errors are raised.
+    void Fetch(CDatabase& db, qint16 iWeekId, qint16 iWeekStatus);
 
     // Exactly one year sheet per player of players, in their order: his totals to carry into
     // week iWeekId ("YearSheetListByPlayerGet"), or all zero when he has none. The loaded flag is

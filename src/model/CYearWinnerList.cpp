@@ -3,38 +3,26 @@
 #include "base/GavError.h"
 #include "store/CDatabase.h"
 
-bool CYearWinnerList::Fetch(CDatabase& db) {
+void CYearWinnerList::Fetch(CDatabase& db) {
     if (m_loaded)
-        return true;
-    try {
-        RemoveAll();
-        CRecordset rs = db.OpenRecordset(QStringLiteral("YearWinnerListGet"));
-        while (!rs.Eof()) {
-            auto winner = std::make_shared<CYearWinner>();
-            winner->FetchMembers(rs);
-            Add(winner);
-            rs.MoveNext();
-        }
-        rs.Close();
-        m_loaded = true;
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+        return;
+    RemoveAll();
+    CRecordset rs = db.OpenRecordset(QStringLiteral("YearWinnerListGet"));
+    while (!rs.Eof()) {
+        auto winner = std::make_shared<CYearWinner>();
+        winner->FetchMembers(rs);
+        Add(winner);
+        rs.MoveNext();
     }
+    rs.Close();
+    m_loaded = true;
 }
 
-bool CYearWinnerList::Save(CDatabase& db) {
-    try {
-        CTransaction trans(db);
-        db.Execute(QStringLiteral("delete from YearWinner"));
-        // A winner that cannot be written fails the whole save, so the old winners stay.
-        for (const Ptr& winner : *this)
-            winner->Write(db);
-        trans.Commit();
-        return true;
-    } catch (const GavError& e) {
-        ShowError(e);
-        return false;
-    }
+void CYearWinnerList::Save(CDatabase& db) {
+    CTransaction trans(db);
+    db.Execute(QStringLiteral("delete from YearWinner"));
+    // A winner that cannot be written fails the whole save, so the old winners stay.
+    for (const Ptr& winner : *this)
+        winner->Write(db);
+    trans.Commit();
 }

@@ -9,16 +9,16 @@ class CDatabase;
 // made to the list in memory.
 class CYearWinnerList : public CCollection<CYearWinner> {
   public:
-    // Appends the winner under his PlayerId; an id already present is shown as an error.
+    // Appends the winner under his PlayerId; an id already present raises GavError 457.
     bool Add(const Ptr& winner) { return CCollection::Add(winner, winner->PlayerId()); }
 
-    // Reads "YearWinnerListGet" the first time; later calls do nothing. Errors are shown; the
-    // result is false (and a later call reads again).
-    bool Fetch(CDatabase& db);
+    // Reads "YearWinnerListGet" the first time; later calls do nothing. Errors are raised (and
+    // a later call reads again).
+    void Fetch(CDatabase& db);
 
     // Replaces every stored winner by the list, in one transaction. On an error it is rolled
-    // back, the error shown and the result false.
-    bool Save(CDatabase& db);
+    // back and the error raised.
+    void Save(CDatabase& db);
 
     bool Loaded() const { return m_loaded; }
 

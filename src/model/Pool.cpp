@@ -47,18 +47,20 @@ std::vector<SeasonDivision> Pool::LoadDivisions() {
     return divisions;
 }
 
-bool Pool::Load() {
-    PlayerList.Fetch(Database);
-    // The weeks compute their pots from the rules.
-    Rules.Fetch(Database);
+void Pool::Load(const OnFault& onFault) {
     try {
-        Shape = ReadSeasonShape(Database);
-        WeekList.Fetch(Database, Rules, Shape);
-        TeamList.Fetch(Database);
-        Divisions = LoadDivisions();
+        PlayerList.Fetch(Database);
     } catch (const GavError& e) {
-        ShowError(e);
-        return false;
+        onFault(e);
     }
-    return true;
+    // The weeks compute their pots from the rules.
+    try {
+        Rules.Fetch(Database);
+    } catch (const GavError& e) {
+        onFault(e);
+    }
+    Shape = ReadSeasonShape(Database);
+    WeekList.Fetch(Database, Rules, Shape, onFault);
+    TeamList.Fetch(Database, onFault);
+    Divisions = LoadDivisions();
 }

@@ -10,6 +10,7 @@
 #include "CTeamList.h"
 #include "CWeekList.h"
 #include "CYearWinnerList.h"
+#include "base/GavError.h"
 #include "base/PoolConstants.h"
 #include "store/CDatabase.h"
 
@@ -31,6 +32,9 @@ class Pool {
     // The season's divisions in DivisionId order, each with its conference, read by Load after
     // the teams: the names a pool stores, else the 1996 names of DivisionIds 1 to 6.
     std::vector<SeasonDivision> Divisions;
+    // What the front end makes of an error that a workflow steps past and goes on (app/GoOn.h);
+    // empty: it is shown.
+    OnFault OnPassedFault;
 
     // The pool file of a folder: folder + "/GAV.MDB".
     static QString PoolFilePath(const QString& folder);
@@ -41,9 +45,9 @@ class Pool {
 
     // Loads the players, the rules, the season's shape, the weeks and the teams, in that order,
     // from the open database; call it once, on empty lists. An error while the players or the
-    // rules load is shown and loading goes on; one while the shape, the weeks or the teams load
-    // is shown and gives false.
-    bool Load();
+    // rules load, or in one week's or team's row, goes to onFault (ShowError: shown, and loading
+    // goes on); any other error while the shape, the weeks or the teams load is raised.
+    void Load(const OnFault& onFault = RaiseFault);
 
   private:
     std::vector<SeasonDivision> LoadDivisions();

@@ -66,8 +66,7 @@ bool Landscape(ReportPrinter& p) {
 
 // The week's sheets from the database, sorted by player name.
 void LoadSortedByName(const ReportInputs& in, CWeek& week) {
-    if (!week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()))
-        throw ReportStopped();
+    week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
     Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::FullName}, &in.players);
 }
 

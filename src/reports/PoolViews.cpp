@@ -2,6 +2,8 @@
 
 #include "ListReports.h"
 #include "RankForm.h"
+#include "app/GoOn.h"
+#include "base/GavError.h"
 #include "engine/Standings.h"
 #include "engine/YearTotals.h"
 #include "model/CTeamStandingsList.h"
@@ -14,7 +16,7 @@ QString StandingsCaption(const QString& sWeekName) {
 QList<StandingsRow> StandingsRows(Pool& pool, qint16 iWeekId) {
     CTeamStandingsList list;
     list.PreseasonWeeks(pool.Shape.PreseasonWeeks);  // the regular season's totals start after them
-    list.Fetch(pool.Database, iWeekId);
+    GoOn(pool, [&] { list.Fetch(pool.Database, iWeekId); });  // shown; the rows read stay
     QList<StandingsRow> rows;
     rows.reserve(list.count());
     for (const auto& record : list) {
@@ -32,9 +34,10 @@ YearWinnerView YearWinners(Pool& pool) {
     if (!last)
         return view;
     CYearSheetList& list = last->m_YearSheetList;
-    if (!list.Fetch(pool.Database, last->WeekId(), last->WeekStatus()))
+    // What cannot be read or sorted is shown; the view holds what there is.
+    if (!GoOn(pool, [&] { list.Fetch(pool.Database, last->WeekId(), last->WeekStatus()); }))
         return view;
-    Sort(list, 1, list.count(), {YearField::Rank}, &pool.PlayerList);
+    GoOn(pool, [&] { Sort(list, 1, list.count(), {YearField::Rank}, &pool.PlayerList); });
     for (int k = 1; k <= 3 && k <= list.count(); ++k) {
         const auto sheet = list.Item(k);
         if (sheet->Rank() != 1)
@@ -43,7 +46,7 @@ YearWinnerView YearWinners(Pool& pool) {
         view.winners << (player ? player->FirstName() + QLatin1Char(' ') + player->LastName()
                                 : QString());
     }
-    if (!pool.YearWinnerList.Fetch(pool.Database))
+    if (!GoOn(pool, [&] { pool.YearWinnerList.Fetch(pool.Database); }))
         return view;
     for (const auto& sheet : list) {
         const auto winner = pool.YearWinnerList.ItemById(sheet->PlayerId());

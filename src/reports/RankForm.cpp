@@ -2,6 +2,7 @@
 
 #include "ListReports.h"
 #include "ReportChecks.h"
+#include "app/GoOn.h"
 #include "app/WeekData.h"
 #include "base/GavError.h"
 #include "engine/WeekRanking.h"
@@ -172,9 +173,9 @@ bool CRankForm::Fill() {
     bool ok;
     if (yearly()) {
         CYearSheetList& list = week.m_YearSheetList;
-        ok = list.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus());
+        ok = ShownOnError([&] { list.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus()); });
         if (ok) {
-            Sort(list, 1, list.count(), keys, &m_pool.PlayerList);
+            GoOn(m_pool, [&] { Sort(list, 1, list.count(), keys, &m_pool.PlayerList); });
             const qint16 minimum = m_pool.Rules.MinWeeksRequired();
             m_rows.reserve(list.count());
             for (const auto& sheet : list)
@@ -183,9 +184,9 @@ bool CRankForm::Fill() {
         m_pot = FormatAmount(week.YearPot());
     } else {
         CSheetList& list = week.m_SheetList;
-        ok = list.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus());
+        ok = ShownOnError([&] { list.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus()); });
         if (ok) {
-            Sort(list, 1, list.count(), keys, &m_pool.PlayerList);
+            GoOn(m_pool, [&] { Sort(list, 1, list.count(), keys, &m_pool.PlayerList); });
             m_rows.reserve(list.count());
             for (const auto& sheet : list)
                 m_rows << WeekRankRow(*sheet, m_pool.PlayerList, m_ratings);
@@ -200,9 +201,12 @@ bool CRankForm::Print(ReportState& state, const PrinterFactory& printers) {
         return false;
     CWeek& week = *m_week;
     // The report pairs each weekly sheet with the player's year sheet.
-    const bool loaded =
-        yearly() ? week.m_SheetList.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus())
-                 : week.m_YearSheetList.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus());
+    const bool loaded = ShownOnError([&] {
+        if (yearly())
+            week.m_SheetList.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus());
+        else
+            week.m_YearSheetList.Fetch(m_pool.Database, week.WeekId(), week.WeekStatus());
+    });
     if (!loaded)
         return false;
     bool completed = false;

@@ -43,18 +43,26 @@ QString OtherPlayersSheetRefusal() {
     return kOtherSheetRefused;
 }
 
-bool LoadReportWeek(CWeek& week, CDatabase& db) {
+bool LoadReportWeek(CWeek& week, CDatabase& db, const OnFault& passed) {
     if (week.m_GameList.count() > 0)
         return true;
-    return week.m_GameList.Fetch(db, week.WeekId()) &&
-           week.m_TeamStandingsList.Fetch(db, week.WeekId());
+    // A game row read only in part is shown and the report goes on with it.
+    return ShownOnError([&] { week.m_GameList.Fetch(db, week.WeekId(), passed); }) &&
+           ShownOnError([&] { week.m_TeamStandingsList.Fetch(db, week.WeekId()); });
 }
 
 bool PrepareRankReport(CWeek& week, const ReportInputs& in) {
-    if (!week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()) ||
-        !week.m_YearSheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()))
+    if (!ShownOnError([&] {
+            week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
+            week.m_YearSheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
+        }))
         return false;
-    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &in.players);
+    // A sort that fails is passed on; the report goes on in the order reached.
+    try {
+        Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::Rank}, &in.players);
+    } catch (const GavError& e) {
+        in.passed(e);
+    }
     return true;
 }
 
@@ -99,7 +107,7 @@ Outcome PrintReport(ReportKind kind, CWeek& week, qint32 lPlayerId, const CPlaye
         prompts().Message(kOtherSheetRefused);
         return Outcome::Refused(kOtherSheetRefused);
     }
-    if (!LoadReportWeek(week, in.db))
+    if (!LoadReportWeek(week, in.db, in.passed))
         return Outcome::FailedShown();
     if (kind == ReportKind::Ranking && !PrepareRankReport(week, in))
         return Outcome::FailedShown();

@@ -28,8 +28,9 @@ bool OtherPlayersSheetAllowed(const CRules& rules, const CPlayer& loggedIn, cons
 QString OtherPlayersSheetRefusal();
 
 // Loads the games and NFL standings of a week chosen for a report when its games are not loaded
-// yet; they stay loaded. Errors are shown; the result is false.
-bool LoadReportWeek(CWeek& week, CDatabase& db);
+// yet; they stay loaded. Errors are shown; the result is false. A game row read only in part
+// goes to passed, and the games go on.
+bool LoadReportWeek(CWeek& week, CDatabase& db, const OnFault& passed = ShowError);
 
 // Readies the ranking report: the week's sheets and year sheets are read, and the sheets sorted
 // by weekly rank (they stay in that order). Errors are shown; the result is false.

@@ -97,7 +97,7 @@ void ReportOutput::SetupPrinter() {
         }
         m_state.spaceWidth = RoundHalfEven(m_printer.textWidth(QStringLiteral(" ")));
     } catch (const GavError& e) {
-        ShowError(e);
+        m_state.passed(e);
     }
 }
 
@@ -110,7 +110,7 @@ bool ReportOutput::CheckPageBreak() {
             return true;
         }
     } catch (const GavError& e) {
-        ShowError(e);
+        m_state.passed(e);
     }
     return false;
 }
@@ -123,7 +123,7 @@ void ReportOutput::PrintCentredTitle(const QString& text) {
         m_printer.printLine(text);
         m_printer.setBold(false);
     } catch (const GavError& e) {
-        ShowError(e);
+        m_state.passed(e);
     }
 }
 
@@ -137,7 +137,7 @@ void ReportOutput::PrintFooter() {
                               2 * m_printer.textHeight(QStringLiteral("X")));
         PrintCentredTitle(kFooterText);
     } catch (const GavError& e) {
-        ShowError(e);
+        m_state.passed(e);
     }
     m_printer.setFontSize(size);
     m_printer.setItalic(false);
@@ -175,7 +175,7 @@ void ReportOutput::PrintComments() {
         for (const QString& piece : std::as_const(pieces))
             m_printer.printLine(piece);
     } catch (const GavError& e) {
-        ShowError(e);
+        m_state.passed(e);
     }
     m_printer.setFontSize(size);
 }

@@ -7,6 +7,7 @@
 
 #include "ReportPrinter.h"
 #include "TextReport.h"
+#include "base/GavError.h"
 #include "base/Outcome.h"
 #include "base/Prompts.h"
 
@@ -36,6 +37,9 @@ struct ReportState {
     int spaceWidth = 0;        // width of a space in the report font, twips (SetupPrinter)
     QList<int> reportColumns;  // paper columns of the All Picks and touched-base reports, twips
     QString reportComment;     // printed at the end of every printed report while not empty
+    // Takes the error of a printing step that is skipped while the report goes on (gavctl's
+    // handler fails the command); the windows show it.
+    OnFault passed = ShowError;
 };
 
 // The shared procedures of the printed and text reports, on one printer and one report state.

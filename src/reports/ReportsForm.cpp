@@ -41,7 +41,7 @@ void CReportsForm::SelectWeek(qint16 iWeekId) {
         const auto week = m_pool.WeekList.ItemById(iWeekId);
         if (week) {
             m_week = week;
-            LoadReportWeek(*m_week, m_pool.Database);
+            LoadReportWeek(*m_week, m_pool.Database, PassingOn(m_pool));
         }
     }
     UpdatePlayerList();

@@ -30,8 +30,7 @@ const QString kMondayLabel = QStringLiteral("Monday Night Total");
 std::shared_ptr<const CSheet> LoadSheet(const ReportInputs& in, ReportKind kind, CWeek& week,
                                         qint32 lPlayerId) {
     if (kind == ReportKind::PlayersSheet) {
-        if (!week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus()))
-            throw ReportStopped();
+        week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
         return week.m_SheetList.ItemById(lPlayerId);
     }
     if (kind == ReportKind::CorrectionSheet) {

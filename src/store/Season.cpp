@@ -502,6 +502,16 @@ QStringList BundledSeasonNames() {
     return {QStringLiteral("1996"), QStringLiteral("current")};
 }
 
+int HelmetClubId(const QString& cityAndName) {
+    static const QHash<QString, int> clubs = [] {
+        QHash<QString, int> h;
+        for (const SeasonTeam& t : BundledSeason(QStringLiteral("1996")).teams)
+            h.insert(t.TeamCity + QLatin1Char(' ') + t.TeamName, t.TeamId);
+        return h;
+    }();
+    return clubs.value(cityAndName, 0);
+}
+
 Season BundledSeason(const QString& name) {
     static const bool registered = (InitSeasonResources(), true);
     Q_UNUSED(registered);

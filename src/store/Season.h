@@ -66,6 +66,9 @@ void ClearSeasonSettings(CDatabase& db);
 Season BundledSeason(const QString& name = QStringLiteral("1996"));
 // The names BundledSeason takes.
 QStringList BundledSeasonNames();
+// The club's TeamId in the bundled 1996 season ("City Name", e.g. "New York Giants"), for which
+// the helmet pictures were drawn: 0 for a club that season lacks.
+int HelmetClubId(const QString& cityAndName);
 
 // The names of a season's conferences and divisions that a pool stores (the settings
 // "Conference<ConferenceId>" and "Division<DivisionId>"): only a pool made from a teams file

@@ -12,6 +12,7 @@
 #include "DialogBits.h"
 #include "Twips.h"
 #include "UiHelpers.h"
+#include "base/GavError.h"
 #include "engine/Standings.h"
 #include "model/CTeamStandingsList.h"
 #include "model/Pool.h"
@@ -124,7 +125,7 @@ void FStandings::Fill(qint16 iWeekId, const QString& sWeekName) {
         // order them.
         CTeamStandingsList list;
         list.PreseasonWeeks(m_pool.Shape.PreseasonWeeks);
-        list.Fetch(m_pool.Database, iWeekId);
+        ShownOnError([&] { list.Fetch(m_pool.Database, iWeekId); });  // the rows read stay
         const auto divisions = StandingsByDivision(list, m_pool.TeamList, m_pool.Divisions);
         rows.resize(m_slots.size());
         for (const Division& shown : m_divisions)

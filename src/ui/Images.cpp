@@ -10,7 +10,6 @@
 #include <array>
 #include <mutex>
 
-#include "base/GavError.h"
 #include "store/Season.h"
 
 // The resource lives in a static library; its initialiser has to be named outside any namespace.
@@ -107,20 +106,6 @@ QPixmap Helmet(int teamId, Side side, const QSize& logicalSize, qreal devicePixe
 
 namespace {
 
-// The clubs the helmets were drawn for: the 1996 season's, "City Name" to its TeamId there.
-const QHash<QString, int>& HelmetClubs() {
-    static const QHash<QString, int> clubs = [] {
-        QHash<QString, int> h;
-        try {
-            for (const SeasonTeam& t : BundledSeason(QStringLiteral("1996")).teams)
-                h.insert(t.TeamCity + QLatin1Char(' ') + t.TeamName, t.TeamId);
-        } catch (const GavError&) {
-        }
-        return h;
-    }();
-    return clubs;
-}
-
 // A plain helmet in code: a grey shell facing the other side with a face mask, and the team's
 // abbreviation on it.
 QPixmap PlainHelmet(const QString& abbrev, Side side, const QSize& logicalSize, qreal dpr) {
@@ -194,7 +179,7 @@ QPixmap PlainHelmet(const QString& abbrev, Side side, const QSize& logicalSize, 
 
 QPixmap TeamHelmet(const QString& cityAndName, const QString& abbrev, Side side,
                    const QSize& logicalSize, qreal devicePixelRatio) {
-    const int club = HelmetClubs().value(cityAndName, 0);
+    const int club = HelmetClubId(cityAndName);
     if (club > 0)
         return Helmet(club, side, logicalSize, devicePixelRatio);
     if (abbrev.isEmpty())

@@ -166,7 +166,7 @@ StartUpWindows StartUpWindows::Program() {
 
 bool StartUpSequence(Pool& pool, const StartUpWindows& windows, QWidget* owner) {
     // The picture store draws on demand and the wait box is made when first shown.
-    const bool loaded = pool.Load();
+    const bool loaded = ShownOnError([&] { pool.Load(ShowError); });
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     if (!loaded)
@@ -194,7 +194,9 @@ bool StartUpSequence(Pool& pool, const StartUpWindows& windows, QWidget* owner) 
         weekId = 1;  // the start week could not be read: the season's first week
     if (weekId == kWeekCount) {
         if (const auto week = pool.WeekList.ItemById(kWeekCount);
-            week && week->m_YearSheetList.Fetch(pool.Database, kWeekCount, week->WeekStatus()) &&
+            week && ShownOnError([&] {
+                week->m_YearSheetList.Fetch(pool.Database, kWeekCount, week->WeekStatus());
+            }) &&
             week->m_YearSheetList.Contains(pool.Player->PlayerId()) && windows.yearWinner)
             windows.yearWinner(owner, pool);
     }

@@ -2,6 +2,7 @@
 #include "app/Login.h"
 #include "model/Pool.h"
 #include "web/Html.h"
+#include "web/PageParts.h"
 #include "web/WebApp.h"
 #include "web/WebPrompts.h"
 
@@ -35,13 +36,8 @@ WebResponse WebApp::LoginGet(const WebRequest& request, const QString& message, 
     if (newToken)
         token = Sessions::RandomToken();
 
-    QString options = QStringLiteral("<option value=\"0\"%1>Choose your name</option>")
-                          .arg(selected == 0 ? QStringLiteral(" selected") : QString());
-    for (const ComboEntry& e : login.PlayerNames())
-        options += QStringLiteral("<option value=\"%1\"%2>%3</option>")
-                       .arg(e.itemData)
-                       .arg(e.itemData == selected ? QStringLiteral(" selected") : QString(),
-                            Html::Escape(e.text));
+    const QString options =
+        PageParts::PlayerOptions(login.PlayerNames(), selected, QStringLiteral("Choose your name"));
     const QString main =
         QStringLiteral(
             "<section class=\"narrow\"><h1>Log in</h1>%1"

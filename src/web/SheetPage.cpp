@@ -22,6 +22,8 @@
 
 namespace {
 
+using PageParts::Hidden;
+
 using Side = CSheetForm::Side;
 
 QString SideName(Side s) {
@@ -34,11 +36,6 @@ Side SideOf(const QString& text) {
     return text == QLatin1String("away")   ? Side::Away
            : text == QLatin1String("home") ? Side::Home
                                            : Side::None;
-}
-
-QString Hidden(const QString& name, const QString& value) {
-    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
-        .arg(Html::Escape(name), Html::Escape(value));
 }
 
 qint16 Number(const QString& text) {
@@ -341,22 +338,9 @@ WebResponse WebApp::SheetPage(Context& c) {
                                               ? QStringLiteral("1")
                                               : QStringLiteral("0"));
     form_ += Hidden(QStringLiteral("changed"), changed ? QStringLiteral("1") : QStringLiteral("0"));
-    QString confirm;  // the open question, shown in the command bar above the buttons
-    if (!prompts.Pending().isEmpty()) {
-        for (const auto& given : prompts.Used()) {
-            form_ += Hidden(QStringLiteral("q"), given.question);
-            form_ += Hidden(QStringLiteral("a"), WebPrompts::AnswerText(given.answer));
-        }
-        form_ += Hidden(QStringLiteral("pending"), prompts.Pending());
-        form_ += Hidden(QStringLiteral("then"), action);
-        confirm = QStringLiteral(
-                      "<div class=\"confirm\" role=\"alertdialog\" aria-modal=\"false\" "
-                      "aria-labelledby=\"question\"><p id=\"question\">%1</p>"
-                      "<button type=\"submit\" name=\"action\" value=\"answer:yes\" "
-                      "class=\"primary\" autofocus>Yes</button> <button type=\"submit\" "
-                      "name=\"action\" value=\"answer:no\">No</button></div>")
-                      .arg(Html::Escape(prompts.Pending()));
-    }
+    form_ += PageParts::QuestionFields(prompts, action);
+    // The open question, shown in the command bar above the buttons.
+    const QString confirm = PageParts::QuestionBox(prompts);
     form_ += QStringLiteral("<div class=\"games\">");
     for (int g = 1; g <= form.Rows(); ++g)
         if (form.row(g).Visible)

@@ -41,8 +41,9 @@ ShownWeek WeekFor(Pool& pool, const std::shared_ptr<CWeek>& week, ReportKind kin
         return {nullptr, ErrorPage(404, QStringLiteral("The pool has no such week."))};
     if (const QString refusal = ReportRefusal(kind, *week); !refusal.isEmpty())
         return {nullptr, ErrorPage(403, refusal)};
-    if (!LoadReportWeek(*week, pool.Database) ||
-        !week->m_SheetList.Fetch(pool.Database, week->WeekId(), week->WeekStatus()))
+    if (!LoadReportWeek(*week, pool.Database) || !ShownOnError([&] {
+            week->m_SheetList.Fetch(pool.Database, week->WeekId(), week->WeekStatus());
+        }))
         return {nullptr, ErrorPage(500, QStringLiteral("The week cannot be read."))};
     return {week, std::nullopt};
 }

@@ -5,6 +5,7 @@
 
 #include "app/Login.h"
 #include "app/OpenPool.h"
+#include "base/GavError.h"
 #include "model/Pool.h"
 #include "web/Html.h"
 #include "web/WebPrompts.h"
@@ -194,7 +195,7 @@ WebApp::PoolPtr WebApp::Lease() {
             return nullptr;
         pool->Folder = m_config.where.folder;
     }
-    if (!pool->Load())
+    if (!ShownOnError([&] { pool->Load(ShowError); }))
         return nullptr;  // a connection that failed is not kept
     return pool;
 }

@@ -16,19 +16,17 @@
 #include "model/CWeek.h"
 #include "model/Pool.h"
 #include "web/Html.h"
+#include "web/PageParts.h"
 #include "web/WebApp.h"
 #include "web/WebPrompts.h"
 
 namespace {
 
+using PageParts::Hidden;
+
 const QString kPost = QStringLiteral("POST");
 
 // The forms' commands, each run from this one place (their results may become outcomes).
-QString Hidden(const QString& name, const QString& value) {
-    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
-        .arg(Html::Escape(name), Html::Escape(value));
-}
-
 QString Disabled(bool disabled) {
     return disabled ? QStringLiteral(" disabled") : QString();
 }
@@ -56,22 +54,7 @@ Command CommandOf(const WebRequest& r) {
 // The open question of a command as a Yes/No confirmation inside its form, with the answers
 // used so far; empty when nothing is asked.
 QString Confirmation(const WebPrompts& prompts, const QString& action) {
-    if (prompts.Pending().isEmpty())
-        return {};
-    QString html;
-    for (const auto& given : prompts.Used()) {
-        html += Hidden(QStringLiteral("q"), given.question);
-        html += Hidden(QStringLiteral("a"), WebPrompts::AnswerText(given.answer));
-    }
-    html += Hidden(QStringLiteral("pending"), prompts.Pending());
-    html += Hidden(QStringLiteral("then"), action);
-    return html + QStringLiteral(
-                      "<div class=\"confirm\" role=\"alertdialog\" aria-modal=\"false\" "
-                      "aria-labelledby=\"question\"><p id=\"question\">%1</p>"
-                      "<button type=\"submit\" name=\"action\" value=\"answer:yes\" "
-                      "class=\"primary\" autofocus>Yes</button> <button type=\"submit\" "
-                      "name=\"action\" value=\"answer:no\">No</button></div>")
-                      .arg(Html::Escape(prompts.Pending()));
+    return PageParts::QuestionFields(prompts, action) + PageParts::QuestionBox(prompts);
 }
 
 // The messages of a request (errors marked as such, and everything when the command was
@@ -241,14 +224,8 @@ QString ResultRow(const CCorrectionForm& form, int g, bool readOnly, int focusRo
 QString PlayerOptions(Pool& pool, qint32 selected) {
     CLogin login(pool);
     login.LoadPlayerNames();
-    QString options = QStringLiteral("<option value=\"0\"%1>Choose a player</option>")
-                          .arg(selected == 0 ? QStringLiteral(" selected") : QString());
-    for (const ComboEntry& e : login.PlayerNames())
-        options += QStringLiteral("<option value=\"%1\"%2>%3</option>")
-                       .arg(e.itemData)
-                       .arg(e.itemData == selected ? QStringLiteral(" selected") : QString(),
-                            Html::Escape(e.text));
-    return options;
+    return PageParts::PlayerOptions(login.PlayerNames(), selected,
+                                    QStringLiteral("Choose a player"));
 }
 
 // A labelled text box of the player form; passwords are never filled in.

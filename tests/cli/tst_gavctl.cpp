@@ -1415,6 +1415,80 @@ class TestGavctl : public QObject {
 
     // Backup and restore as the manager: the restored file replaces the pool, the previous one
     // stays beside it.
+    // Runs one statement on the test pool behind the program's back.
+    void breakPool(const QString& sql) {
+        if (CliPools::ServerMode())
+            serverExec(m_pool, sql);
+        else
+            fileExec(poolFile(), {sql});
+    }
+
+    // A pool damaged behind the program's back: the step that meets the damage raises its error,
+    // gavctl shows it and the command fails, whatever the command had shown before.
+    void damagedPoolFailsTheCommand_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("fileOnly");  // a text in a number column: a pool file only
+        QTest::newRow("a game row with a text for a number, show week")
+            << "UPDATE Game SET AwayOdds = 'x' WHERE WeekId = 5 AND GameId = 2"
+            << QStringList{"show", "week", "5"} << "Error 13 occurred for reason" << true;
+        QTest::newRow("a damaged sheet, show week")
+            << "UPDATE Sheet SET Picks = 'x' WHERE WeekId = 5" << QStringList{"show", "week", "5"}
+            << "Error 13 occurred for reason" << false;
+        QTest::newRow("a damaged sheet, show rank")
+            << "UPDATE Sheet SET Picks = 'x' WHERE WeekId = 5" << QStringList{"show", "rank", "5"}
+            << "Error 13 occurred for reason" << false;
+        QTest::newRow("a team row with a text for a number, the pool's loading")
+            << "UPDATE Team SET ConferenceId = 'x' WHERE TeamId = 1"
+            << QStringList{"show", "players"} << "Error 13 occurred for reason" << true;
+        QTest::newRow("a week row with a text for a number, the pool's loading")
+            << "UPDATE Week SET WeekPot = 'x' WHERE WeekId = 7" << QStringList{"show", "week", "5"}
+            << "Error 13 occurred for reason" << true;
+        QTest::newRow("no rules row, the pool's loading")
+            << "DELETE FROM Rules" << QStringList{"show", "players"}
+            << "Error 3021 occurred for reason" << false;
+    }
+    void damagedPoolFailsTheCommand() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        QFETCH(bool, fileOnly);
+        if (fileOnly && CliPools::ServerMode())
+            QSKIP("a server column holds only its own type");
+        makePool();
+        const QString ann = QStringLiteral("ann");
+        Run r = save(ann, ann, 5, QStringLiteral("1:BUF,2:PIT,15:CHI"), 40);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = gav(args, ann);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        breakPool(damage);
+        r = gav(args, ann);
+        QVERIFY2(r.code == 2, qPrintable(r.err));
+        QVERIFY2(r.err.contains(error), qPrintable(r.err));
+    }
+
+    // A correction whose NFL standings cannot be read back (a game of a team that is not in the
+    // pool) fails: the error is shown, the command fails and the week stays as it was.
+    void failedCorrectionKeepsTheWeek() {
+        makePool();
+        const QString ann = QStringLiteral("ann");
+        Run r = save(ann, ann, 6, QStringLiteral("1:MIA,2:DAL,15:SF"), 40);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = week(ann, {QStringLiteral("lock"), QStringLiteral("6")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        breakPool(QStringLiteral("UPDATE Game SET HomeId = 99 WHERE WeekId = 6 AND GameId = 1"));
+        r = week(ann, {QStringLiteral("correct"), QStringLiteral("6"), QStringLiteral("--results"),
+                       kData + "results6-monday-open.csv"});
+        QVERIFY2(r.code == 2, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Error 3265 occurred for reason")),
+                 qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("select WeekStatus from Week where WeekId = 6")).toInt(), 2);
+        QCOMPARE(
+            scalar(QStringLiteral("select count(*) from TeamStandings where WeekId = 6")).toInt(),
+            0);
+    }
+
     void backupAndRestore() {
         if (CliPools::ServerMode())
             QSKIP("a restore replaces a pool file; on a server see serverBackupAndRestore");

@@ -127,7 +127,7 @@ void TstBackup::init() {
     QVERIFY(m_elsewhere->isValid());
     m_pool = std::make_unique<Pool>();
     m_fx->openPool(*m_pool);
-    QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
+    m_pool->PlayerList.Fetch(m_pool->Database);
     logIn(17);
 }
 

@@ -54,7 +54,7 @@ void FillPool(PoolFixture& f, const QList<qint16>& weeks, const QVariantHash& ru
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId = 1) {
     f.openPool(pool);
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(playerId);
 }
 

@@ -213,7 +213,7 @@ class TestNewSeason : public QObject {
         const Contents before = PoolContents(*fx);
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
         const Season season = BundledSeason();
         ScriptedPrompts p;
@@ -239,7 +239,7 @@ class TestNewSeason : public QObject {
         // Every player logs in with his old password, the master password is the pool's own.
         Pool again;
         fx->openPool(again);
-        QVERIFY(again.Load());
+        again.Load();
         const char* passwords[] = {"annpw", "bobpw", "catpw"};
         for (int id = 1; id <= 3; ++id)
             QVERIFY(again.PlayerList.ItemById(id)->CheckPassword(QLatin1String(passwords[id - 1])));
@@ -277,7 +277,7 @@ class TestNewSeason : public QObject {
                  {QString(15, QChar(7))});
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
         const QString divisions =
             QStringLiteral("SELECT COUNT(*) FROM PoolSetting WHERE Name LIKE 'Division%'");
@@ -338,7 +338,7 @@ class TestNewSeason : public QObject {
                      .size());
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         QCOMPARE(pool.Shape, SeasonShape{});
         pool.Player = pool.PlayerList.ItemById(1);
         ScriptedPrompts p;
@@ -352,7 +352,7 @@ class TestNewSeason : public QObject {
         // Today's shape, in memory and for the next copy of the program alike.
         Pool again;
         fx->openPool(again);
-        QVERIFY(again.Load());
+        again.Load();
         for (Pool* shaped : {&pool, &again}) {
             QCOMPARE(shaped->Shape.GameRows, 16);
             QCOMPARE(int(shaped->Shape.PreseasonWeeks), 3);
@@ -438,7 +438,7 @@ class TestNewSeason : public QObject {
         const Contents before = PoolContents(*fx);
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(player);
         ScriptedPrompts p;
         if (answers.isEmpty())
@@ -497,7 +497,7 @@ class TestNewSeason : public QObject {
         const Contents before = PoolContents(*fx);
         Pool pool;
         fx->openPool(pool);
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
         ScriptedPrompts p;
         p.expect(QStringLiteral("Start a new season?"), Prompts::Answer::Yes);

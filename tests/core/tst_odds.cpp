@@ -9,6 +9,7 @@
 #include "model/CWeek.h"
 #include "model/Picks.h"
 #include "support/PoolFixture.h"
+#include "support/Raised.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -133,7 +134,7 @@ class TestOdds : public QObject {
         fx.addSheet(5, player++, picks({{1, 1}}));   // another week does not count
         fx.addSheet(6, player++, picks({{15, 4}}));  // no pick in game 1
         CGameList games;
-        QVERIFY(games.Fetch(fx.db(), 6));
+        games.Fetch(fx.db(), 6);
         ScriptedPrompts prompts;
         CalcOdds(games, fx.db(), 6);
         VERIFY_PROMPTS(prompts);
@@ -143,7 +144,7 @@ class TestOdds : public QObject {
         QCOMPARE(games.ItemById(15)->HomeOdds(), RoundPercent(100.0 / sheets));
 
         // Stored with the week's games: the Monday night row takes the last game of the list.
-        QVERIFY(SaveOdds(games, fx.db(), 6));
+        SaveOdds(games, fx.db(), 6);
         QCOMPARE(fx.scalar(QStringLiteral("SELECT AwayOdds FROM Game WHERE WeekId = 6 AND "
                                           "GameId = 1"))
                      .toInt(),
@@ -165,7 +166,7 @@ class TestOdds : public QObject {
         fx.addGame(6, 2, 4, 3, -999, 10, 90);
         fx.addGame(6, 15, 4, 3, -999, 10, 90);
         CGameList games;
-        QVERIFY(games.Fetch(fx.db(), 6));
+        games.Fetch(fx.db(), 6);
         for (const CGameList::Ptr& g : games) {
             g->AwayOdds(50);
             g->HomeOdds(50);
@@ -174,7 +175,7 @@ class TestOdds : public QObject {
         games.Remove(2);  // the list holds game 1 only; the row of game 2 finds no game
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 9 "));
-        QVERIFY(!SaveOdds(games, fx.db(), 6));
+        QVERIFY(!ShownOnError([&] { SaveOdds(games, fx.db(), 6); }));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(
             fx.scalar(QStringLiteral("SELECT SUM(AwayOdds) FROM Game WHERE WeekId = 6")).toInt(),
@@ -273,6 +274,32 @@ class TestOdds : public QObject {
         VERIFY_PROMPTS(prompts);
         for (int i = 0; i < sheets.size(); ++i)
             QCOMPARE(m.chances(i + 1), chances[i]);
+        QCOMPARE(m.week.m_CorrectionSheet.PicksTeamIdGet(15), QStringLiteral("255"));
+    }
+
+    // A sheet that cannot be corrected (shorter than the week): given to the caller's handler,
+    // which here shows it for each outcome and lets the chances go on; without one it is raised.
+    // Either way the correction sheet's Monday night cell is empty again.
+    void chancesPastASheetThatFails() {
+        MondayWeek m;
+        m.sheet(1, 1, 3, kDal, 35);
+        auto broken = std::make_shared<CSheet>();
+        broken->PlayerId(2);
+        broken->picks(QString(3, QChar(255)));
+        m.week.m_SheetList.Add(broken);
+        {
+            ScriptedPrompts prompts;
+            prompts.expect(QStringLiteral("Error 9 occurred"));
+            prompts.expect(QStringLiteral("Error 9 occurred"));
+            QVERIFY(ComputeChances(m.week, rules(true), m.teams, ShowError));
+            VERIFY_PROMPTS(prompts);
+            QCOMPARE(m.chances(1), QStringLiteral("DAL, NYG"));
+            QCOMPARE(m.week.m_CorrectionSheet.PicksTeamIdGet(15), QStringLiteral("255"));
+        }
+        ScriptedPrompts prompts;
+        QCOMPARE(RaisedError([&] { ComputeChances(m.week, rules(true), m.teams); }),
+                 Err::SubscriptRange);
+        VERIFY_PROMPTS(prompts);
         QCOMPARE(m.week.m_CorrectionSheet.PicksTeamIdGet(15), QStringLiteral("255"));
     }
 };

@@ -40,7 +40,7 @@ class TstPlayerForm : public QObject {
     void openPool() {
         m_pool = std::make_unique<Pool>();
         m_fx->openPool(*m_pool);
-        QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
+        m_pool->PlayerList.Fetch(m_pool->Database);
     }
     void logIn(qint32 id) { m_pool->Player = id ? m_pool->PlayerList.ItemById(id) : nullptr; }
     QString stored(qint32 id, const char* column) {
@@ -640,14 +640,14 @@ void TstPlayerForm::addPlayersLoop() {
     p.expect(QStringLiteral("Add Another Player?"), Prompts::Answer::Yes);
     p.expect(QStringLiteral("Player with this name already exists"));
     p.expect(QStringLiteral("Add Another Player?"), Prompts::Answer::No);
-    const bool added = AddPlayers(*m_pool, [&](CPlayerForm& f) {
+    const Outcome added = AddPlayers(*m_pool, [&](CPlayerForm& f) {
         if (calls >= names.size())
             return false;
         fill(f, names[calls++], QStringLiteral("Plain"));
         return true;
     });
     VERIFY_PROMPTS(p);
-    QVERIFY(added);
+    QVERIFY(added.done());
     QCOMPARE(calls, 3);
     QCOMPARE(playerCount(), 5);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Player WHERE LastName = 'Plain'"))
@@ -660,7 +660,8 @@ void TstPlayerForm::addPlayersRefusedForPlayer() {
     logIn(23);
     p.expect(QStringLiteral("Only a pool manager can add players."));
     bool called = false;
-    QVERIFY(!AddPlayers(*m_pool, [&](CPlayerForm&) { return called = true; }));
+    const Outcome added = AddPlayers(*m_pool, [&](CPlayerForm&) { return called = true; });
+    QVERIFY(added.refused() && added.told());
     QVERIFY(!called);
     VERIFY_PROMPTS(p);
     QCOMPARE(playerCount(), 3);
@@ -868,7 +869,7 @@ void TstPlayerForm::deletePlayer() {
     }
     ScriptedPrompts p;
     logIn(17);
-    QVERIFY(DeletePlayer(*m_pool, 23));
+    QVERIFY(DeletePlayer(*m_pool, 23).done());
     VERIFY_PROMPTS(p);
     for (const char* table : {"Player", "Sheet", "YearSheet", "YearWinner"}) {
         QCOMPARE(rows(table, 23), 0);
@@ -889,7 +890,8 @@ void TstPlayerForm::deletePlayerRolledBack() {
     ScriptedPrompts p;
     logIn(17);
     p.expect(m_fx->refusal());
-    QVERIFY(!DeletePlayer(*m_pool, 23));
+    const Outcome deleted = DeletePlayer(*m_pool, 23);
+    QVERIFY(deleted.failed() && deleted.told());
     VERIFY_PROMPTS(p);
     for (const char* table : {"Player", "Sheet", "YearSheet", "YearWinner"})
         QCOMPARE(rows(table, 23), 1);
@@ -916,7 +918,9 @@ void TstPlayerForm::deleteRefused() {
     ScriptedPrompts p;
     logIn(loggedIn);
     p.expect(message);
-    QVERIFY(!DeletePlayer(*m_pool, victim));
+    const Outcome deleted = DeletePlayer(*m_pool, victim);
+    QVERIFY(deleted.refused() && deleted.told());
+    QCOMPARE(deleted.message(), message);
     VERIFY_PROMPTS(p);
     QCOMPARE(rows("Player", victim), 1);
     QCOMPARE(rows("Sheet", victim), 1);

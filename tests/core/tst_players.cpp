@@ -155,7 +155,7 @@ class TestPlayers : public QObject {
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 94 occurred"));
         CPlayerList list;
-        QVERIFY(!list.Fetch(db()));
+        QVERIFY(!ShownOnError([&] { list.Fetch(db()); }));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.Item(1)->PlayerId(), 2);
@@ -303,7 +303,7 @@ class TestPlayers : public QObject {
         m_pool->openDatabase(second, 50);
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 3186 occurred"));
-        QVERIFY(!p.Save(second));
+        QVERIFY(!ShownOnError([&] { p.Save(second); }));
         QCOMPARE(second.TransactionDepth(), 0);
         VERIFY_PROMPTS(prompts);
         QCOMPARE(p.LastName(), QStringLiteral("Changed"));

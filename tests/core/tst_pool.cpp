@@ -2,6 +2,7 @@
 
 #include "model/Pool.h"
 #include "support/PoolFixture.h"
+#include "support/Raised.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -29,6 +30,8 @@ class TstPool : public QObject {
     void openMissingFile();
     void loadReadsEverything();
     void loadGoesOnWithoutRules();
+    void loadGoesOnPastADamagedRow_data();
+    void loadGoesOnPastADamagedRow();
     void loadFails_data();
     void loadFails();
 };
@@ -65,7 +68,7 @@ void TstPool::loadReadsEverything() {
     Pool pool;
     f.openPool(pool);
     QCOMPARE(pool.Folder, f.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
     QCOMPARE(pool.Rules.TotalPoints(), 5.0);
@@ -86,12 +89,51 @@ void TstPool::loadGoesOnWithoutRules() {
     p.expect(QStringLiteral("Error 3021 occurred"));
     Pool pool;
     f.openPool(pool);
-    QVERIFY(pool.Load());
+    pool.Load(ShowError);
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
     QCOMPARE(pool.WeekList.count(), 21);
     QCOMPARE(pool.WeekList.Item(QStringLiteral("3"))->WeekPot(), 0.0);
     QCOMPARE(pool.TeamList.count(), 6);
+}
+
+// A row that cannot be read in full: loaded as the windows load it (ShowError), the error is
+// shown and the loading goes on with the next row; without a handler (gavctl) it is raised.
+void TstPool::loadGoesOnPastADamagedRow_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("weeks");
+    QTest::addColumn<int>("teams");
+    QTest::newRow("a team") << "UPDATE Team SET ConferenceId = 'x' WHERE TeamId = 2" << 2 << 21
+                            << 6;
+    QTest::newRow("a week") << "UPDATE Week SET WeekPot = 'x' WHERE WeekId = 5" << 2 << 21 << 6;
+    QTest::newRow("a player, the players after it not read")
+        << "UPDATE Player SET QuikPik = 'x' WHERE PlayerId = 1" << 0 << 21 << 6;
+}
+
+void TstPool::loadGoesOnPastADamagedRow() {
+    QFETCH(QString, damage);
+    if (PoolFixture::ServerEngine())
+        QSKIP("a server column holds only its own type");
+    PoolFixture f;
+    FillPool(f);
+    f.exec(damage);
+    {
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Error 13 occurred for reason"));
+        Pool pool;
+        f.openPool(pool);
+        pool.Load(ShowError);
+        VERIFY_PROMPTS(p);
+        QTEST(static_cast<int>(pool.PlayerList.count()), "players");
+        QTEST(static_cast<int>(pool.WeekList.count()), "weeks");
+        QTEST(static_cast<int>(pool.TeamList.count()), "teams");
+    }
+    ScriptedPrompts p;
+    Pool pool;
+    f.openPool(pool);
+    QCOMPARE(RaisedError([&] { pool.Load(); }), Err::TypeMismatch);
+    VERIFY_PROMPTS(p);
 }
 
 void TstPool::loadFails_data() {
@@ -111,7 +153,7 @@ void TstPool::loadFails() {
     f.exec(QStringLiteral("DROP TABLE ") + table);  // after the open, which checks the tables
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));
-    QVERIFY(!pool.Load());
+    QVERIFY(!ShownOnError([&] { pool.Load(ShowError); }));
     VERIFY_PROMPTS(p);
     QCOMPARE(pool.PlayerList.count(), 2);
     QCOMPARE(pool.WeekList.count(), weeks);

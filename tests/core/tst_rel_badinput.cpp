@@ -157,7 +157,7 @@ class TestRelBadInput : public QObject {
         ScriptedPrompts p;
         Pool pool1;
         QVERIFY(OpenPoolDatabase(pool1.Database, m_path));
-        QVERIFY(pool1.Load());
+        pool1.Load();
         CLogin login(pool1);
         login.LoadPlayerNames();
         QVERIFY(login.Ok(1, kPassword).done());
@@ -294,7 +294,7 @@ class TestRelBadInput : public QObject {
             p.allow(QStringLiteral("Error 94 occurred"));
             Pool pool;
             QVERIFY(OpenPoolDatabase(pool.Database, m_path));
-            pool.Load();
+            pool.Load(ShowError);  // as the start-up loads it
             StartUpForms forms;
             forms.login = [](CLogin&) {};
             forms.player = [](CPlayerForm& f) {

@@ -289,7 +289,7 @@ class TestRelContention : public QObject {
         Pool pool;
         m_pools.open(pool.Database, file, 50);
         pool.Folder = dir.path();
-        QVERIFY(pool.Load());
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(2);
         CWeek* week = pool.WeekList.ItemById(kWeek).get();
         QVERIFY(week && EnsureWeekGames(pool, *week));

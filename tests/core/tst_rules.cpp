@@ -66,11 +66,11 @@ void TstRules::fetchSaveRoundTrip() {
     ScriptedPrompts p;
     const CRules saved = DistinctRules();
     CRules toSave = saved;
-    QVERIFY(toSave.Save(f.db()));
+    toSave.Save(f.db());
     QCOMPARE(f.db().TransactionDepth(), 0);
 
     CRules r;
-    QVERIFY(r.Fetch(f.db()));
+    r.Fetch(f.db());
     VERIFY_PROMPTS(p);
     QCOMPARE(r.WeekPoolPoints(), 4.5);
     QCOMPARE(r.YearPoolPoints(), 1.25);
@@ -112,9 +112,9 @@ void TstRules::saveKeepsOneRow() {
     f.setRules();
     ScriptedPrompts p;
     CRules r = DistinctRules();
-    QVERIFY(r.Save(f.db()));
+    r.Save(f.db());
     r.WeekPoolPoints(8);
-    QVERIFY(r.Save(f.db()));
+    r.Save(f.db());
     VERIFY_PROMPTS(p);
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM Rules")).toInt(), 1);
     QCOMPARE(f.scalar(QStringLiteral("SELECT WeekPoolPoints FROM Rules")).toDouble(), 8.0);
@@ -141,10 +141,10 @@ void TstRules::yearPotFollowsYearlyContribution() {
     r.WeekPoolPoints(5);
     r.YearPoolPoints(yearPool);
     r.YearPot(flagInMemory);
-    QVERIFY(r.Save(f.db()));
+    r.Save(f.db());
     QCOMPARE(r.YearPot(), flagInMemory);  // the flag changes only by reading
     QCOMPARE(f.scalar(QStringLiteral("SELECT YearPot FROM Rules")).toInt(), stored ? -1 : 0);
-    QVERIFY(r.Fetch(f.db()));
+    r.Fetch(f.db());
     QCOMPARE(r.YearPot(), stored);
     VERIFY_PROMPTS(p);
 }
@@ -156,7 +156,7 @@ void TstRules::missingRowShowsNoCurrentRow() {
     r.Preseason(true);
     ScriptedPrompts p;
     p.expect(QStringLiteral("Error 3021 occurred for reason: No current record."));
-    QVERIFY(!r.Fetch(f.db()));
+    QVERIFY(!ShownOnError([&] { r.Fetch(f.db()); }));
     VERIFY_PROMPTS(p);
     QCOMPARE(p.records().first().icon, Prompts::Icon::Critical);
     // Nothing was read: the properties keep their values.
@@ -172,7 +172,7 @@ void TstRules::failedSaveKeepsOldRow() {
     CRules r = DistinctRules();
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));
-    QVERIFY(!r.Save(f.db()));
+    QVERIFY(!ShownOnError([&] { r.Save(f.db()); }));
     VERIFY_PROMPTS(p);
     QCOMPARE(f.db().TransactionDepth(), 0);
     // The delete before the failed insert was rolled back.
@@ -225,7 +225,7 @@ void TstRules::yearlyPoolFirstWeekId() {
     PoolFixture f;
     f.setRules({{QStringLiteral("Preseason"), preseason}});
     CRules r;
-    QVERIFY(r.Fetch(f.db()));
+    r.Fetch(f.db());
     QFETCH(qint16, preseasonWeeks);
     SeasonShape shape;
     shape.PreseasonWeeks = preseasonWeeks;
@@ -305,7 +305,7 @@ void TstRules::ratingsRoundTrip() {
     PoolFixture f;
     f.setRules();
     CRules r;
-    QVERIFY(r.Fetch(f.db()));
+    r.Fetch(f.db());
     ScriptedPrompts p;
     for (int i = 1; i <= 15; ++i)
         QCOMPARE(r.CRatingsRatingGet(i), QStringLiteral("255"));
@@ -313,9 +313,9 @@ void TstRules::ratingsRoundTrip() {
     r.CRatingsRatingSet(2, 1);
     r.CRatingsRatingSet(3, 128);
     r.CRatingsRatingSet(4, 254);
-    QVERIFY(r.Save(f.db()));
+    r.Save(f.db());
     CRules read;
-    QVERIFY(read.Fetch(f.db()));
+    read.Fetch(f.db());
     QCOMPARE(read.CRatingsRatingGet(1), QStringLiteral("0"));
     QCOMPARE(read.CRatingsRatingGet(2), QStringLiteral("1"));
     QCOMPARE(read.CRatingsRatingGet(3), QStringLiteral("128"));

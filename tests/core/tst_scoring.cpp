@@ -193,7 +193,7 @@ class TestScoring : public QObject {
         list.Add(good);
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 9 "));
-        Correct(list, correctionSheet({1, 3}, 40), rules, 5);
+        Correct(list, correctionSheet({1, 3}, 40), rules, 5, ShowError);  // as a correction does
         VERIFY_PROMPTS(prompts);
         QCOMPARE(good->CorrectCount(), qint16(1));
         QCOMPARE(good->WrongCount(), qint16(1));

@@ -160,7 +160,7 @@ class TstSeasonShape : public QObject {
         ScriptedPrompts p;
         CTeamStandingsList list;
         list.PreseasonWeeks(static_cast<qint16>(preseason));
-        QVERIFY(list.Fetch(f.db(), static_cast<qint16>(weekId)));
+        list.Fetch(f.db(), static_cast<qint16>(weekId));
         VERIFY_PROMPTS(p);
         QCOMPARE(list.count(), 1);
         QTEST(int(list.Item(1)->Win()), "wins");
@@ -276,7 +276,7 @@ class TstSeasonShape : public QObject {
         ScriptedPrompts p;
         if (rows != stored)
             p.expect(QStringLiteral("Error 13 "));
-        list.Fetch(f.db(), 5, 1);
+        QCOMPARE(ShownOnError([&] { list.Fetch(f.db(), 5, 1); }), rows == stored);
         VERIFY_PROMPTS(p);
         QCOMPARE(list.count(), rows == stored ? 1 : 0);
         if (rows == stored)

@@ -344,7 +344,7 @@ class TstServerCopy : public QObject {
         // The program keeps a player's last week seen; the file above left one Null.
         pool.Database.Execute(QStringLiteral(
             "UPDATE Player SET WeekResultsViewed = 0 WHERE WeekResultsViewed IS NULL"));
-        QVERIFY(pool.Load());
+        pool.Load(ShowError);  // as the start-up loads it
         pool.Player = pool.PlayerList.ItemById(1);
         QVERIFY(pool.Player && pool.Player->Manager());
         const Tables before = ServerTables(server);

@@ -28,7 +28,7 @@ const QString kSaveChanged = QStringLiteral("Save changed selections?");
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId) {
     f.openPool(pool);
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(playerId);
 }
 

@@ -54,14 +54,14 @@ class TestSheets : public QObject {
         QCOMPARE(s.PicksTeamIdGet(1), QStringLiteral("255"));
     }
 
-    // Reading outside games 1 to 15 is shown as an error and gives the empty text.
+    // Reading outside games 1 to 15 raises error 9, which the caller shows.
     void readOutsideTheSheet() {
         CSheet s;
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 9 occurred"));
         prompts.expect(QStringLiteral("Error 9 occurred"));
-        QCOMPARE(s.PicksTeamIdGet(0), QString());
-        QCOMPARE(s.CRatingsRatingGet(16), QString());
+        QVERIFY(!ShownOnError([&] { s.PicksTeamIdGet(0); }));
+        QVERIFY(!ShownOnError([&] { s.CRatingsRatingGet(16); }));
         VERIFY_PROMPTS(prompts);
     }
 
@@ -92,10 +92,14 @@ class TestSheets : public QObject {
         ScriptedPrompts prompts;
         if (!error.isEmpty())
             prompts.expect(error);
-        if (ratings)
-            s.CRatingsRatingSet(static_cast<qint16>(game), static_cast<qint16>(code));
-        else
-            s.PicksTeamIdSet(static_cast<qint16>(game), static_cast<qint16>(code));
+        // A refused position or code is raised; the caller shows it.
+        const bool set = ShownOnError([&] {
+            if (ratings)
+                s.CRatingsRatingSet(static_cast<qint16>(game), static_cast<qint16>(code));
+            else
+                s.PicksTeamIdSet(static_cast<qint16>(game), static_cast<qint16>(code));
+        });
+        QCOMPARE(set, error.isEmpty());
         VERIFY_PROMPTS(prompts);
         const QString& text = ratings ? s.CRatings() : s.picks();
         const QString& other = ratings ? s.picks() : s.CRatings();
@@ -178,7 +182,7 @@ class TestSheets : public QObject {
         prompts.expect(QStringLiteral("Error 13 occurred for reason: The stored ") +
                        fault.section(QLatin1Char(' '), 0, 0));
         CSheetList list;
-        QVERIFY(!list.Fetch(db(), kWeek, kOpen));
+        QVERIFY(!ShownOnError([&] { list.Fetch(db(), kWeek, kOpen); }));
         VERIFY_PROMPTS(prompts);
         QCOMPARE(list.count(), 0);
     }
@@ -374,14 +378,14 @@ class TestSheets : public QObject {
         db().Execute(QStringLiteral("UPDATE Sheet SET Rank = 2 WHERE PlayerId = 1"));
         db().Execute(QStringLiteral("UPDATE Sheet SET Rank = 1 WHERE PlayerId = 2"));
         CSheetList list;
-        QVERIFY(list.Fetch(db(), kWeek, status));
+        list.Fetch(db(), kWeek, status);
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.Item(1)->PlayerId(), 2);
         QCOMPARE(list.Item(QStringLiteral("1"))->Rank(), qint16(2));
 
         insertSheet(3, Picks::FromCodes({1}), Picks::Blank());
         list.Item(1)->Rank(5);  // a change made in memory
-        QVERIFY(list.Fetch(db(), kWeek, status));
+        list.Fetch(db(), kWeek, status);
         QCOMPARE(list.count(), countAfterSecondFetch);
         QCOMPARE(list.Loaded(), status == kFinished);
         QCOMPARE(list.Item(QStringLiteral("2"))->Rank(), qint16(status == kFinished ? 5 : 1));
@@ -398,7 +402,7 @@ class TestSheets : public QObject {
         QVERIFY(list.Save(db(), kWeek));
         QCOMPARE(count(QStringLiteral("Sheet")), 3);
         CSheetList back;
-        QVERIFY(back.Fetch(db(), kWeek, kOpen));
+        back.Fetch(db(), kWeek, kOpen);
         QCOMPARE(back.count(), 3);
         QCOMPARE(back.Item(QStringLiteral("9"))->PicksTeamIdGet(1), QStringLiteral("2"));
     }

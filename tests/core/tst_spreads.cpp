@@ -23,7 +23,7 @@ void FillPool(PoolFixture& f, qint16 status = WeekStatusCode::Open) {
 
 void OpenPool(Pool& pool, PoolFixture& f, qint32 playerId = 1) {
     f.openPool(pool);
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(playerId);
 }
 
@@ -110,7 +110,7 @@ void TstSpreads::saveSpreadsTakesGameByPosition() {
     FillPool(f);
     ScriptedPrompts p;
     CGameList games;
-    QVERIFY(games.Fetch(f.db(), 1));
+    games.Fetch(f.db(), 1);
     games.Item(1)->Spread(-7);
     games.Item(2)->Spread(3.5);
     games.Item(3)->Spread(0);  // the Monday night game, last in the list
@@ -124,7 +124,7 @@ void TstSpreads::saveSpreadsFailureShown() {
     PoolFixture f;
     FillPool(f);
     CGameList games;
-    QVERIFY(games.Fetch(f.db(), 1));
+    games.Fetch(f.db(), 1);
     games.RemoveAll();  // no game for the stored rows
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));

@@ -137,7 +137,7 @@ class TestStandings : public QObject {
 
         ScriptedPrompts prompts;
         CTeamStandingsList list;
-        QVERIFY(list.Fetch(fx.db(), 6));
+        list.Fetch(fx.db(), 6);
         for (int pass = 1; pass <= 2; ++pass) {
             GameStandingsSet(*list.ItemById(1), *list.ItemById(2), GameMark::AwayWins, 21, 17,
                              false);
@@ -153,7 +153,7 @@ class TestStandings : public QObject {
                  4);
 
         CTeamStandingsList preseason;
-        QVERIFY(preseason.Fetch(fx.db(), 3));
+        preseason.Fetch(fx.db(), 3);
         GameStandingsSet(*preseason.ItemById(2), *preseason.ItemById(1), GameMark::Tie, 3, 3,
                          false);
         QVERIFY(UpdateStandings(preseason, fx.db(), 3));

@@ -24,7 +24,7 @@ class TstStartWeek : public QObject {
     void openPool() {
         m_pool = std::make_unique<Pool>();
         m_fx->openPool(*m_pool);
-        QVERIFY(m_pool->PlayerList.Fetch(m_pool->Database));
+        m_pool->PlayerList.Fetch(m_pool->Database);
     }
     int viewed(qint32 id) {
         return m_fx
@@ -136,7 +136,7 @@ void TstStartWeek::startWeekIdOfPool() {
     m_pool = std::make_unique<Pool>();
     m_fx->openPool(*m_pool);
     ScriptedPrompts p;
-    QVERIFY(m_pool->Load());
+    m_pool->Load();
     m_pool->Player = m_pool->PlayerList.ItemById(23);
     QCOMPARE(int(StartWeekId(*m_pool)), 5);
     QCOMPARE(int(StartWeekId(*m_pool)), 6);
@@ -246,7 +246,7 @@ void TstStartWeek::firstRegistrationsAtOnce() {
     openPool();
     Pool other;
     m_fx->openPool(other);
-    QVERIFY(other.PlayerList.Fetch(other.Database));
+    other.PlayerList.Fetch(other.Database);
     QVERIFY(IsNewPool(*m_pool));
     QVERIFY(IsNewPool(other));
     const auto fill = [](CPlayerForm& f, const QString& first) {

@@ -158,7 +158,7 @@ void TstWeeks::gamesFetchInGameIdOrder() {
     f.addGame(6, 1, 2, 1);  // another week
     ScriptedPrompts p;
     CGameList games;
-    QVERIFY(games.Fetch(f.db(), 5));
+    games.Fetch(f.db(), 5);
     VERIFY_PROMPTS(p);
     QCOMPARE(games.count(), 3);
     QCOMPARE(games.Item(1)->GameId(), qint16(1));
@@ -182,7 +182,7 @@ void TstWeeks::gamesFetchShowsError() {
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));
     CGameList games;
-    QVERIFY(!games.Fetch(f.db(), 5));
+    QVERIFY(!ShownOnError([&] { games.Fetch(f.db(), 5); }));
     VERIFY_PROMPTS(p);
 }
 
@@ -402,7 +402,7 @@ void TstWeeks::fetchWeekStatus() {
     const auto week = weeks.Item(QStringLiteral("11"));
     QCOMPARE(week->WeekStatus(), WeekStatusCode::Open);
     f.setWeekStatus(11, WeekStatusCode::Locked);  // another copy locked the week
-    QVERIFY(week->FetchWeekStatus(f.db()));
+    week->FetchWeekStatus(f.db());
     QCOMPARE(week->WeekStatus(), WeekStatusCode::Locked);
     QVERIFY(week->Locked(false));
 
@@ -410,7 +410,7 @@ void TstWeeks::fetchWeekStatus() {
     CWeek missing;
     missing.WeekId(12);
     missing.WeekStatus(WeekStatusCode::Unlocked);
-    QVERIFY(missing.FetchWeekStatus(f.db()));
+    missing.FetchWeekStatus(f.db());
     QCOMPARE(missing.WeekStatus(), WeekStatusCode::Unlocked);
     VERIFY_PROMPTS(p);
 }
@@ -426,7 +426,7 @@ void TstWeeks::saveRoundTrip() {
     week->YearPot(17.25);
     week->WeekPoolPoints(2.5);
     week->YearPoolPoints(0.5);
-    QVERIFY(week->Save(f.db()));
+    week->Save(f.db());
     QCOMPARE(f.db().TransactionDepth(), 0);
 
     CWeekList again = FetchWeeks(f, 100);
@@ -451,7 +451,7 @@ void TstWeeks::saveAddsMissingRow() {
     week.WeekType(WeekTypeCode::Regular);
     week.WeekStatus(WeekStatusCode::Locked);
     week.WeekPot(30);
-    QVERIFY(week.Save(f.db()));
+    week.Save(f.db());
     CWeekList weeks = FetchWeeks(f);
     QCOMPARE(weeks.count(), 1);
     const auto read = weeks.Item(QStringLiteral("7"));
@@ -472,7 +472,7 @@ void TstWeeks::saveFailureShownAndRowKept() {
     week->WeekPot(99);
     ScriptedPrompts p;
     p.expect(QStringLiteral("occurred for reason"));
-    QVERIFY(!week->Save(f.db()));
+    QVERIFY(!ShownOnError([&] { week->Save(f.db()); }));
     VERIFY_PROMPTS(p);
     QCOMPARE(f.db().TransactionDepth(), 0);
     QCOMPARE(f.scalar(QStringLiteral("SELECT WeekStatus FROM Week")).toInt(), 1);

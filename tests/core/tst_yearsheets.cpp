@@ -84,7 +84,7 @@ class TestYearSheets : public QObject {
         QFETCH(double, percentage);
         insertYearSheet(2, 6, diff, correct, wrong, weeks, 12.5);
         CYearSheetList list;
-        QVERIFY(list.Fetch(db(), 6, kOpen));
+        list.Fetch(db(), 6, kOpen);
         QCOMPARE(list.count(), 1);
         auto ys = list.Item(QStringLiteral("2"));
         QVERIFY(ys);
@@ -99,7 +99,7 @@ class TestYearSheets : public QObject {
         db().Execute(QStringLiteral("INSERT INTO YearSheet (PlayerId, WeekId) VALUES (3, 6)"));
         CYearSheetList list;
         ScriptedPrompts prompts;
-        QVERIFY(list.Fetch(db(), 6, kOpen));
+        list.Fetch(db(), 6, kOpen);
         VERIFY_PROMPTS(prompts);
         auto ys = list.Item(1);
         QCOMPARE(ys->PlayerId(), 3);
@@ -126,7 +126,7 @@ class TestYearSheets : public QObject {
         QVERIFY(ys.Save(db(), 9));
         QCOMPARE(count(QStringLiteral("YearSheet")), 2);
         CYearSheetList list;
-        QVERIFY(list.Fetch(db(), 8, kOpen));
+        list.Fetch(db(), 8, kOpen);
         auto back = list.Item(QStringLiteral("5"));
         QCOMPARE(back->Rank(), qint16(2));
         QCOMPARE(back->Account(), 7.25);
@@ -145,9 +145,9 @@ class TestYearSheets : public QObject {
         QFETCH(int, countAfterSecondFetch);
         insertYearSheet(1, 6, 0, 1, 1, 1, 0);
         CYearSheetList list;
-        QVERIFY(list.Fetch(db(), 6, status));
+        list.Fetch(db(), 6, status);
         insertYearSheet(2, 6, 0, 1, 1, 1, 0);
-        QVERIFY(list.Fetch(db(), 6, status));
+        list.Fetch(db(), 6, status);
         QCOMPARE(list.count(), countAfterSecondFetch);
     }
 
@@ -199,15 +199,15 @@ class TestYearSheets : public QObject {
             winners.Add(w);
         }
         ScriptedPrompts prompts;
-        QVERIFY(winners.Save(db()));
+        winners.Save(db());
         QCOMPARE(count(QStringLiteral("YearWinner")), 3);
         winners.Remove(QStringLiteral("2"));
-        QVERIFY(winners.Save(db()));
+        winners.Save(db());
         QCOMPARE(count(QStringLiteral("YearWinner")), 2);
         VERIFY_PROMPTS(prompts);
 
         CYearWinnerList back;
-        QVERIFY(back.Fetch(db()));
+        back.Fetch(db());
         QCOMPARE(back.count(), 2);
         QCOMPARE(back.Item(1)->PlayerId(), 4);
         QCOMPARE(back.Item(QStringLiteral("9"))->Account(), 20.0);
@@ -217,13 +217,13 @@ class TestYearSheets : public QObject {
     void yearWinnersReadOnce() {
         db().Execute(QStringLiteral("INSERT INTO YearWinner (PlayerId, Account) VALUES (1, 10)"));
         CYearWinnerList winners;
-        QVERIFY(winners.Fetch(db()));
+        winners.Fetch(db());
         QCOMPARE(winners.count(), 1);
         db().Execute(QStringLiteral("INSERT INTO YearWinner (PlayerId, Account) VALUES (2, 5)"));
         auto added = std::make_shared<CYearWinner>();
         added->PlayerId(7);
         winners.Add(added);  // a change made in memory
-        QVERIFY(winners.Fetch(db()));
+        winners.Fetch(db());
         QCOMPARE(winners.count(), 2);
         QVERIFY(winners.Item(QStringLiteral("7")));
         QVERIFY(!winners.Item(QStringLiteral("2")));
@@ -257,7 +257,7 @@ class TestYearSheets : public QObject {
         }
         ScriptedPrompts prompts;
         CTeamStandingsList list;
-        QVERIFY(list.Fetch(db(), week));
+        list.Fetch(db(), week);
         VERIFY_PROMPTS(prompts);
         QCOMPARE(list.count(), 3);
         auto t1 = list.Item(QStringLiteral("1"));
@@ -285,7 +285,7 @@ class TestYearSheets : public QObject {
         insertStanding(6, 2, 3, 10);
         insertStanding(6, 3, 0, 0);
         CTeamStandingsList list;
-        QVERIFY(list.Fetch(db(), 6));
+        list.Fetch(db(), 6);
         list.Item(QStringLiteral("1"))->GamePF(21);
         list.Item(QStringLiteral("1"))->ConferenceRank(2);
         list.Remove(QStringLiteral("3"));
@@ -294,7 +294,7 @@ class TestYearSheets : public QObject {
         QCOMPARE(count(QStringLiteral("TeamStandings")), 2);
 
         CTeamStandingsList back;
-        QVERIFY(back.Fetch(db(), 6));
+        back.Fetch(db(), 6);
         QCOMPARE(back.Item(QStringLiteral("1"))->GamePF(), qint16(21));
         QCOMPARE(back.Item(QStringLiteral("1"))->PointsFor(), qint16(21));
         QCOMPARE(back.Item(QStringLiteral("1"))->ConferenceRank(), qint16(2));
@@ -314,7 +314,7 @@ class TestYearSheets : public QObject {
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Error 3265 occurred"));
         CTeamStandingsList list;
-        QVERIFY(!list.Fetch(db(), 6));
+        QVERIFY(!ShownOnError([&] { list.Fetch(db(), 6); }));
         VERIFY_PROMPTS(prompts);
     }
 };

@@ -203,8 +203,7 @@ class WidePool {
         FillWeek(kWeek15, rows);
         FillWeek(kWeek13, 13);
         f.openPool(pool);
-        if (!pool.Load())
-            throw std::runtime_error("the pool did not load");
+        pool.Load();
     }
 
     CWeek& week(qint16 id) { return *pool.WeekList.ItemById(id); }

@@ -94,8 +94,7 @@ class Fixture {
         FillLastWeek(o);
         f.exec(QStringLiteral("COMMIT"));
         pool.Open(f.folder());
-        if (!pool.Load())
-            throw std::runtime_error("the pool did not load");
+        pool.Load();
         pool.Player = pool.PlayerList.ItemById(1);
     }
 

@@ -94,7 +94,7 @@ void TstFHistory::newSeasonFromThePickSheet() {
     FillFinished(f);
     Pool pool;
     pool.Open(f.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(1);
     FSheet w(pool);
     w.Load(21, 1);
@@ -170,7 +170,7 @@ void TstFHistory::pastSeasonsWindow() {
     FillFinished(f);
     Pool pool;
     pool.Open(f.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(1);
     {
         ScriptedPrompts p;
@@ -225,7 +225,7 @@ void TstFHistory::questionsOnScreen() {
     FillFinished(f);
     Pool pool;
     pool.Open(f.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(1);
     FSheet w(pool);
     w.Load(21, 1);

@@ -67,7 +67,7 @@ void TstFPlayer::cleanup() {
 void TstFPlayer::openAs(qint32 id) {
     m_pool = std::make_unique<Pool>();
     m_pool->Open(m_fx->folder());
-    QVERIFY(m_pool->Load());
+    m_pool->Load();
     m_pool->Player = m_pool->PlayerList.ItemById(id);
     QVERIFY(m_pool->Player);
 }

@@ -74,7 +74,7 @@ class TstManagerRules : public QObject {
         m_fixture->addPlayer(2, QStringLiteral("Bob"), QStringLiteral("Smith"));
         m_pool = std::make_unique<Pool>();
         m_pool->Open(m_fixture->folder());
-        QVERIFY(m_pool->Load());
+        m_pool->Load();
         m_pool->Player = m_pool->PlayerList.ItemById(player);
     }
     QVariant rule(const QString& column) {

@@ -143,7 +143,7 @@ class TstManagerWeek : public QObject {
     void openPool(qint32 player) {
         m_pool = std::make_unique<Pool>();
         m_pool->Open(m_a);
-        QVERIFY(m_pool->Load());
+        m_pool->Load();
         m_pool->Player = m_pool->PlayerList.ItemById(player);
         QVERIFY(m_pool->Player);
     }
@@ -630,7 +630,7 @@ void TstManagerWeek::nothingToLock() {
     f.addPlayer(1, QStringLiteral("Ann"), QStringLiteral("Boss"), true);
     Pool pool;
     pool.Open(f.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(1);
     ScriptedPrompts prompts;
     OnModal([&](QDialog* d) {

@@ -163,7 +163,7 @@ void TstShellWindows::f1InLoginOpensItsTopic() {
     fx.addPlayer(1, QStringLiteral("Pat"), QStringLiteral("Boss"), true);
     Pool pool;
     pool.Open(fx.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     CLogin login(pool);
     login.LoadPlayerNames();
     UiTest::ModalDriver driver;
@@ -190,7 +190,7 @@ void TstShellWindows::masterPasswordChangedByManager() {
     fx.addPlayer(1, QStringLiteral("Pat"), QStringLiteral("Boss"), true);
     Pool pool;
     pool.Open(fx.folder());
-    QVERIFY(pool.Load());
+    pool.Load();
     pool.Player = pool.PlayerList.ItemById(1);
     ScriptedPrompts prompts;
     prompts.expect(QStringLiteral("Password not the same. Please enter password again"));

@@ -25,7 +25,7 @@ class TstSixteenRows : public QObject {
                            BundledSeason(QStringLiteral("current")));
         m_pool.Open(m_dir.path());
         ScriptedPrompts prompts;
-        QVERIFY(m_pool.Load());
+        m_pool.Load();
         VERIFY_PROMPTS(prompts);
         QCOMPARE(m_pool.Shape.GameRows, 16);
     }

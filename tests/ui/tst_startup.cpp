@@ -325,7 +325,7 @@ void TstStartUp::folderWithoutPoolOffersNewPool() {
     VERIFY_PROMPTS(prompts);
     QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/GAV.MDB")), games != 0);
     if (games != 0) {
-        QVERIFY(pool.Load());
+        pool.Load();
         QCOMPARE(pool.WeekList.count(), 21);
         QCOMPARE(pool.PlayerList.count(), 0);
         QCOMPARE(pool.Shape.GameRows, games);
@@ -362,7 +362,7 @@ void TstStartUp::damagedPoolOffersRestore() {
     QCOMPARE(OpenPoolAtStart(pool, m_fx->folder()), answer == Prompts::Answer::Yes);
     VERIFY_PROMPTS(prompts);
     if (answer == Prompts::Answer::Yes) {
-        QVERIFY(pool.Load());
+        pool.Load();
         QCOMPARE(pool.PlayerList.count(), 2);
     }
 }

@@ -369,8 +369,11 @@ struct ProgramCopy {
             return "cannot open " + location + ": " + e.description().toStdString();
         }
         pool.Folder = g_server ? QDir::currentPath() : QFileInfo(where).absolutePath();
-        if (!pool.Load())
-            return "cannot load the pool: " + answers.last.toStdString();
+        try {
+            pool.Load();
+        } catch (const GavError& e) {
+            return "cannot load the pool: " + e.description().toStdString();
+        }
         pool.Player = pool.PlayerList.ItemById(playerId);
         if (!pool.Player)
             return "no player " + std::to_string(playerId);
