@@ -118,15 +118,11 @@ qint64 CRecordset::whole(int pos) const {
     if (liveType(pos) == SQLITE_INTEGER)
         return sqlite3_value_int64(liveValue(pos));
     if (onServerRow(pos)) {
+        if (m_pgCells->IsNull(m_pgRow, pos))
+            throw GavError(Err::InvalidNull);
         qint64 n = 0;
-        switch (m_pgCells->Whole(m_pgRow, pos, &n)) {
-            case PgCells::Cell::Null:
-                throw GavError(Err::InvalidNull);
-            case PgCells::Cell::Number:
-                return n;
-            case PgCells::Cell::Other:
-                break;
-        }
+        if (m_pgCells->Whole(m_pgRow, pos, &n))
+            return n;
     }
     return WholeNumber(current(pos));
 }

@@ -73,18 +73,8 @@ qlonglong wholeCell(const PGresult* r, int row, int col, Oid type) {
     const char* data = PQgetvalue(r, row, col);
     if (type == kBoolOid)
         return data[0] == 't' ? -1 : 0;
-    // The server writes a whole number as its digits alone; read straight from them. The pool's
-    // numbers are short: up to 18 digits cannot overflow and are summed in place.
+    // The server writes a whole number as its digits alone; read straight from them.
     const int length = PQgetlength(r, row, col);
-    const bool negative = length > 0 && data[0] == '-';
-    if (length > (negative ? 1 : 0) && length <= 18) {
-        qlonglong sum = 0;
-        int i = negative ? 1 : 0;
-        for (; i < length && data[i] >= '0' && data[i] <= '9'; ++i)
-            sum = sum * 10 + (data[i] - '0');
-        if (i == length)
-            return negative ? -sum : sum;
-    }
     qlonglong whole = 0;
     const auto [end, error] = std::from_chars(data, data + length, whole);
     if (error == std::errc() && end == data + length)
@@ -177,15 +167,12 @@ QVariant PgCells::Value(int row, int field) const {
     return fieldValue(m_result, row, m_columns[f], m_types[f]);
 }
 
-PgCells::Cell PgCells::Whole(int row, int field, qint64* n) const {
+bool PgCells::Whole(int row, int field, qint64* n) const {
     const auto f = static_cast<size_t>(field);
     if (m_types[f] != kBoolOid && !isWholeType(m_types[f]))
-        return Cell::Other;
-    const int col = m_columns[f];
-    if (PQgetisnull(m_result, row, col))
-        return Cell::Null;
-    *n = wholeCell(m_result, row, col, m_types[f]);
-    return Cell::Number;
+        return false;
+    *n = wholeCell(m_result, row, m_columns[f], m_types[f]);
+    return true;
 }
 
 bool PgCells::Text(int row, int field, QString* text) const {

@@ -75,10 +75,9 @@ class PgCells {
 
     bool IsNull(int row, int field) const;
     QVariant Value(int row, int field) const;
-    // A cell of a column of whole numbers or Booleans, in one step: Null, or Number with *n set;
-    // Other for a column of another type (the caller reads its Value).
-    enum class Cell { Null, Number, Other };
-    Cell Whole(int row, int field, qint64* n) const;
+    // A cell that is not Null: false when its column holds neither whole numbers nor Booleans
+    // (the caller reads its Value).
+    bool Whole(int row, int field, qint64* n) const;
     // A cell that is not Null: false when its column is not a text column.
     bool Text(int row, int field, QString* text) const;
     // A cell that is not Null: false when its column holds no real numbers.

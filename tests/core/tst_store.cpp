@@ -307,7 +307,8 @@ class TestStore : public QObject {
     void typedReadsAgreeRowByRow() {
         const QString sql = QStringLiteral(
             "select 7 as i, 70000 as big, 5000000000 as huge, 2.6 as r, 'abc' as t, '12' as tn, "
-            "null as n, x'00' as b, -1 as yes");
+            "null as n, x'00' as b, -1 as yes, -32768 as low, 9223372036854775807 as top, "
+            "'' as empty");
         const auto outcomes = [](const CRecordset& rs) {
             QStringList out;
             const std::vector<std::function<QString(int)>> reads = {
@@ -336,6 +337,8 @@ class TestStore : public QObject {
         QVERIFY(whole.contains(QStringLiteral("error 94")));  // Null
         QVERIFY(whole.contains(QStringLiteral("error 6")));   // overflow
         QCOMPARE(whole.at(4 * 7 + 4), QStringLiteral("abc"));
+        QCOMPARE(whole.at(9 * 7), QStringLiteral("-32768"));                    // the lowest Int16
+        QCOMPARE(whole.at(10 * 7 + 6), QStringLiteral("9223372036854775807"));  // 19 digits
     }
 
     void parameterOverflowAndUnknownNames() {
