@@ -45,8 +45,9 @@ class Pool {
 
     // Loads the players, the rules, the season's shape, the weeks and the teams, in that order,
     // from the open database; call it once, on empty lists. An error while the players or the
-    // rules load, or in one week's or team's row, goes to onFault (ShowError: shown, and loading
-    // goes on); any other error while the shape, the weeks or the teams load is raised.
+    // rules load, or in one week's or team's row, goes to onFault (raised by default; a caller
+    // that goes on past it passes a handler of its own); any other error while the shape, the
+    // weeks or the teams load is raised.
     void Load(const OnFault& onFault = RaiseFault);
 
   private:
