@@ -12,16 +12,9 @@
 #include <memory>
 
 #include "cli/CliPools.h"
+#include "support/GavctlRun.h"
 
 namespace {
-
-// What one run of gavctl gave.
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
 
 struct Game {
     int id = 0;
@@ -86,17 +79,7 @@ class TestFullSeason : public QObject {
         QStringList all = m_pools.Options(m_pool);
         if (asManager)
             all << QStringLiteral("--as") << QStringLiteral("1");
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(GAVCTL_PATH), all + args);
-        p.closeWriteChannel();
-        Run r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return LaunchGavctl(all + args, env);
     }
     QJsonObject show(const QString& what, int w) {
         const Run r = gav({QStringLiteral("show"), what, QString::number(w)});

@@ -14,19 +14,11 @@
 
 #include "cli/CliPools.h"
 #include "store/PgSchema.h"
+#include "support/GavctlRun.h"
 
 namespace {
 
 const QString kData = QStringLiteral(GAV_TEST_DATA "/cli/");
-
-// What one run of gavctl gave.
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QString err;
-
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
 
 // A player of the test pools: his id and his password.
 struct Member {
@@ -85,17 +77,7 @@ class TestGavctl : public QObject {
 
     // gavctl with exactly these arguments and that environment.
     static Run launch(const QStringList& all, const QProcessEnvironment& env) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(GAVCTL_PATH), all);
-        p.closeWriteChannel();  // no terminal: a password prompt reads the end of the input
-        Run r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return LaunchGavctl(all, env);
     }
 
     Run gav(const QStringList& args, const QString& who = {}, const QString& newPassword = {},

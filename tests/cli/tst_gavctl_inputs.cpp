@@ -16,17 +16,12 @@
 #include <memory>
 
 #include "cli/CliPools.h"
+#include "support/GavctlRun.h"
 #include "support/SmallDisk.h"
 
 namespace {
 
 const QString kData = QStringLiteral(GAV_TEST_DATA "/cli/");
-
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -69,17 +64,7 @@ class TestGavctlInputs : public QObject {
         }
         if (!newPassword.isNull())
             env.insert(QStringLiteral("GAV_NEW_PASSWORD"), newPassword);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(GAVCTL_PATH), all + args);
-        p.closeWriteChannel();
-        Run r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return LaunchGavctl(all + args, env);
     }
     Run asAnn(const QStringList& args) { return gav(args, 1); }
 
