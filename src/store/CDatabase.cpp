@@ -659,7 +659,7 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
                 // The sink reads the statement's row through the recordset.
                 rs.m_live = st;
                 rs.m_liveRowIdColumn = rowIdCol;
-                rs.m_liveFields.assign(rs.m_columns.size(), {});
+                rs.startLiveRow();
                 rs.m_rowCount = 1;
                 rs.m_pos = 0;
                 (*sink)(rs);
@@ -673,10 +673,8 @@ void CDatabase::Fill(CRecordset& rs, const QString& sql, const Params& params, c
             }
             ++rs.m_rowCount;
         }
-        if (sink) {
-            rs.m_live = nullptr;
-            rs.m_rowCount = 0;
-        }
+        if (sink)
+            rs.endLiveRows();
         if (rc == SQLITE_DONE)
             break;
         const int code = sqlite3_extended_errcode(m_handle);

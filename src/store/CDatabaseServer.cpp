@@ -159,6 +159,7 @@ void CDatabase::fillServer(CRecordset& rs, const QString& sql, const Params& par
             for (int row = 0; row < cells.RowCount(); ++row) {
                 rs.m_pgRow = row;
                 rs.m_pos = 0;
+                rs.startLiveRow();
                 (*sink)(rs);
             }
         });

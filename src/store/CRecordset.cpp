@@ -49,16 +49,21 @@ const QVariant& CRecordset::current(int pos) const {
     return row(m_pos)[pos];
 }
 
-int CRecordset::liveType(int pos) const {
-    if (!m_live || pos < 0 || pos >= FieldCount() || Eof())
-        return 0;
-    LiveField& field = m_liveFields[static_cast<size_t>(pos)];
-    if (field.type == 0) {
-        // The connection is used by one thread only, so the value may be read as it stands.
-        field.value = sqlite3_column_value(m_live, liveColumn(pos));
-        field.type = sqlite3_value_type(field.value);
+static_assert(LiveCell::Integer == SQLITE_INTEGER && LiveCell::Real == SQLITE_FLOAT &&
+              LiveCell::Text == SQLITE_TEXT && LiveCell::Blob == SQLITE_BLOB &&
+              LiveCell::Null == SQLITE_NULL);
+
+void CRecordset::take(LiveCell& cell, int pos) const {
+    if (m_pgCells) {
+        m_pgCells->Take(m_pgRow, pos, &cell);
+        return;
     }
-    return field.type;
+    // The connection is used by one thread only, so the value may be read as it stands.
+    sqlite3_value* value = sqlite3_column_value(m_live, liveColumn(pos));
+    cell.value = value;
+    cell.type = sqlite3_value_type(value);
+    if (cell.type == SQLITE_INTEGER)
+        cell.whole = sqlite3_value_int64(value);
 }
 
 QVariant CRecordset::ColumnValue(sqlite3_stmt* st, int i) {
@@ -77,14 +82,6 @@ QVariant CRecordset::ColumnValue(sqlite3_stmt* st, int i) {
         default:
             return QVariant();
     }
-}
-
-bool CRecordset::IsNull(int pos) const {
-    if (const int type = liveType(pos))
-        return type == SQLITE_NULL;
-    if (onServerRow(pos))
-        return m_pgCells->IsNull(m_pgRow, pos);
-    return current(pos).isNull();
 }
 
 void CRecordset::appendRow(const std::vector<QVariant>& values) {
@@ -114,40 +111,16 @@ qint64 CRecordset::WholeNumber(const QVariant& v) {
     return n;
 }
 
-qint64 CRecordset::whole(int pos) const {
-    if (liveType(pos) == SQLITE_INTEGER)
-        return sqlite3_value_int64(liveValue(pos));
-    if (onServerRow(pos)) {
-        if (m_pgCells->IsNull(m_pgRow, pos))
-            throw GavError(Err::InvalidNull);
-        qint64 n = 0;
-        if (m_pgCells->Whole(m_pgRow, pos, &n))
-            return n;
-    }
-    return WholeNumber(current(pos));
-}
-
-qint16 CRecordset::Int16(int pos) const {
-    qint64 n = whole(pos);
-    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
-        throw GavError(Err::Overflow);
-    return static_cast<qint16>(n);
-}
-
-qint32 CRecordset::Int32(int pos) const {
-    qint64 n = whole(pos);
-    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        throw GavError(Err::Overflow);
-    return static_cast<qint32>(n);
+void CRecordset::overflow() {
+    throw GavError(Err::Overflow);
 }
 
 double CRecordset::Double(int pos) const {
-    if (onServerRow(pos)) {
-        if (m_pgCells->IsNull(m_pgRow, pos))
-            throw GavError(Err::InvalidNull);
-        double d = 0;
-        if (m_pgCells->Real(m_pgRow, pos, &d))
-            return d;
+    if (const LiveCell* cell = liveCell(pos)) {
+        if (cell->type == LiveCell::Integer)
+            return static_cast<double>(cell->whole);  // as a whole number's value converts
+        if (cell->type == LiveCell::Real)
+            return m_pgCells ? PgCells::Real(*cell) : sqlite3_value_double(cell->value);
     }
     const QVariant& v = current(pos);
     if (v.isNull())
@@ -159,22 +132,12 @@ double CRecordset::Double(int pos) const {
     return d;
 }
 
-bool CRecordset::Bool(int pos) const {
-    return whole(pos) != 0;
-}
-
 QString CRecordset::Text(int pos) const {
-    if (liveType(pos) == SQLITE_TEXT) {
-        sqlite3_value* value = liveValue(pos);
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                 sqlite3_value_bytes(value));
-    }
-    if (onServerRow(pos)) {
-        if (m_pgCells->IsNull(m_pgRow, pos))
-            throw GavError(Err::InvalidNull);
-        QString text;
-        if (m_pgCells->Text(m_pgRow, pos, &text))
-            return text;
+    if (const LiveCell* cell = liveCell(pos); cell && cell->type == LiveCell::Text) {
+        if (m_pgCells)
+            return PgCells::Text(*cell);
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(cell->value)),
+                                 sqlite3_value_bytes(cell->value));
     }
     const QVariant& v = current(pos);
     if (v.isNull())

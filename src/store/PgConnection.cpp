@@ -73,7 +73,21 @@ qlonglong wholeCell(const PGresult* r, int row, int col, Oid type) {
     const char* data = PQgetvalue(r, row, col);
     if (type == kBoolOid)
         return data[0] == 't' ? -1 : 0;
-    // The server writes a whole number as its digits alone; read straight from them.
+    // The server writes a whole number as its digits alone, after a minus sign when negative,
+    // and libpq ends every value with a NUL: up to 18 digits (they cannot overflow) are summed
+    // in place, anything else is read from its whole text.
+    const bool negative = data[0] == '-';
+    qlonglong sum = 0;
+    int digits = 0;
+    for (const char* p = data + negative;; ++p, ++digits) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (digit > 9 || digits == 18) {
+            if (*p == '\0' && digits > 0)
+                return negative ? -sum : sum;
+            break;
+        }
+        sum = sum * 10 + digit;
+    }
     const int length = PQgetlength(r, row, col);
     qlonglong whole = 0;
     const auto [end, error] = std::from_chars(data, data + length, whole);
@@ -82,8 +96,12 @@ qlonglong wholeCell(const PGresult* r, int row, int col, Oid type) {
     return QByteArray::fromRawData(data, length).toLongLong();
 }
 
+double realText(const char* data, int length) {
+    return QByteArray::fromRawData(data, length).toDouble();
+}
+
 double realCell(const PGresult* r, int row, int col) {
-    return QByteArray::fromRawData(PQgetvalue(r, row, col), PQgetlength(r, row, col)).toDouble();
+    return realText(PQgetvalue(r, row, col), PQgetlength(r, row, col));
 }
 
 // The value of one field of a result row sent in text form; type is the column's (PQftype).
@@ -158,38 +176,35 @@ QString PgConnection::PoolText(const char* data, int length) {
 // ---------------------------------------------------------------------------------------------
 // PgCells
 
-bool PgCells::IsNull(int row, int field) const {
-    return PQgetisnull(m_result, row, m_columns[static_cast<size_t>(field)]) != 0;
-}
-
 QVariant PgCells::Value(int row, int field) const {
     const auto f = static_cast<size_t>(field);
     return fieldValue(m_result, row, m_columns[f], m_types[f]);
 }
 
-bool PgCells::Whole(int row, int field, qint64* n) const {
+void PgCells::Take(int row, int field, LiveCell* cell) const {
     const auto f = static_cast<size_t>(field);
-    if (m_types[f] != kBoolOid && !isWholeType(m_types[f]))
-        return false;
-    *n = wholeCell(m_result, row, m_columns[f], m_types[f]);
-    return true;
-}
-
-bool PgCells::Text(int row, int field, QString* text) const {
-    const auto f = static_cast<size_t>(field);
-    if (!isTextType(m_types[f]))
-        return false;
     const int col = m_columns[f];
-    *text = PgConnection::PoolText(PQgetvalue(m_result, row, col), PQgetlength(m_result, row, col));
-    return true;
+    const Oid type = m_types[f];
+    if (PQgetisnull(m_result, row, col)) {
+        cell->type = LiveCell::Null;
+    } else if (type == kBoolOid || isWholeType(type)) {
+        cell->type = LiveCell::Integer;
+        cell->whole = wholeCell(m_result, row, col, type);
+    } else {
+        cell->type = isRealType(type)   ? LiveCell::Real
+                     : isTextType(type) ? LiveCell::Text
+                                        : LiveCell::Blob;
+        cell->text = PQgetvalue(m_result, row, col);
+        cell->length = PQgetlength(m_result, row, col);
+    }
 }
 
-bool PgCells::Real(int row, int field, double* d) const {
-    const auto f = static_cast<size_t>(field);
-    if (!isRealType(m_types[f]))
-        return false;
-    *d = realCell(m_result, row, m_columns[f]);
-    return true;
+double PgCells::Real(const LiveCell& cell) {
+    return realText(cell.text, cell.length);
+}
+
+QString PgCells::Text(const LiveCell& cell) {
+    return PgConnection::PoolText(cell.text, cell.length);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,15 +73,13 @@ class PgCells {
     const QStringList& Names() const { return m_names; }  // spelled as the pool spells them
     bool HasRowIds() const { return m_hasRowIds; }
 
-    bool IsNull(int row, int field) const;
     QVariant Value(int row, int field) const;
-    // A cell that is not Null: false when its column holds neither whole numbers nor Booleans
-    // (the caller reads its Value).
-    bool Whole(int row, int field, qint64* n) const;
-    // A cell that is not Null: false when its column is not a text column.
-    bool Text(int row, int field, QString* text) const;
-    // A cell that is not Null: false when its column holds no real numbers.
-    bool Real(int row, int field, double* d) const;
+    // Takes a cell for a row-by-row read: Null, a whole number (Booleans as -1/0), a real
+    // number's or a text's text, or (bytes) a Blob to be read through Value.
+    void Take(int row, int field, LiveCell* cell) const;
+    // A taken Real or Text cell's value.
+    static double Real(const LiveCell& cell);
+    static QString Text(const LiveCell& cell);
 
   private:
     friend class PgConnection;

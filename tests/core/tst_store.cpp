@@ -341,6 +341,36 @@ class TestStore : public QObject {
         QCOMPARE(whole.at(10 * 7 + 6), QStringLiteral("9223372036854775807"));  // 19 digits
     }
 
+    // Any text stored through a parameter reads back as it was, row by row and as a whole
+    // result, on either engine.
+    void textsReadBackAsStored_data() {
+        QTest::addColumn<QString>("text");
+        QString allCodes;
+        for (int c = 0; c <= 255; ++c)
+            allCodes += QChar(static_cast<char16_t>(c));
+        QTest::newRow("empty") << QString("");
+        QTest::newRow("name") << QStringLiteral("O'Brien");
+        QTest::newRow("codes 0 to 255") << allCodes;
+        QTest::newRow("blank picks") << blank();
+        QTest::newRow("code 0 first") << QString(QChar(0)) + blank();
+        QTest::newRow("U+0100") << QStringLiteral("\u00ff\u0100");
+        QTest::newRow("accented name") << QStringLiteral("Jos\u00e9 M\u00fcller");
+        QTest::newRow("CJK") << QStringLiteral("\u4e00\u4e8c");
+        QTest::newRow("U+FFFF and U+FFFE") << QStringLiteral("a\uffff\ufffeb");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F3C8");
+    }
+    void textsReadBackAsStored() {
+        QFETCH(QString, text);
+        addPlayer(m_db, 9, text, false, QVariant());
+        const QString sql = QStringLiteral("select FirstName from Player where PlayerId = 9");
+        QStringList byRow;
+        m_db.ForEachRow(sql, {}, [&](const CRecordset& rs) { byRow << rs.Text(0); });
+        CRecordset whole = m_db.OpenRecordset(sql);
+        QCOMPARE(byRow, QStringList{text});
+        QCOMPARE(whole.Text(0), text);
+        QCOMPARE(whole.Value(0).toString(), text);
+    }
+
     void parameterOverflowAndUnknownNames() {
         CQueryDef q = m_db.QueryDefs("WeekStatusGet");
         QVERIFY_THROWS_EXCEPTION(GavError, q.SetInt16("pWeekId", 40000));
