@@ -20,9 +20,13 @@ class CCollection {
     // Appends item under key; a key already present raises GavError 457 and nothing is added.
     // True once added.
     bool Add(const Ptr& item, qint64 id) {
-        if (index().contains(id))
+        // One lookup: a key already present leaves the index as it was.
+        index();  // brought up to date first
+        const qsizetype before = m_index.size();
+        int& position = m_index[id];
+        if (m_index.size() == before)
             throw GavError(Err::DuplicateKey);
-        m_index.insert(id, static_cast<int>(m_items.size()));  // index() is current here
+        position = static_cast<int>(m_items.size());
         m_items.push_back({id, item});
         return true;
     }

@@ -68,9 +68,9 @@ bool isTextType(Oid type) {
     return !isWholeType(type) && !isRealType(type) && type != kBoolOid && type != kByteaOid;
 }
 
-// A whole number or a Boolean cell (not Null) as the pool keeps it: true -1, false 0.
-qlonglong wholeCell(const PGresult* r, int row, int col, Oid type) {
-    const char* data = PQgetvalue(r, row, col);
+// A whole number or a Boolean cell (not Null) as the pool keeps it: true -1, false 0. data is
+// the cell's text (PQgetvalue).
+qlonglong wholeCell(const PGresult* r, int row, int col, Oid type, const char* data) {
     if (type == kBoolOid)
         return data[0] == 't' ? -1 : 0;
     // The server writes a whole number as its digits alone, after a minus sign when negative,
@@ -109,7 +109,7 @@ QVariant fieldValue(const PGresult* r, int row, int col, Oid type) {
     if (PQgetisnull(r, row, col))
         return QVariant();
     if (type == kBoolOid || isWholeType(type))
-        return QVariant(wholeCell(r, row, col, type));
+        return QVariant(wholeCell(r, row, col, type, PQgetvalue(r, row, col)));
     if (isRealType(type))
         return QVariant(realCell(r, row, col));
     const char* data = PQgetvalue(r, row, col);
@@ -184,17 +184,17 @@ QVariant PgCells::Value(int row, int field) const {
 void PgCells::Take(int row, int field, LiveCell* cell) const {
     const auto f = static_cast<size_t>(field);
     const int col = m_columns[f];
-    const Oid type = m_types[f];
-    if (PQgetisnull(m_result, row, col)) {
+    // libpq gives a Null cell as an empty text, so only an empty one needs the Null test.
+    const char* data = PQgetvalue(m_result, row, col);
+    if (data[0] == '\0' && PQgetisnull(m_result, row, col)) {
         cell->type = LiveCell::Null;
-    } else if (type == kBoolOid || isWholeType(type)) {
-        cell->type = LiveCell::Integer;
-        cell->whole = wholeCell(m_result, row, col, type);
+        return;
+    }
+    cell->type = m_kinds[f];
+    if (cell->type == LiveCell::Integer) {
+        cell->whole = wholeCell(m_result, row, col, m_types[f], data);
     } else {
-        cell->type = isRealType(type)   ? LiveCell::Real
-                     : isTextType(type) ? LiveCell::Text
-                                        : LiveCell::Blob;
-        cell->text = PQgetvalue(m_result, row, col);
+        cell->text = data;
         cell->length = PQgetlength(m_result, row, col);
     }
 }
@@ -877,7 +877,12 @@ void PgConnection::QueryCells(const QString& sql, const Params& params,
         if (layout.hidden[i])
             continue;
         cells.m_columns.push_back(static_cast<int>(i));
-        cells.m_types.push_back(layout.types[i]);
+        const Oid type = layout.types[i];
+        cells.m_types.push_back(type);
+        cells.m_kinds.push_back(type == kBoolOid || isWholeType(type) ? LiveCell::Integer
+                                : isRealType(type)                    ? LiveCell::Real
+                                : isTextType(type)                    ? LiveCell::Text
+                                                                      : LiveCell::Blob);
     }
     take(cells);
 }

@@ -87,6 +87,7 @@ class PgCells {
     QStringList m_names;
     std::vector<int> m_columns;  // field -> column of the result
     std::vector<unsigned int> m_types;
+    std::vector<int> m_kinds;  // per field, the LiveCell type of a cell that is not Null
     int m_rows = 0;
     bool m_hasRowIds = false;
 };
