@@ -145,8 +145,8 @@ class CRecordset {
     // Row by row (CDatabase::ForEachRow): the one row is the statement's current row (file) or
     // row m_pgRow of the server's result, each cell read from it when asked, without copying
     // the row into m_cells. A cell is taken once per row: every sqlite3_column_* call locks the
-    // connection, the sqlite3_value_* calls on the value taken do not; a server cell's Null
-    // test, text and length are three libpq calls.
+    // connection, the sqlite3_value_* calls on the value taken do not; on a server its text,
+    // length and Null test are libpq calls each.
     sqlite3_stmt* m_live = nullptr;
     int m_liveRowIdColumn = -1;
     const PgCells* m_pgCells = nullptr;
