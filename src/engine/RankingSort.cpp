@@ -63,6 +63,8 @@ SortKey KeyOf(const QVariant& v) {
     if (isText(v)) {
         key.kind = SortKey::Kind::Text;
         key.text = v.toString();
+        for (qsizetype i = 0; i < 4; ++i)
+            key.prefix = key.prefix << 16 | (i < key.text.size() ? key.text.at(i).unicode() : 0);
         return key;
     }
     key.kind = SortKey::Kind::Number;
@@ -74,7 +76,7 @@ int CompareMixedKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Null && b.kind == SortKey::Kind::Null)
         return 0;
     if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text) {
-        const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);  // no copies
+        const int c = QStringView(a.text).compare(QStringView(b.text));  // no copies
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (a.kind == SortKey::Kind::Text || b.kind == SortKey::Kind::Text) {

@@ -29,6 +29,10 @@ struct SortKey {
     enum class Kind { Null, Number, Text } kind = Kind::Null;
     double number = 0;
     QString text;  // texts only
+    // A text's first four UTF-16 code units, the first in the highest bits and a missing one as
+    // 0: two texts whose prefixes differ are in the order of their prefixes, so most
+    // comparisons of names end here.
+    quint64 prefix = 0;
 };
 SortKey KeyOf(const QVariant& v);
 // CompareKeys of two keys that are not both numbers.
@@ -38,6 +42,8 @@ int CompareMixedKeys(const SortKey& a, const SortKey& b);
 inline int CompareKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Number && b.kind == SortKey::Kind::Number)
         return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text && a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
     return CompareMixedKeys(a, b);
 }
 
@@ -94,6 +100,8 @@ class KeyTable {
         return ResultOf(CompareKeys(At(position)[0], value), m_ascending[0]);
     }
     size_t Width() const { return m_width; }
+    // The keys, the fields of each position together, in the positions' order.
+    std::vector<SortKey> Take() && { return std::move(m_keys); }
 
   private:
     size_t index(qint32 position) const {
@@ -144,16 +152,19 @@ void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, Keys& keys) {
     }
 }
 
+// Gives the sort keys of the positions sorted in their new order, the fields of a position
+// together (what a caller that needs the sorted values need not read again).
 template <typename List, typename Fields>
-void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
-          const Fields& f) {
+std::vector<SortKey> Sort(List& list, qint32 lLowerBound, qint32 lUpperBound,
+                          const QList<qint16>& fields, const Fields& f) {
     // Only positions the list has are sorted.
     lLowerBound = std::max(lLowerBound, 1);
     lUpperBound = std::min(lUpperBound, list.count());
     if (lUpperBound < lLowerBound)
-        return;
+        return {};
     KeyTable<List, Fields> keys(list, lLowerBound, lUpperBound, fields, f);
     SortRange(list, lLowerBound, lUpperBound, keys);
+    return std::move(keys).Take();
 }
 
 // Ranks positions 1..count of a sorted list: rank 1 for every record equal to the first in all

@@ -58,6 +58,16 @@ void Sort(CSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
     RankingSort::Sort(list, lLowerBound, lUpperBound, iSortByFields, SheetFields{players});
 }
 
+QStringList SortByName(CSheetList& list, const CPlayerList& players) {
+    const std::vector<RankingSort::SortKey> keys =
+        RankingSort::Sort(list, 1, list.count(), {SheetField::FullName}, SheetFields{&players});
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(keys.size()));
+    for (const RankingSort::SortKey& key : keys)
+        names.append(key.text);
+    return names;
+}
+
 QList<qint16> WeekRankFields(const CRules& rules) {
     using namespace SheetField;
     if (!rules.ConRating())
