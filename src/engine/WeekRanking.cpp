@@ -35,8 +35,7 @@ QVariant MemberGet(const CSheet& sheet, qint16 iField, const CPlayerList* player
         case SheetField::FullName: {
             if (!players)
                 return QString();
-            const CPlayerList::Ptr player = players->PlayerById(sheet.PlayerId());
-            return player ? player->FullName() : QString();
+            return players->PlayerOf(sheet.PlayerId()).FullName();
         }
         case SheetField::TieBreakerPoints:
             return sheet.TieBreakerPoints();

@@ -152,12 +152,9 @@ bool Landscape(ReportPrinter& p) {
     return false;
 }
 
-// The week's sheets from the database, sorted by player name; gives the names in that order. A
-// sheet whose player is missing stops the report (ReportPlayer's error).
+// The week's sheets from the database, sorted by player name; gives the names in that order.
 QStringList LoadSortedByName(const ReportInputs& in, CWeek& week) {
     week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
-    for (const CSheetList::Ptr& sheet : week.m_SheetList)
-        ReportPlayer(in.players, sheet->PlayerId());
     return SortByName(week.m_SheetList, in.players);
 }
 
@@ -503,7 +500,7 @@ void WeekCells(const CRules& rules, const CSheet& sheet, RankCells& cells) {
 void YearCells(const ReportInputs& in, const CWeek& week, const CSheet& sheet, bool& star,
                RankCells& cells) {
     cells.clear();
-    const CYearSheetList::Ptr year = week.m_YearSheetList.ItemById(sheet.PlayerId());
+    const CYearSheet* year = week.m_YearSheetList.Find(sheet.PlayerId());
     if (!year)
         throw GavError(Err::InvalidCall,
                        QStringLiteral("There are no yearly totals of player %1 for %2.")

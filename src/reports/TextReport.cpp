@@ -163,7 +163,8 @@ void TextReport::close() {
     if (!m_open)
         return;
     m_open = false;
+    m_data.truncate(m_size);  // the room made ahead goes, so the bytes are not copied
     QString why;
-    if (!OutputFile::Write(m_path, data(), &why))
+    if (!OutputFile::Write(m_path, m_data, &why))
         throw FileError(QDir::toNativeSeparators(m_path), why);
 }
