@@ -252,6 +252,10 @@ void PrintAllPicksHeading(ReportOutput& out, const QString& title, const QString
 void FitAllPicks(ReportOutput& out, const QStringList& names, const CWeek& week,
                  const QString& title, int n, int positions, int cell) {
     ReportPrinter& p = out.printer();
+    QStringList shown;
+    shown.reserve(names.size());
+    for (const QString& name : names)
+        shown << name.left(kNameLength);
     int widestRank = 0, widestGuess = 0;
     for (const CSheetList::Ptr& sheet : week.m_SheetList) {
         widestRank = std::max(widestRank, std::abs(static_cast<int>(sheet->Rank())));
@@ -260,8 +264,8 @@ void FitAllPicks(ReportOutput& out, const QStringList& names, const CWeek& week,
     for (double s = kAllPicksSize; s >= kSmallestListSize; s -= 0.5) {
         p.setFontSize(s);
         double widestName = 0;
-        for (const QString& name : names)
-            widestName = std::max(widestName, p.textWidth(name.left(kNameLength)));
+        for (const QString& name : std::as_const(shown))
+            widestName = std::max(widestName, p.textWidth(name));
         SetPicksColumns(out, positions, widestName);
         QList<int>& cols = out.state().reportColumns;
         p.setBold(true);
