@@ -834,44 +834,72 @@ QString YearRankText(qint16 iRank) {
 
 namespace {
 
-// PicksGridLine's characters at out, with the cells' width (PicksCellWidth) given: filled in
-// place, for a report that writes one such line per player.
-void GridBytes(const CSheet& sheet, const CGameList& games, const CRules& rules, int cell,
-               GridBuffer& line) {
-    const int club = (cell - 1) / 2;
-    line.resize(1 + cell * games.count());
-    std::fill(line.begin(), line.end(), ' ');
-    char* out = line.data();
-    *out++ = '|';
-    for (const CGameList::Ptr& game : games) {
-        const int pick = Picks::Code(sheet.picks(), game->GameId());
-        // "x", or with confidence ratings the points the rating earns (0 for a rating without
-        // points), left-aligned; nothing for a game without a rating, which earns nothing.
-        char* at = pick == game->AwayId() ? out : pick == game->HomeId() ? out + club : nullptr;
-        if (at) {
-            char mark[16] = "x";
-            int length = 1;
-            if (rules.ConRating()) {
-                const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-                length = rating == kEmptyMarker ? 0 : DecimalText(rules.RatingPoints(rating), mark);
-            }
-            std::copy_n(mark, std::min(length, club), at);
-        }
-        out[cell - 1] = '|';
-        out += cell;
+// PicksGridLine's characters of sheet after sheet, with the cells' width (PicksCellWidth)
+// given: the week's clubs and the text of each rating's points are taken once, for a report
+// that writes a line per player.
+class PicksGrid {
+  public:
+    PicksGrid(const CGameList& games, const CRules& rules, int cell)
+        : m_rules(rules), m_cell(cell), m_club((cell - 1) / 2) {
+        for (const CGameList::Ptr& game : games)
+            m_games.append({game->GameId(), game->AwayId(), game->HomeId()});
     }
-}
 
-QString GridLine(const CSheet& sheet, const CGameList& games, const CRules& rules, int cell) {
-    GridBuffer line;
-    GridBytes(sheet, games, rules, cell, line);
-    return QString::fromLatin1(line.data(), line.size());
-}
+    void fill(const CSheet& sheet, GridBuffer& line) {
+        line.resize(1 + m_cell * m_games.size());
+        std::fill(line.begin(), line.end(), ' ');
+        char* out = line.data();
+        *out++ = '|';
+        for (const Game& game : m_games) {
+            const int pick = Picks::Code(sheet.picks(), game.id);
+            // "x", or with confidence ratings the points the rating earns (0 for a rating
+            // without points), left-aligned; nothing for a game without a rating.
+            char* at = pick == game.away ? out : pick == game.home ? out + m_club : nullptr;
+            if (at) {
+                const Mark& mark =
+                    m_rules.ConRating() ? markOf(Picks::Code(sheet.CRatings(), game.id)) : kPicked;
+                std::copy_n(mark.text, std::min(mark.length, m_club), at);
+            }
+            out[m_cell - 1] = '|';
+            out += m_cell;
+        }
+    }
+
+  private:
+    struct Game {
+        int id;
+        int away;
+        int home;
+    };
+    struct Mark {
+        int length = -1;  // not yet made
+        char text[12];
+    };
+    static constexpr Mark kPicked{1, "x"};
+
+    const Mark& markOf(int rating) {
+        const bool code = rating >= 0 && rating <= Picks::kMaxCode;
+        Mark& mark = code ? m_marks.at(static_cast<size_t>(rating)) : m_other;
+        if (mark.length < 0 || !code)
+            mark.length =
+                rating == kEmptyMarker ? 0 : DecimalText(m_rules.RatingPoints(rating), mark.text);
+        return mark;
+    }
+
+    const CRules& m_rules;
+    const int m_cell;
+    const int m_club;
+    QVarLengthArray<Game, kMaxGameRows> m_games;
+    std::array<Mark, Picks::kMaxCode + 1> m_marks{};  // by rating code, made when first needed
+    Mark m_other;                                     // a rating no code can hold
+};
 
 }  // namespace
 
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
-    return GridLine(sheet, games, rules, PicksCellWidth(rules));
+    GridBuffer line;
+    PicksGrid(games, rules, PicksCellWidth(rules)).fill(sheet, line);
+    return QString::fromLatin1(line.data(), line.size());
 }
 
 QList<int> RankColumns(const CRules& rules, ReportPrinter* printer) {
@@ -916,12 +944,13 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
                           (layout.width + 2));
             WriteAllPicksHeading(*file, title, header, layout);
             const QByteArray dashes(layout.dashes, '-');
+            PicksGrid grids(week.m_GameList, in.rules, cell);
             GridBuffer grid;
             int counter = 0;
             qsizetype row = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
                 file->write(names.at(row++).left(kNameLength));
-                GridBytes(*sheet, week.m_GameList, in.rules, cell, grid);
+                grids.fill(*sheet, grid);
                 file->writeAsciiAt(kGridColumn, grid.data(), grid.size());
                 file->writeNumberAt(layout.mon, sheet->TieBreakerPoints());
                 file->writeNumberAt(layout.rank, sheet->Rank());
@@ -940,6 +969,8 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
         }
 
         const QList<int> cols = out.state().reportColumns;
+        PicksGrid grids(week.m_GameList, in.rules, cell);
+        GridBuffer grid;
         for (int copy = 1; copy <= copies; ++copy) {
             PrintAllPicksHeading(out, title, header, n, positions, cell);
             qsizetype row = 0;
@@ -947,8 +978,9 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
                 const double y = p.currentY();
                 p.setCurrentX(500);
                 p.printText(names.at(row++).left(kNameLength));
-                PrintPicksGrid(p, GridLine(*sheet, week.m_GameList, in.rules, cell), positions,
-                               cols, cell);
+                grids.fill(*sheet, grid);
+                PrintPicksGrid(p, QString::fromLatin1(grid.data(), grid.size()), positions, cols,
+                               cell);
                 p.setCurrentX(cols.at(cell * n + 3));
                 p.printText(PrintNumber(sheet->TieBreakerPoints()));
                 p.setCurrentX(cols.at(cell * n + 8));
