@@ -63,8 +63,10 @@ SortKey KeyOf(const QVariant& v) {
     if (isText(v)) {
         key.kind = SortKey::Kind::Text;
         key.text = v.toString();
-        for (qsizetype i = 0; i < 4; ++i)
-            key.prefix = key.prefix << 16 | (i < key.text.size() ? key.text.at(i).unicode() : 0);
+        for (qsizetype i = 0; i < 8; ++i) {
+            quint64& part = key.prefix[i / 4];
+            part = part << 16 | (i < key.text.size() ? key.text.at(i).unicode() : 0);
+        }
         return key;
     }
     key.kind = SortKey::Kind::Number;

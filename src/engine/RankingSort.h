@@ -29,10 +29,10 @@ struct SortKey {
     enum class Kind { Null, Number, Text } kind = Kind::Null;
     double number = 0;
     QString text;  // texts only
-    // A text's first four UTF-16 code units, the first in the highest bits and a missing one as
-    // 0: two texts whose prefixes differ are in the order of their prefixes, so most
-    // comparisons of names end here.
-    quint64 prefix = 0;
+    // A text's first eight UTF-16 code units, four a number, the first in the highest bits and
+    // a missing one as 0: two texts whose prefixes differ are in the order of their prefixes,
+    // so most comparisons of names end here, without reading the texts.
+    quint64 prefix[2] = {0, 0};
 };
 SortKey KeyOf(const QVariant& v);
 // CompareKeys of two keys that are not both numbers.
@@ -42,8 +42,15 @@ int CompareMixedKeys(const SortKey& a, const SortKey& b);
 inline int CompareKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Number && b.kind == SortKey::Kind::Number)
         return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text && a.prefix != b.prefix)
-        return a.prefix < b.prefix ? -1 : 1;
+    if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text) {
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0] ? -1 : 1;
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1] ? -1 : 1;
+        // Prefixes that hold both texts whole: the shorter first.
+        if (a.text.size() <= 8 && b.text.size() <= 8)
+            return a.text.size() < b.text.size() ? -1 : (b.text.size() < a.text.size() ? 1 : 0);
+    }
     return CompareMixedKeys(a, b);
 }
 

@@ -132,6 +132,41 @@ class TestRanking : public QObject {
                  qint16(result));
     }
 
+    // Text keys compare through their first eight code units where those decide, else through
+    // the texts: either way in the order of QString::compare.
+    void textKeys_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("first letter") << QStringLiteral("Adams,X") << QStringLiteral("Baker,X");
+        QTest::newRow("past eight characters")
+            << QStringLiteral("Smith,Joan") << QStringLiteral("Smith,John");
+        QTest::newRow("eight and nine")
+            << QStringLiteral("Smith,Jo") << QStringLiteral("Smith,Jon");
+        QTest::newRow("equal, eight") << QStringLiteral("Abcdefgh") << QStringLiteral("Abcdefgh");
+        QTest::newRow("equal, long")
+            << QStringLiteral("Bartholomew,Finch") << QStringLiteral("Bartholomew,Finch");
+        QTest::newRow("seven and eight") << QStringLiteral("Abcdefg") << QStringLiteral("Abcdefgh");
+        QTest::newRow("empty and a name") << QString() << QStringLiteral("A");
+        QTest::newRow("two empty") << QString() << QString();
+        QTest::newRow("a NUL after the name")
+            << QStringLiteral("AB") << QString(QStringLiteral("AB") + QChar(0));
+        QTest::newRow("case") << QStringLiteral("adams,X") << QStringLiteral("Adams,X");
+        QTest::newRow("accent") << QStringLiteral("Zo\u00eb") << QStringLiteral("Zoe");
+        QTest::newRow("high code units") << QStringLiteral("\uffff") << QStringLiteral("\u0100");
+        QTest::newRow("surrogate pair")
+            << QStringLiteral("A\U0001F600") << QStringLiteral("A\ufffd");
+    }
+    void textKeys() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+        const int expected = sign(QString::compare(a, b, Qt::CaseSensitive));
+        const RankingSort::SortKey ka = RankingSort::KeyOf(a), kb = RankingSort::KeyOf(b);
+        QCOMPARE(RankingSort::CompareKeys(ka, kb), expected);
+        QCOMPARE(RankingSort::CompareKeys(kb, ka), -expected);
+        QCOMPARE(RankingSort::CompareValues(a, b), expected);
+    }
+
     void rankFields_data() {
         QTest::addColumn<bool>("conRating");
         QTest::addColumn<bool>("correctTB");
