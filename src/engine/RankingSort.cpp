@@ -38,6 +38,17 @@ int CompareValues(const QVariant& a, const QVariant& b) {
     return threeWay(a.toLongLong(), b.toLongLong());
 }
 
+SortKey TextKey(const QString& text) {
+    SortKey key;
+    key.kind = SortKey::Kind::Text;
+    key.text = text;
+    for (qsizetype i = 0; i < 8; ++i) {
+        quint64& part = key.prefix[i / 4];
+        part = part << 16 | (i < text.size() ? text.at(i).unicode() : 0);
+    }
+    return key;
+}
+
 SortKey KeyOf(const QVariant& v) {
     SortKey key;
     if (!v.isValid())
@@ -60,15 +71,8 @@ SortKey KeyOf(const QVariant& v) {
         default:
             break;
     }
-    if (isText(v)) {
-        key.kind = SortKey::Kind::Text;
-        key.text = v.toString();
-        for (qsizetype i = 0; i < 8; ++i) {
-            quint64& part = key.prefix[i / 4];
-            part = part << 16 | (i < key.text.size() ? key.text.at(i).unicode() : 0);
-        }
-        return key;
-    }
+    if (isText(v))
+        return TextKey(*static_cast<const QString*>(v.constData()));
     key.kind = SortKey::Kind::Number;
     key.number = v.toDouble();
     return key;

@@ -35,6 +35,8 @@ struct SortKey {
     quint64 prefix[2] = {0, 0};
 };
 SortKey KeyOf(const QVariant& v);
+// The key of a text.
+SortKey TextKey(const QString& text);
 // CompareKeys of two keys that are not both numbers.
 int CompareMixedKeys(const SortKey& a, const SortKey& b);
 // The same order as CompareValues on the values the keys came from. Two numbers, what a ranking
@@ -77,8 +79,12 @@ class KeyTable {
             m_keys.reserve(static_cast<size_t>(last - first + 1) * m_width);
         for (qint32 p = first; p <= last; ++p) {
             const auto item = list.Item(p);
-            for (qint16 field : fields)
-                m_keys.push_back(KeyOf(f.Get(*item, field)));
+            for (qint16 field : fields) {
+                if constexpr (requires { f.Key(*item, field); })
+                    m_keys.push_back(f.Key(*item, field));  // a key made without a value
+                else
+                    m_keys.push_back(KeyOf(f.Get(*item, field)));
+            }
         }
     }
 
