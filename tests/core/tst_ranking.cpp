@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/GavError.h"
 #include "engine/RankingSort.h"
 #include "engine/WeekRanking.h"
 #include "model/CPlayerList.h"
@@ -303,6 +304,36 @@ class TestRanking : public QObject {
         Sort(list, 1, list.count(), {SheetField::Rank});
         QCOMPARE(order(list), (QList<qint32>{1, 3, 2, 4}));
         QCOMPARE(::ranks(list), (QList<int>{1, 2, 3, 4}));
+    }
+
+    // SortByName gives the order of Sort by the name and the names in it, an id above any a
+    // pool gives included; a sheet whose player is missing is an error, as in Sort.
+    void sortByNameGivesTheNames() {
+        CPlayerList players;
+        const QList<std::pair<qint32, QString>> names = {{1, QStringLiteral("Young")},
+                                                         {2, QStringLiteral("Adams")},
+                                                         {70000, QStringLiteral("Baker")},
+                                                         {4, QStringLiteral("adams")},
+                                                         {5, QStringLiteral("Adams")}};
+        for (const auto& [id, last] : names) {
+            auto p = std::make_shared<CPlayer>();
+            p->PlayerId(id);
+            p->LastName(last);
+            p->FirstName(QStringLiteral("X"));
+            players.Add(p);
+        }
+        const QList<Row> rows{{1, 9, 0}, {2, 5, 0}, {70000, 7, 0}, {4, 1, 0}, {5, 3, 0}};
+        CSheetList bySort = listOf(rows);
+        Sort(bySort, 1, bySort.count(), {SheetField::FullName}, &players);
+        CSheetList list = listOf(rows);
+        QCOMPARE(SortByName(list, players),
+                 (QStringList{QStringLiteral("Adams,X"), QStringLiteral("Adams,X"),
+                              QStringLiteral("Baker,X"), QStringLiteral("Young,X"),
+                              QStringLiteral("adams,X")}));
+        QCOMPARE(order(list), order(bySort));
+
+        CSheetList missing = listOf({{1, 9, 0}, {3, 5, 0}});
+        QVERIFY_THROWS_EXCEPTION(GavError, SortByName(missing, players));
     }
 
     void emptyList() {
