@@ -38,6 +38,17 @@ int CompareValues(const QVariant& a, const QVariant& b) {
     return threeWay(a.toLongLong(), b.toLongLong());
 }
 
+SortKey TextKey(const QString& text) {
+    SortKey key;
+    key.kind = SortKey::Kind::Text;
+    key.text = text;
+    for (qsizetype i = 0; i < 8; ++i) {
+        quint64& part = key.prefix[i / 4];
+        part = part << 16 | (i < text.size() ? text.at(i).unicode() : 0);
+    }
+    return key;
+}
+
 SortKey KeyOf(const QVariant& v) {
     SortKey key;
     if (!v.isValid())
@@ -60,11 +71,8 @@ SortKey KeyOf(const QVariant& v) {
         default:
             break;
     }
-    if (isText(v)) {
-        key.kind = SortKey::Kind::Text;
-        key.text = v.toString();
-        return key;
-    }
+    if (isText(v))
+        return TextKey(*static_cast<const QString*>(v.constData()));
     key.kind = SortKey::Kind::Number;
     key.number = v.toDouble();
     return key;
@@ -74,7 +82,7 @@ int CompareMixedKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Null && b.kind == SortKey::Kind::Null)
         return 0;
     if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text) {
-        const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);  // no copies
+        const int c = QStringView(a.text).compare(QStringView(b.text));  // no copies
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (a.kind == SortKey::Kind::Text || b.kind == SortKey::Kind::Text) {

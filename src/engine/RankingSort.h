@@ -29,8 +29,14 @@ struct SortKey {
     enum class Kind { Null, Number, Text } kind = Kind::Null;
     double number = 0;
     QString text;  // texts only
+    // A text's first eight UTF-16 code units, four a number, the first in the highest bits and
+    // a missing one as 0: two texts whose prefixes differ are in the order of their prefixes,
+    // so most comparisons of names end here, without reading the texts.
+    quint64 prefix[2] = {0, 0};
 };
 SortKey KeyOf(const QVariant& v);
+// The key of a text.
+SortKey TextKey(const QString& text);
 // CompareKeys of two keys that are not both numbers.
 int CompareMixedKeys(const SortKey& a, const SortKey& b);
 // The same order as CompareValues on the values the keys came from. Two numbers, what a ranking
@@ -38,6 +44,15 @@ int CompareMixedKeys(const SortKey& a, const SortKey& b);
 inline int CompareKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == SortKey::Kind::Number && b.kind == SortKey::Kind::Number)
         return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    if (a.kind == SortKey::Kind::Text && b.kind == SortKey::Kind::Text) {
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0] ? -1 : 1;
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1] ? -1 : 1;
+        // Prefixes that hold both texts whole: the shorter first.
+        if (a.text.size() <= 8 && b.text.size() <= 8)
+            return a.text.size() < b.text.size() ? -1 : (b.text.size() < a.text.size() ? 1 : 0);
+    }
     return CompareMixedKeys(a, b);
 }
 
@@ -64,8 +79,12 @@ class KeyTable {
             m_keys.reserve(static_cast<size_t>(last - first + 1) * m_width);
         for (qint32 p = first; p <= last; ++p) {
             const auto item = list.Item(p);
-            for (qint16 field : fields)
-                m_keys.push_back(KeyOf(f.Get(*item, field)));
+            for (qint16 field : fields) {
+                if constexpr (requires { f.Key(*item, field); })
+                    m_keys.push_back(f.Key(*item, field));  // a key made without a value
+                else
+                    m_keys.push_back(KeyOf(f.Get(*item, field)));
+            }
         }
     }
 
@@ -94,6 +113,8 @@ class KeyTable {
         return ResultOf(CompareKeys(At(position)[0], value), m_ascending[0]);
     }
     size_t Width() const { return m_width; }
+    // The keys, the fields of each position together, in the positions' order.
+    std::vector<SortKey> Take() && { return std::move(m_keys); }
 
   private:
     size_t index(qint32 position) const {
@@ -144,16 +165,19 @@ void SortRange(List& list, qint32 lLowerBound, qint32 lUpperBound, Keys& keys) {
     }
 }
 
+// Gives the sort keys of the positions sorted in their new order, the fields of a position
+// together (what a caller that needs the sorted values need not read again).
 template <typename List, typename Fields>
-void Sort(List& list, qint32 lLowerBound, qint32 lUpperBound, const QList<qint16>& fields,
-          const Fields& f) {
+std::vector<SortKey> Sort(List& list, qint32 lLowerBound, qint32 lUpperBound,
+                          const QList<qint16>& fields, const Fields& f) {
     // Only positions the list has are sorted.
     lLowerBound = std::max(lLowerBound, 1);
     lUpperBound = std::min(lUpperBound, list.count());
     if (lUpperBound < lLowerBound)
-        return;
+        return {};
     KeyTable<List, Fields> keys(list, lLowerBound, lUpperBound, fields, f);
     SortRange(list, lLowerBound, lUpperBound, keys);
+    return std::move(keys).Take();
 }
 
 // Ranks positions 1..count of a sorted list: rank 1 for every record equal to the first in all

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 class CPlayerList;
@@ -32,6 +33,10 @@ qint16 MemberCompare(const CSheet& sheet, qint16 iField, const QVariant& vCompar
 // Nothing happens when lUpperBound < lLowerBound. Sorting by the name (12) needs players.
 void Sort(CSheetList& list, qint32 lLowerBound, qint32 lUpperBound,
           const QList<qint16>& iSortByFields, const CPlayerList* players = nullptr);
+
+// Sorts the whole list by the players' names (12) and gives the names in the new order, the
+// first sheet's first.
+QStringList SortByName(CSheetList& list, const CPlayerList& players);
 
 // The week's ranking fields from the rules: 5, 7 without confidence ratings; with them 6, 7, or
 // 6, 5, 7 / 6, 7, 5 when the number correct is a tie-breaker (before / after the difference).

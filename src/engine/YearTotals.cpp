@@ -275,8 +275,7 @@ QVariant MemberGet(const CYearSheet& sheet, qint16 iField, const CPlayerList* pl
         case YearField::FullName: {
             if (!players)
                 return QString();
-            const CPlayerList::Ptr player = players->PlayerById(sheet.PlayerId());
-            return player ? player->FullName() : QString();
+            return players->PlayerOf(sheet.PlayerId()).FullName();
         }
         case YearField::WrongCount:
             return sheet.WrongCount();

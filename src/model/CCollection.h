@@ -76,6 +76,11 @@ class CCollection {
         auto it = index().constFind(id);
         return it == index().constEnd() ? Ptr() : m_items[it.value()].item;
     }
+    // The same without sharing it (no count kept): for a lookup in a loop over thousands.
+    const T* Find(qint64 id) const {
+        auto it = index().constFind(id);
+        return it == index().constEnd() ? nullptr : m_items[it.value()].item.get();
+    }
     bool Contains(qint64 id) const { return index().contains(id); }
     QString KeyAt(int position) const { return QString::number(m_items.at(position - 1).id); }
 

@@ -1,5 +1,7 @@
 #include "CPlayer.h"
 
+#include <algorithm>
+
 #include "Password.h"
 #include "base/GavError.h"
 #include "store/CDatabase.h"
@@ -26,11 +28,11 @@ bool CPlayer::CheckPassword(const QString& sClear) const {
 QString CPlayer::FullName() const {
     if (m_LastName.isEmpty())
         return m_FirstName;
-    QString name;
-    name.reserve(m_LastName.size() + 1 + m_FirstName.size());
-    name += m_LastName;
-    name += QLatin1Char(',');
-    name += m_FirstName;
+    // Made in place: the reports and the sort by name make one for every sheet.
+    QString name(m_LastName.size() + 1 + m_FirstName.size(), Qt::Uninitialized);
+    QChar* out = std::copy_n(m_LastName.constData(), m_LastName.size(), name.data());
+    *out++ = QLatin1Char(',');
+    std::copy_n(m_FirstName.constData(), m_FirstName.size(), out);
     return name;
 }
 

@@ -26,6 +26,13 @@ CPlayerList::Ptr CPlayerList::PlayerById(qint64 id) const {
     return p;
 }
 
+const CPlayer& CPlayerList::PlayerOf(qint64 id) const {
+    const CPlayer* p = Find(id);
+    if (!p)
+        throw GavError(Err::InvalidCall);
+    return *p;
+}
+
 CPlayerList::Ptr CPlayerList::Item(int position) const {
     Ptr p = CCollection::Item(position);
     if (!p)

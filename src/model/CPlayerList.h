@@ -18,6 +18,7 @@ class CPlayerList : public CCollection<CPlayer> {
     Ptr Item(int position) const;
     // The same for the player with that id.
     Ptr PlayerById(qint64 id) const;
+    const CPlayer& PlayerOf(qint64 id) const;
 
     // Removes the player with that key; raises GavError 5 when there is none.
     void Remove(const QString& sKey);

@@ -5,17 +5,12 @@
 
 namespace Picks {
 
-namespace {
-
-void checkPosition(const QString& s, int iGameId) {
-    if (iGameId < 1 || iGameId > s.size())
-        throw GavError(Err::SubscriptRange,
-                       QStringLiteral("Subscript out of range: game %1 is not 1 to %2.")
-                           .arg(iGameId)
-                           .arg(s.size()));
+void RaiseBadPosition(const QString& s, int iGameId) {
+    throw GavError(Err::SubscriptRange,
+                   QStringLiteral("Subscript out of range: game %1 is not 1 to %2.")
+                       .arg(iGameId)
+                       .arg(s.size()));
 }
-
-}  // namespace
 
 const QString& Blank() {
     return BlankPicks();
@@ -25,13 +20,9 @@ QString Blank(int iRows) {
     return iRows == kDefaultGameRows ? BlankPicks() : QString(iRows, QChar(kEmptyMarker));
 }
 
-int Code(const QString& s, int iGameId) {
-    checkPosition(s, iGameId);
-    return s.at(iGameId - 1).unicode();
-}
-
 void SetCode(QString& s, int iGameId, int iCode) {
-    checkPosition(s, iGameId);
+    if (iGameId < 1 || iGameId > s.size())
+        RaiseBadPosition(s, iGameId);
     if (iCode < 0 || iCode > kMaxCode)
         throw GavError(Err::InvalidCall,
                        QStringLiteral("Invalid procedure call or argument: code %1 is not 0 to %2.")

@@ -18,8 +18,16 @@ constexpr int kMaxCode = 255;
 const QString& Blank();
 QString Blank(int iRows);
 
+// Raises GavError 9 for a position outside 1 to the text's length.
+[[noreturn]] void RaiseBadPosition(const QString& s, int iGameId);
+
 // The code of character iGameId. A position outside 1 to the text's length raises GavError 9.
-int Code(const QString& s, int iGameId);
+// Inline: scoring and the reports read every game of every sheet.
+inline int Code(const QString& s, int iGameId) {
+    if (iGameId < 1 || iGameId > s.size())
+        RaiseBadPosition(s, iGameId);
+    return s.at(iGameId - 1).unicode();
+}
 // Replaces character iGameId by the one of code iCode. A position outside 1 to the text's length
 // raises GavError 9, a code outside 0 to 255 GavError 5; s is then unchanged.
 void SetCode(QString& s, int iGameId, int iCode);

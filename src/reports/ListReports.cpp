@@ -1,7 +1,9 @@
 #include "ListReports.h"
 
 #include <QScopeGuard>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -28,6 +30,92 @@ constexpr int kNameLength = 20;          // player names in the All Picks report
 constexpr double kSmallestListSize = 5;  // the list reports' font gives way down to this size
 
 constexpr int kDashCount = 89;  // the line under each All Picks row
+
+using GridBuffer = QVarLengthArray<char, 128>;
+
+// The decimal digits of value (a minus sign first when negative) at text, as QString::number
+// writes them; gives their count. A grid line writes one such number a game.
+int DecimalText(int value, char* text) {
+    char digits[12];
+    int n = 0;
+    unsigned int x =
+        value < 0 ? 0U - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + x % 10);
+        x /= 10;
+    } while (x > 0);
+    int length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    while (n > 0)
+        text[length++] = digits[--n];
+    return length;
+}
+
+constexpr int kFixedTextRoom = 40;
+
+// A fixed-point form: rounded half away from zero to `decimals`, grouped in thousands with ","
+// when asked, without the "0" before the point when leadingZero is false.
+struct FixedForm {
+    int decimals;
+    bool grouping;
+    bool leadingZero;
+};
+constexpr FixedForm kRatioForm{3, false, false};  // FormatRatio
+constexpr FixedForm kAmountForm{2, true, true};   // FormatAmount
+
+// The text of value in that form at text (room for kFixedTextRoom) for every amount a pool has
+// (below 10^15 of its last decimal, at most 6 decimals); gives its length, or -1 for other
+// values. The digits are written backwards from the whole number of hundredths (or
+// thousandths), which the reports do for every row.
+int FixedText(double value, FixedForm form, char* text) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const auto [decimals, grouping, leadingZero] = form;
+    if (decimals < 0 || decimals > 6)
+        return -1;
+    const double scaled = std::round(std::fabs(value) * kScale[decimals]);
+    if (!(scaled < 1e15))
+        return -1;
+    const bool negative = value < 0 && scaled != 0;
+    int n = 0;
+    auto x = static_cast<qint64>(scaled);
+    for (int i = 0; i < decimals; ++i, x /= 10)
+        text[n++] = static_cast<char>('0' + x % 10);
+    text[n++] = '.';
+    if (x == 0 && leadingZero)
+        text[n++] = '0';
+    for (int k = 0; x > 0; ++k, x /= 10) {
+        if (grouping && k > 0 && k % 3 == 0)
+            text[n++] = ',';
+        text[n++] = static_cast<char>('0' + x % 10);
+    }
+    if (negative)
+        text[n++] = '-';
+    std::reverse(text, text + n);
+    return n;
+}
+
+// Fixed-point text of a number in that form.
+QString FormatFixed(double value, FixedForm form) {
+    const auto [decimals, grouping, leadingZero] = form;
+    char text[kFixedTextRoom];
+    const int n = FixedText(value, form, text);
+    if (n >= 0)
+        return QString::fromLatin1(text, n);
+    const double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
+    const bool negative = value < 0 && scaled != 0;
+    QString digits = QString::number(scaled, 'f', 0);
+    if (digits.size() <= decimals)
+        digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
+    QString whole = digits.left(digits.size() - decimals);
+    if (!leadingZero && whole == QLatin1String("0"))
+        whole.clear();
+    if (grouping)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char(','));
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    return sign + whole + QLatin1Char('.') + digits.right(decimals);
+}
 
 // Where the All Picks text report puts things: a grid cell of five characters (two a club) or,
 // with a rating points table above 99, of seven (three a club). The columns after the grid are
@@ -64,10 +152,10 @@ bool Landscape(ReportPrinter& p) {
     return false;
 }
 
-// The week's sheets from the database, sorted by player name.
-void LoadSortedByName(const ReportInputs& in, CWeek& week) {
+// The week's sheets from the database, sorted by player name; gives the names in that order.
+QStringList LoadSortedByName(const ReportInputs& in, CWeek& week) {
     week.m_SheetList.Fetch(in.db, week.WeekId(), week.WeekStatus());
-    Sort(week.m_SheetList, 1, week.m_SheetList.count(), {SheetField::FullName}, &in.players);
+    return SortByName(week.m_SheetList, in.players);
 }
 
 // Runs a report body, showing a GavError; false when it stopped.
@@ -161,20 +249,22 @@ void PrintAllPicksHeading(ReportOutput& out, const QString& title, const QString
 // Puts the printed All Picks report on its font size and columns: 8 point when the name column,
 // the grid, the Monday night guess and the rank fit between the page's left edge and 500 twips
 // before its right edge (where the row lines end), else the largest size at which they do.
-void FitAllPicks(ReportOutput& out, const ReportInputs& in, const CWeek& week, const QString& title,
-                 int n, int positions, int cell) {
+void FitAllPicks(ReportOutput& out, const QStringList& names, const CWeek& week,
+                 const QString& title, int n, int positions, int cell) {
     ReportPrinter& p = out.printer();
-    QStringList names;
+    QStringList shown;
+    shown.reserve(names.size());
+    for (const QString& name : names)
+        shown << name.left(kNameLength);
     int widestRank = 0, widestGuess = 0;
     for (const CSheetList::Ptr& sheet : week.m_SheetList) {
-        names << ReportPlayer(in.players, sheet->PlayerId()).FullName().left(kNameLength);
         widestRank = std::max(widestRank, std::abs(static_cast<int>(sheet->Rank())));
         widestGuess = std::max(widestGuess, std::abs(static_cast<int>(sheet->TieBreakerPoints())));
     }
     for (double s = kAllPicksSize; s >= kSmallestListSize; s -= 0.5) {
         p.setFontSize(s);
         double widestName = 0;
-        for (const QString& name : std::as_const(names))
+        for (const QString& name : std::as_const(shown))
             widestName = std::max(widestName, p.textWidth(name));
         SetPicksColumns(out, positions, widestName);
         QList<int>& cols = out.state().reportColumns;
@@ -343,56 +433,102 @@ QString RankTitle(const CWeek& week) {
     return QStringLiteral("Rank Report - ") + week.WeekName();
 }
 
-// A text of one ranking report row: at the middle of its column, or (Status) at its start.
+// A text of one ranking report row: at the middle of its column, or (Status) at its start. A
+// number is kept as its characters (a report makes a row of them for every player), any other
+// text as it is.
 struct RankCell {
-    int column;
-    QString text;
+    int column = 0;
     bool middle = true;
+    int length = 0;  // characters in ascii; none for a text
+    char ascii[kFixedTextRoom];
+    QString text;
+
+    QString Text() const { return length > 0 ? QString::fromLatin1(ascii, length) : text; }
 };
 
-QList<RankCell> WeekCells(const CRules& rules, const CSheet& sheet) {
-    const bool ratings = rules.ConRating();
-    QList<RankCell> cells;
-    cells.reserve(6);  // a ranking report makes these for every player
+// The cells of a row, filled in place row after row.
+class RankCells {
+  public:
+    void clear() { m_count = 0; }
+    const RankCell* begin() const { return m_cells.data(); }
+    const RankCell* end() const { return m_cells.data() + m_count; }
+    RankCell& last() { return m_cells.at(static_cast<size_t>(m_count - 1)); }
+
+    RankCell& add(int column) {
+        RankCell& cell = m_cells.at(static_cast<size_t>(m_count++));
+        cell.column = column;
+        cell.middle = true;
+        cell.length = 0;
+        cell.text.clear();
+        return cell;
+    }
+    void addNumber(int column, qint32 value) {
+        RankCell& cell = add(column);
+        cell.length = DecimalText(value, cell.ascii);
+    }
+    void addText(int column, const QString& text, bool middle = true) {
+        RankCell& cell = add(column);
+        cell.text = text;
+        cell.middle = middle;
+    }
+    void addFixed(int column, double value, FixedForm form) {
+        RankCell& cell = add(column);
+        cell.length = FixedText(value, form, cell.ascii);
+        if (cell.length < 0) {
+            cell.length = 0;
+            cell.text = FormatFixed(value, form);
+        }
+    }
+
+  private:
+    std::array<RankCell, 8> m_cells;  // the most a block has: the year block with ratings
+    int m_count = 0;
+};
+
+void WeekCells(const CRules& rules, const CSheet& sheet, RankCells& cells) {
+    cells.clear();
     int c = 1;
-    cells.append({c++, QString::number(sheet.Rank())});
-    if (ratings)
-        cells.append({c++, QString::number(sheet.RatingPoints())});
-    cells.append({c++, QString::number(sheet.CorrectCount())});
-    cells.append({c++, QString::number(sheet.WrongCount())});
-    cells.append({c++, TieBreakerDiffText(sheet.TieBreakerDiff())});
-    cells.append({c, sheet.ChancesAre(), false});
-    return cells;
+    cells.addNumber(c++, sheet.Rank());
+    if (rules.ConRating())
+        cells.addNumber(c++, sheet.RatingPoints());
+    cells.addNumber(c++, sheet.CorrectCount());
+    cells.addNumber(c++, sheet.WrongCount());
+    if (sheet.TieBreakerDiff() == kEmptyMarker)
+        cells.addText(c++, TieBreakerDiffText(sheet.TieBreakerDiff()));
+    else
+        cells.addNumber(c++, sheet.TieBreakerDiff());
+    cells.addText(c, sheet.ChancesAre(), false);
 }
 
 // The year block of a player; below the minimum weeks his weeks carry a star and `star` is set.
-QList<RankCell> YearCells(const ReportInputs& in, const CWeek& week, const CSheet& sheet,
-                          bool& star) {
-    const bool ratings = in.rules.ConRating();
-    const CYearSheetList::Ptr year = week.m_YearSheetList.ItemById(sheet.PlayerId());
+void YearCells(const ReportInputs& in, const CWeek& week, const CSheet& sheet, bool& star,
+               RankCells& cells) {
+    cells.clear();
+    const CYearSheet* year = week.m_YearSheetList.Find(sheet.PlayerId());
     if (!year)
         throw GavError(Err::InvalidCall,
                        QStringLiteral("There are no yearly totals of player %1 for %2.")
                            .arg(sheet.PlayerId())
                            .arg(week.WeekName()));
-    QString weeks = QString::number(year->WeeksPlayed());
+    int c = YearBlock(in.rules.ConRating());
+    if (year->Rank() == kRankBelowMinimumWeeks)
+        cells.addText(c++, YearRankText(year->Rank()));
+    else
+        cells.addNumber(c++, year->Rank());
+    cells.addNumber(c, year->WeeksPlayed());
     if (year->WeeksPlayed() < in.rules.MinWeeksRequired()) {
-        weeks += QLatin1Char('*');
+        RankCell& weeks = cells.last();
+        weeks.ascii[weeks.length++] = '*';
         star = true;
     }
-    QList<RankCell> cells;
-    cells.reserve(8);
-    int c = YearBlock(ratings);
-    cells.append({c++, YearRankText(year->Rank())});
-    cells.append({c++, weeks});
-    if (ratings)
-        cells.append({c++, QString::number(year->RatingPoints())});
-    cells.append({c++, FormatRatio(year->CorrectPercentage())});
-    cells.append({c++, QString::number(year->CorrectCount())});
-    cells.append({c++, QString::number(year->WrongCount())});
-    cells.append({c++, FormatAmount(year->TieBreakerAvg())});
-    cells.append({c, FormatAmount(year->Account())});
-    return cells;
+    ++c;
+    if (in.rules.ConRating())
+        cells.addNumber(c++, year->RatingPoints());
+    cells.addFixed(c++, year->CorrectPercentage(), kRatioForm);
+    cells.addNumber(c++, year->CorrectCount());
+    cells.addNumber(c++, year->WrongCount());
+    cells.addFixed(c++, year->TieBreakerAvg(), kAmountForm);
+    cells.addFixed(c, year->Account(), kAmountForm);
 }
 
 QString MinimumNote(const CRules& rules) {
@@ -400,20 +536,24 @@ QString MinimumNote(const CRules& rules) {
            QString::number(rules.MinWeeksRequired()) + QStringLiteral(") to win Yearly Pool.");
 }
 
-void WriteCells(TextReport& f, const QList<int>& cols, const QList<RankCell>& cells) {
+void WriteCells(TextReport& f, const QList<int>& cols, const RankCells& cells) {
     for (const RankCell& cell : cells) {
         const int start = cols.at(cell.column);
         const int next = cols.at(cell.column + 1);
-        f.writeAt(cell.middle ? RoundHalfEven(start + (next - start) / 2.0) : start, cell.text);
+        const int at = cell.middle ? RoundHalfEven(start + (next - start) / 2.0) : start;
+        if (cell.length > 0)
+            f.writeAsciiAt(at, cell.ascii, cell.length);
+        else
+            f.writeAt(at, cell.text);
     }
 }
 
-void PrintCells(ReportPrinter& p, const QList<int>& cols, const QList<RankCell>& cells) {
+void PrintCells(ReportPrinter& p, const QList<int>& cols, const RankCells& cells) {
     for (const RankCell& cell : cells) {
         const int start = cols.at(cell.column);
         const int next = cols.at(cell.column + 1);
         p.setCurrentX(cell.middle ? start + (next - start) / 2.0 : start);
-        p.printText(cell.text);
+        p.printText(cell.Text());
     }
 }
 
@@ -475,10 +615,13 @@ bool TextRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
         f.reserve(static_cast<qsizetype>(week.m_SheetList.count()) * (kWideReport + 2));
         WriteRankHeading(f, cols, in.rules, RankTitle(week));
         bool star = false;
+        RankCells cells;
         for (const CSheetList::Ptr& sheet : week.m_SheetList) {
             f.writeAt(cols.at(0), ReportPlayer(in.players, sheet->PlayerId()).FullName());
-            WriteCells(f, cols, WeekCells(in.rules, *sheet));
-            WriteCells(f, cols, YearCells(in, week, *sheet, star));
+            WeekCells(in.rules, *sheet, cells);
+            WriteCells(f, cols, cells);
+            YearCells(in, week, *sheet, star, cells);
+            WriteCells(f, cols, cells);
             f.endLine();
         }
         f.endLine();
@@ -503,16 +646,16 @@ bool TextRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
 // sample (in bold), and wider where its label, its widest text or, for a text set at the middle
 // of its column, twice that text does not fit with room to spare.
 QList<int> FittedRankColumns(ReportPrinter& p, const CRules& rules, const QStringList& names,
-                             const QList<QList<RankCell>>& rows) {
+                             const QList<RankCells>& rows) {
     const QList<RankColumn> columns = RankColumnList(rules.ConRating());
     QList<double> widest(columns.size(), 0);
     QList<bool> middle(columns.size(), false);
     const double space = p.textWidth(QStringLiteral(" "));
     for (const QString& name : names)
         widest[0] = std::max(widest[0], p.textWidth(name));
-    for (const QList<RankCell>& row : rows) {
+    for (const RankCells& row : rows) {
         for (const RankCell& cell : row) {
-            widest[cell.column] = std::max(widest[cell.column], p.textWidth(cell.text));
+            widest[cell.column] = std::max(widest[cell.column], p.textWidth(cell.Text()));
             middle[cell.column] = cell.middle;
         }
     }
@@ -552,13 +695,16 @@ bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, i
 
     // The texts of every row, so that the columns make room for the widest of them.
     QStringList names;
-    QList<QList<RankCell>> rows;
+    QList<RankCells> rows;
     bool anyStar = false;
+    RankCells cells;
     for (const CSheetList::Ptr& sheet : week.m_SheetList) {
         try {
             names << ReportPlayer(in.players, sheet->PlayerId()).FullName();
-            rows << WeekCells(in.rules, *sheet);
-            rows << YearCells(in, week, *sheet, anyStar);
+            WeekCells(in.rules, *sheet, cells);
+            rows << cells;
+            YearCells(in, week, *sheet, anyStar, cells);
+            rows << cells;
         } catch (const GavError&) {
         } catch (const ReportStopped&) {
         }
@@ -602,8 +748,14 @@ bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, i
                 p.setCurrentX(cols.at(0));
                 p.printText(ReportPlayer(in.players, sheet->PlayerId()).FullName());
             });
-            step([&] { PrintCells(p, cols, WeekCells(in.rules, *sheet)); });
-            step([&] { PrintCells(p, cols, YearCells(in, week, *sheet, star)); });
+            step([&] {
+                WeekCells(in.rules, *sheet, cells);
+                PrintCells(p, cols, cells);
+            });
+            step([&] {
+                YearCells(in, week, *sheet, star, cells);
+                PrintCells(p, cols, cells);
+            });
             step([&] {
                 p.endLine();
                 pageBreak();
@@ -641,53 +793,14 @@ bool PrintedRankReport(ReportOutput& out, const ReportInputs& in, CWeek& week, i
     return ok;
 }
 
-// Fixed-point text of a number, rounded half away from zero; grouped in thousands with "," when
-// asked, and without the "0" before the point when leadingZero is false.
-QString FormatFixed(double value, int decimals, bool grouping, bool leadingZero) {
-    const double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
-    const bool negative = value < 0 && scaled != 0;
-    if (scaled < 1e15 && decimals >= 0 && decimals <= 6) {
-        // Every amount a pool has: the digits written backwards from the whole number of
-        // hundredths (or thousandths), which the reports do for every row.
-        char text[40];
-        int n = 0;
-        auto x = static_cast<qint64>(scaled);
-        for (int i = 0; i < decimals; ++i, x /= 10)
-            text[n++] = static_cast<char>('0' + x % 10);
-        text[n++] = '.';
-        if (x == 0 && leadingZero)
-            text[n++] = '0';
-        for (int k = 0; x > 0; ++k, x /= 10) {
-            if (grouping && k > 0 && k % 3 == 0)
-                text[n++] = ',';
-            text[n++] = static_cast<char>('0' + x % 10);
-        }
-        if (negative)
-            text[n++] = '-';
-        std::reverse(text, text + n);
-        return QString::fromLatin1(text, n);
-    }
-    QString digits = QString::number(scaled, 'f', 0);
-    if (digits.size() <= decimals)
-        digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
-    QString whole = digits.left(digits.size() - decimals);
-    if (!leadingZero && whole == QLatin1String("0"))
-        whole.clear();
-    if (grouping)
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, QLatin1Char(','));
-    const QString sign = negative ? QStringLiteral("-") : QString();
-    return sign + whole + QLatin1Char('.') + digits.right(decimals);
-}
-
 }  // namespace
 
 QString FormatRatio(double value) {
-    return FormatFixed(value, 3, false, false);
+    return FormatFixed(value, kRatioForm);
 }
 
 QString FormatAmount(double value) {
-    return FormatFixed(value, 2, true, true);
+    return FormatFixed(value, kAmountForm);
 }
 
 QStringList PicksHeaderLines(const CGameList& games, const CTeamList& teams, int cell) {
@@ -721,57 +834,72 @@ QString YearRankText(qint16 iRank) {
 
 namespace {
 
-// The decimal digits of value (a minus sign first when negative) at text, as QString::number
-// writes them; gives their count. A grid line writes one such number a game.
-int DecimalText(int value, char* text) {
-    char digits[12];
-    int n = 0;
-    unsigned int x =
-        value < 0 ? 0U - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + x % 10);
-        x /= 10;
-    } while (x > 0);
-    int length = 0;
-    if (value < 0)
-        text[length++] = '-';
-    while (n > 0)
-        text[length++] = digits[--n];
-    return length;
-}
-
-// PicksGridLine with the cells' width (PicksCellWidth) given, for a report that writes many.
-QString GridLine(const CSheet& sheet, const CGameList& games, const CRules& rules, int cell) {
-    const int club = (cell - 1) / 2;
-    // Filled in place: the report writes one such line per player.
-    QString line(1 + cell * games.count(), QLatin1Char(' '));
-    QChar* out = line.data();
-    *out++ = QLatin1Char('|');
-    for (const CGameList::Ptr& game : games) {
-        const int pick = Picks::Code(sheet.picks(), game->GameId());
-        // "x", or with confidence ratings the points the rating earns (0 for a rating without
-        // points), left-aligned; nothing for a game without a rating, which earns nothing.
-        QChar* at = pick == game->AwayId() ? out : pick == game->HomeId() ? out + club : nullptr;
-        if (at) {
-            char mark[16] = "x";
-            int length = 1;
-            if (rules.ConRating()) {
-                const int rating = Picks::Code(sheet.CRatings(), game->GameId());
-                length = rating == kEmptyMarker ? 0 : DecimalText(rules.RatingPoints(rating), mark);
-            }
-            for (int k = 0; k < length && k < club; ++k)
-                at[k] = QLatin1Char(mark[k]);
-        }
-        out[cell - 1] = QLatin1Char('|');
-        out += cell;
+// PicksGridLine's characters of sheet after sheet, with the cells' width (PicksCellWidth)
+// given: the week's clubs and the text of each rating's points are taken once, for a report
+// that writes a line per player.
+class PicksGrid {
+  public:
+    PicksGrid(const CGameList& games, const CRules& rules, int cell)
+        : m_rules(rules), m_cell(cell), m_club((cell - 1) / 2) {
+        for (const CGameList::Ptr& game : games)
+            m_games.append({game->GameId(), game->AwayId(), game->HomeId()});
     }
-    return line;
-}
+
+    void fill(const CSheet& sheet, GridBuffer& line) {
+        line.resize(1 + m_cell * m_games.size());
+        std::fill(line.begin(), line.end(), ' ');
+        char* out = line.data();
+        *out++ = '|';
+        for (const Game& game : m_games) {
+            const int pick = Picks::Code(sheet.picks(), game.id);
+            // "x", or with confidence ratings the points the rating earns (0 for a rating
+            // without points), left-aligned; nothing for a game without a rating.
+            char* at = pick == game.away ? out : pick == game.home ? out + m_club : nullptr;
+            if (at) {
+                const Mark& mark =
+                    m_rules.ConRating() ? markOf(Picks::Code(sheet.CRatings(), game.id)) : kPicked;
+                std::copy_n(mark.text, std::min(mark.length, m_club), at);
+            }
+            out[m_cell - 1] = '|';
+            out += m_cell;
+        }
+    }
+
+  private:
+    struct Game {
+        int id;
+        int away;
+        int home;
+    };
+    struct Mark {
+        int length = -1;  // not yet made
+        char text[12];
+    };
+    static constexpr Mark kPicked{1, "x"};
+
+    const Mark& markOf(int rating) {
+        const bool code = rating >= 0 && rating <= Picks::kMaxCode;
+        Mark& mark = code ? m_marks.at(static_cast<size_t>(rating)) : m_other;
+        if (mark.length < 0 || !code)
+            mark.length =
+                rating == kEmptyMarker ? 0 : DecimalText(m_rules.RatingPoints(rating), mark.text);
+        return mark;
+    }
+
+    const CRules& m_rules;
+    const int m_cell;
+    const int m_club;
+    QVarLengthArray<Game, kMaxGameRows> m_games;
+    std::array<Mark, Picks::kMaxCode + 1> m_marks{};  // by rating code, made when first needed
+    Mark m_other;                                     // a rating no code can hold
+};
 
 }  // namespace
 
 QString PicksGridLine(const CSheet& sheet, const CGameList& games, const CRules& rules) {
-    return GridLine(sheet, games, rules, PicksCellWidth(rules));
+    GridBuffer line;
+    PicksGrid(games, rules, PicksCellWidth(rules)).fill(sheet, line);
+    return QString::fromLatin1(line.data(), line.size());
 }
 
 QList<int> RankColumns(const CRules& rules, ReportPrinter* printer) {
@@ -805,26 +933,29 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
             out.SetupPrinter();
         }
         const QStringList header = PicksHeaderLines(week.m_GameList, in.teams, cell);
-        LoadSortedByName(in, week);
+        const QStringList names = LoadSortedByName(in, week);
         const QString title = AllPicksTitle(in.rules, week);
         if (!file)
-            FitAllPicks(out, in, week, title, n, positions, cell);
+            FitAllPicks(out, names, week, title, n, positions, cell);
 
         if (file) {
             // Two lines of the report's width (and a line end) per player.
             file->reserve(static_cast<qsizetype>(week.m_SheetList.count()) * 2 *
                           (layout.width + 2));
             WriteAllPicksHeading(*file, title, header, layout);
-            const QString dashes(layout.dashes, QLatin1Char('-'));
+            const QByteArray dashes(layout.dashes, '-');
+            PicksGrid grids(week.m_GameList, in.rules, cell);
+            GridBuffer grid;
             int counter = 0;
+            qsizetype row = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
-                const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
-                file->write(name.left(kNameLength));
-                file->writeAt(kGridColumn, GridLine(*sheet, week.m_GameList, in.rules, cell));
+                file->write(names.at(row++).left(kNameLength));
+                grids.fill(*sheet, grid);
+                file->writeAsciiAt(kGridColumn, grid.data(), grid.size());
                 file->writeNumberAt(layout.mon, sheet->TieBreakerPoints());
                 file->writeNumberAt(layout.rank, sheet->Rank());
                 file->endLine();
-                file->writeAt(kGridColumn, dashes);
+                file->writeAsciiAt(kGridColumn, dashes.constData(), dashes.size());
                 file->endLine();
                 if (counter > kAllPicksRows) {
                     WriteAllPicksHeading(*file, title, header, layout);
@@ -838,15 +969,18 @@ bool AllPicksReport(ReportOutput& out, const ReportInputs& in, CWeek& week, Text
         }
 
         const QList<int> cols = out.state().reportColumns;
+        PicksGrid grids(week.m_GameList, in.rules, cell);
+        GridBuffer grid;
         for (int copy = 1; copy <= copies; ++copy) {
             PrintAllPicksHeading(out, title, header, n, positions, cell);
+            qsizetype row = 0;
             for (const CSheetList::Ptr& sheet : week.m_SheetList) {
-                const QString name = ReportPlayer(in.players, sheet->PlayerId()).FullName();
                 const double y = p.currentY();
                 p.setCurrentX(500);
-                p.printText(name.left(kNameLength));
-                PrintPicksGrid(p, GridLine(*sheet, week.m_GameList, in.rules, cell), positions,
-                               cols, cell);
+                p.printText(names.at(row++).left(kNameLength));
+                grids.fill(*sheet, grid);
+                PrintPicksGrid(p, QString::fromLatin1(grid.data(), grid.size()), positions, cols,
+                               cell);
                 p.setCurrentX(cols.at(cell * n + 3));
                 p.printText(PrintNumber(sheet->TieBreakerPoints()));
                 p.setCurrentX(cols.at(cell * n + 8));

@@ -5,14 +5,13 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/ControlChars.h"
 #include "base/GavError.h"
 #include "base/OutputFile.h"
 
 namespace {
-
-const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 QString SignedText(double value, int digits) {
     const QString digitsText = QString::number(std::fabs(value), 'g', digits);
@@ -36,8 +35,12 @@ int CentredColumn(int width, int length) {
 }
 
 QString PrintWholeNumber(long long value) {
-    // Written backwards into a buffer: the reports print one or two numbers on every row.
     char text[24];
+    return QString::fromLatin1(text, PrintWholeNumberTo(value, text));
+}
+
+int PrintWholeNumberTo(long long value, char* text) {
+    // Written backwards, then turned round: the reports print one or two numbers on every row.
     int n = 0;
     text[n++] = ' ';
     unsigned long long x = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
@@ -48,7 +51,7 @@ QString PrintWholeNumber(long long value) {
     } while (x > 0);
     text[n++] = value < 0 ? '-' : ' ';
     std::reverse(text, text + n);
-    return QString::fromLatin1(text, n);
+    return n;
 }
 
 QString PrintNumber(double value) {
@@ -69,37 +72,43 @@ void TextReport::tab(int column) {
         endLine();
     const int pad = column - this->column();
     if (pad > 0) {
-        m_data.append(pad, ' ');
+        std::memset(extend(pad), ' ', static_cast<size_t>(pad));
         m_column += pad;
     }
 }
 
 void TextReport::write(const QString& input) {
-    // Most of what a report writes is printable ASCII (numbers, grid lines, most names): each
-    // character is its own byte and none is a control character, so it is copied as it is.
+    // Most of what a report writes is printable ASCII (most names and team texts): each
+    // character is its own byte and none is a control character, so it is copied as it is,
+    // checked in the same pass; the copy is dropped at the first other character.
     const qsizetype size = input.size();
-    const QChar* chars = input.constData();
+    const auto* chars = reinterpret_cast<const char16_t*>(input.constData());
+    char* out = extend(size);
     qsizetype ascii = 0;
-    while (ascii < size && chars[ascii].unicode() >= 0x20 && chars[ascii].unicode() < 0x7F)
-        ++ascii;
+    for (; ascii < size; ++ascii) {
+        const char16_t c = chars[ascii];
+        if (c < 0x20 || c >= 0x7F)
+            break;
+        out[ascii] = static_cast<char>(c);
+    }
     if (ascii == size) {
-        const qsizetype old = m_data.size();
-        m_data.resize(old + size);
-        char* out = m_data.data() + old;
-        for (qsizetype i = 0; i < size; ++i)
-            out[i] = static_cast<char>(chars[i].unicode());
         m_column += static_cast<int>(size);
         return;
     }
+    m_size -= size;  // the copy is dropped
     // A control character in a name (a line break, an escape) would forge or hide report lines.
     const QString text = WithoutControlCharacters(input);
     // Encoded straight into the report's bytes: a report of a big pool writes megabytes.
     QStringEncoder encoder(QStringEncoder::Utf8);
-    const qsizetype old = m_data.size();
-    m_data.resize(old + encoder.requiredSpace(text.size()));
-    char* end = encoder.appendToBuffer(m_data.data() + old, text);
-    m_data.resize(end - m_data.constData());
+    const qsizetype room = encoder.requiredSpace(text.size());
+    char* start = extend(room);
+    const char* end = encoder.appendToBuffer(start, text);
+    m_size -= room - (end - start);
     m_column += static_cast<int>(text.size());
+}
+
+void TextReport::grow(qsizetype size) {
+    m_data.resize(std::max(m_size + size, 2 * m_data.size() + 4096));
 }
 
 void TextReport::writeAt(int column, const QString& text) {
@@ -108,7 +117,7 @@ void TextReport::writeAt(int column, const QString& text) {
 }
 
 void TextReport::endLine() {
-    m_data.append(kLineEnd);
+    std::memcpy(extend(2), "\r\n", 2);
     m_column = 1;
 }
 
@@ -128,12 +137,12 @@ void TextReport::writeFooter(int width) {
     for (int i = 0; i < 5; ++i)
         endLine();
     writeCentred(QStringLiteral("GAV 96"), width);
-    m_data.append('\f');  // the form feed line, the one control character a report writes
+    *extend(1) = '\f';  // the form feed line, the one control character a report writes
     endLine();
 }
 
 QByteArray TextReport::data() const {
-    return m_data;
+    return m_data.first(m_size);
 }
 
 void TextReport::open(const QString& path) {
@@ -154,7 +163,8 @@ void TextReport::close() {
     if (!m_open)
         return;
     m_open = false;
+    m_data.truncate(m_size);  // the room made ahead goes, so the bytes are not copied
     QString why;
-    if (!OutputFile::Write(m_path, data(), &why))
+    if (!OutputFile::Write(m_path, m_data, &why))
         throw FileError(QDir::toNativeSeparators(m_path), why);
 }

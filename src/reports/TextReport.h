@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <concepts>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -24,6 +25,8 @@ template <std::integral T>
 QString PrintNumber(T value) {
     return PrintWholeNumber(static_cast<long long>(value));
 }
+// PrintWholeNumber's text as bytes at text (room for 24); gives their count.
+int PrintWholeNumberTo(long long value, char* text);
 
 // A report written as a plain text file in fixed character columns.
 //
@@ -51,12 +54,29 @@ class TextReport {
     void tab(int column);
     // Writes text as it stands; the line stays open.
     void write(const QString& text);
+    // Writes size bytes of printable ASCII the program made itself (grid lines, digits, dashes)
+    // as they stand, without the control character check of write(); the line stays open.
+    void writeAscii(const char* text, qsizetype size) {
+        std::memcpy(extend(size), text, static_cast<size_t>(size));
+        m_column += static_cast<int>(size);
+    }
+    // tab(column), then writeAscii(text, size).
+    void writeAsciiAt(int column, const char* text, qsizetype size) {
+        tab(column);
+        writeAscii(text, size);
+    }
     // tab(column), then write(text).
     void writeAt(int column, const QString& text);
     // Writes a number with the blanks of PrintNumber; the line stays open.
     template <typename T>
     void writeNumber(T value) {
-        write(PrintNumber(value));
+        if constexpr (std::is_integral_v<T>) {
+            // A report of a big pool writes a number or two on every line.
+            char text[24];
+            writeAscii(text, PrintWholeNumberTo(static_cast<long long>(value), text));
+        } else {
+            write(PrintNumber(value));
+        }
     }
     // tab(column), then writeNumber(value).
     template <typename T>
@@ -66,7 +86,10 @@ class TextReport {
     }
     // Makes room for about `characters` more, for a report that knows its size (a line per
     // player of a big pool); the report grows beyond it as needed.
-    void reserve(qsizetype characters) { m_data.reserve(m_data.size() + characters); }
+    void reserve(qsizetype characters) {
+        if (characters > m_data.size() - m_size)
+            m_data.resize(m_size + characters);
+    }
     // Ends the current line (an empty line when nothing was written on it).
     void endLine();
     // write(text), then endLine().
@@ -92,8 +115,22 @@ class TextReport {
     void close();
 
   private:
-    QByteArray m_data;  // everything written, in UTF-8, the line being written included
-    int m_column = 1;   // column() of the line being written
+    // Makes the report `size` bytes longer; gives where the new bytes go. Inline, with room made
+    // ahead: a report writes a few bytes at a time, a big one millions of times.
+    char* extend(qsizetype size) {
+        if (size > m_data.size() - m_size)
+            grow(size);
+        char* out = m_data.data() + m_size;
+        m_size += size;
+        return out;
+    }
+    void grow(qsizetype size);
+
+    // Everything written, in UTF-8, the line being written included: the first m_size bytes;
+    // the rest is room to write more.
+    QByteArray m_data;
+    qsizetype m_size = 0;
+    int m_column = 1;  // column() of the line being written
     QString m_path;
     bool m_open = false;  // bound to m_path and not yet written
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/GavError.h"
 #include "engine/RankingSort.h"
 #include "engine/WeekRanking.h"
 #include "model/CPlayerList.h"
@@ -130,6 +131,41 @@ class TestRanking : public QObject {
         s.TieBreakerPoints(38);
         QCOMPARE(MemberCompare(s, static_cast<qint16>(field), value, desc, &players),
                  qint16(result));
+    }
+
+    // Text keys compare through their first eight code units where those decide, else through
+    // the texts: either way in the order of QString::compare.
+    void textKeys_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("first letter") << QStringLiteral("Adams,X") << QStringLiteral("Baker,X");
+        QTest::newRow("past eight characters")
+            << QStringLiteral("Smith,Joan") << QStringLiteral("Smith,John");
+        QTest::newRow("eight and nine")
+            << QStringLiteral("Smith,Jo") << QStringLiteral("Smith,Jon");
+        QTest::newRow("equal, eight") << QStringLiteral("Abcdefgh") << QStringLiteral("Abcdefgh");
+        QTest::newRow("equal, long")
+            << QStringLiteral("Bartholomew,Finch") << QStringLiteral("Bartholomew,Finch");
+        QTest::newRow("seven and eight") << QStringLiteral("Abcdefg") << QStringLiteral("Abcdefgh");
+        QTest::newRow("empty and a name") << QString() << QStringLiteral("A");
+        QTest::newRow("two empty") << QString() << QString();
+        QTest::newRow("a NUL after the name")
+            << QStringLiteral("AB") << QString(QStringLiteral("AB") + QChar(0));
+        QTest::newRow("case") << QStringLiteral("adams,X") << QStringLiteral("Adams,X");
+        QTest::newRow("accent") << QStringLiteral("Zo\u00eb") << QStringLiteral("Zoe");
+        QTest::newRow("high code units") << QStringLiteral("\uffff") << QStringLiteral("\u0100");
+        QTest::newRow("surrogate pair")
+            << QStringLiteral("A\U0001F600") << QStringLiteral("A\ufffd");
+    }
+    void textKeys() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+        const int expected = sign(QString::compare(a, b, Qt::CaseSensitive));
+        const RankingSort::SortKey ka = RankingSort::KeyOf(a), kb = RankingSort::KeyOf(b);
+        QCOMPARE(RankingSort::CompareKeys(ka, kb), expected);
+        QCOMPARE(RankingSort::CompareKeys(kb, ka), -expected);
+        QCOMPARE(RankingSort::CompareValues(a, b), expected);
     }
 
     void rankFields_data() {
@@ -268,6 +304,36 @@ class TestRanking : public QObject {
         Sort(list, 1, list.count(), {SheetField::Rank});
         QCOMPARE(order(list), (QList<qint32>{1, 3, 2, 4}));
         QCOMPARE(::ranks(list), (QList<int>{1, 2, 3, 4}));
+    }
+
+    // SortByName gives the order of Sort by the name and the names in it, an id above any a
+    // pool gives included; a sheet whose player is missing is an error, as in Sort.
+    void sortByNameGivesTheNames() {
+        CPlayerList players;
+        const QList<std::pair<qint32, QString>> names = {{1, QStringLiteral("Young")},
+                                                         {2, QStringLiteral("Adams")},
+                                                         {70000, QStringLiteral("Baker")},
+                                                         {4, QStringLiteral("adams")},
+                                                         {5, QStringLiteral("Adams")}};
+        for (const auto& [id, last] : names) {
+            auto p = std::make_shared<CPlayer>();
+            p->PlayerId(id);
+            p->LastName(last);
+            p->FirstName(QStringLiteral("X"));
+            players.Add(p);
+        }
+        const QList<Row> rows{{1, 9, 0}, {2, 5, 0}, {70000, 7, 0}, {4, 1, 0}, {5, 3, 0}};
+        CSheetList bySort = listOf(rows);
+        Sort(bySort, 1, bySort.count(), {SheetField::FullName}, &players);
+        CSheetList list = listOf(rows);
+        QCOMPARE(SortByName(list, players),
+                 (QStringList{QStringLiteral("Adams,X"), QStringLiteral("Adams,X"),
+                              QStringLiteral("Baker,X"), QStringLiteral("Young,X"),
+                              QStringLiteral("adams,X")}));
+        QCOMPARE(order(list), order(bySort));
+
+        CSheetList missing = listOf({{1, 9, 0}, {3, 5, 0}});
+        QVERIFY_THROWS_EXCEPTION(GavError, SortByName(missing, players));
     }
 
     void emptyList() {

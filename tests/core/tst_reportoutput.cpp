@@ -220,6 +220,20 @@ void TestReportOutput::textColumns_data() {
         t.writeAt(10, "X");
         t.endLine();
     }) << QByteArray("M\xc3\xbcller" + Spaces(3) + "X\r\n");
+    QTest::newRow("program-made bytes count their columns") << Script([](TextReport& t) {
+        t.writeAsciiAt(3, "|x |", 4);
+        t.writeAt(10, QStringLiteral("M\u00fcller"));
+        t.writeNumberAt(20, -7);
+        t.endLine();
+    }) << QByteArray(Spaces(2) + "|x |" + Spaces(3) + "M\xc3\xbcller" + Spaces(4) + "-7 \r\n");
+    QByteArray rows;
+    for (int i = 0; i < 3000; ++i)
+        rows += "row " + QByteArray::number(i) + " \xc3\xa9\r\n";
+    QTest::newRow("a report grows past the room made for it") << Script([](TextReport& t) {
+        t.reserve(10);
+        for (int i = 0; i < 3000; ++i)
+            t.writeLine(QStringLiteral("row %1 \u00e9").arg(i));
+    }) << rows;
     QTest::newRow("title centred in 80 columns")
         << Script([](TextReport& t) { t.writeCentred("GAV Sheet - Week 1", 80); })
         << QByteArray(Spaces(30) + "GAV Sheet - Week 1\r\n");

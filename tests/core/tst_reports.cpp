@@ -494,6 +494,7 @@ class TestReports : public QObject {
     void headingRepeats();
     void failedWriteIsShown();
     void errorsStopTheReport();
+    void rankingOfHugeAmounts();
     void formats();
 
     // printed reports
@@ -740,6 +741,35 @@ void TestReports::failedWriteIsShown() {
         QVERIFY2(!completed, qPrintable(path));
         QVERIFY(!QFile::exists(path));
     }
+}
+
+// Amounts too big for the cells' fast digits are written as FormatAmount writes them, on paper
+// and in the file.
+void TestReports::rankingOfHugeAmounts() {
+    ScriptedPrompts p;
+    ReportPool rp(RulesKind::RatingsAndSpreads);
+    CWeek& week = rp.week(kWeek2);
+    QVERIFY(PrepareRankReport(week, rp.inputs()));
+    CYearSheet& year = *week.m_YearSheetList.Item(1);
+    year.Account(-12345678901234.5);
+    year.TieBreakerAvg(98765432109876.5);
+    const QString account = FormatAmount(year.Account());
+    const QString average = FormatAmount(year.TieBreakerAvg());
+    QCOMPARE(account, QStringLiteral("-12,345,678,901,234.50"));
+
+    Paper paper;
+    TextReport file;
+    QVERIFY(RankReport(paper.out, rp.inputs(), week, &file, 1));
+    const QString text = QString::fromUtf8(file.data());
+    QVERIFY2(text.contains(account) && text.contains(average), qPrintable(text));
+
+    RecordingPrinter::Options wide;
+    wide.height = 21000;
+    Paper printed(wide);
+    QVERIFY(RankReport(printed.out, rp.inputs(), week, nullptr, 1));
+    QCOMPARE(printed.find(account).size(), 1);
+    QCOMPARE(printed.find(average).size(), 1);
+    VERIFY_PROMPTS(p);
 }
 
 void TestReports::errorsStopTheReport() {
