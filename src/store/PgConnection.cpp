@@ -621,24 +621,56 @@ const PgConnection::Statement& PgConnection::prepare(const QString& sql, const P
 
     // Inside a transaction a failed prepare (an unknown table, say) would stop the whole
     // transaction; under a savepoint only the prepare is undone.
-    const bool guarded = m_depth > 0 && m_statementRollback;
-    if (guarded)
-        exec("SAVEPOINT gav_stmt");
-    PGresult* r = PQprepare(m_conn, st.name.constData(), t.sql.constData(),
-                            static_cast<int>(st.types.size()), st.types.data());
-    if (!ok(r)) {
-        if (guarded && PQstatus(m_conn) == CONNECTION_OK) {
-            PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_stmt"));
-            PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_stmt"));
-        }
-        raise(r, false);
+    const int count = static_cast<int>(st.types.size());
+    if (m_depth > 0 && m_statementRollback) {
+        PQclear(underSavepoint([&] {
+            PQsendPrepare(m_conn, st.name.constData(), t.sql.constData(), count, st.types.data());
+        }));
+    } else {
+        PGresult* r =
+            PQprepare(m_conn, st.name.constData(), t.sql.constData(), count, st.types.data());
+        if (!ok(r))
+            raise(r, false);
+        PQclear(r);
     }
-    PQclear(r);
-    if (guarded)
-        exec("RELEASE SAVEPOINT gav_stmt");
     std::vector<Statement>& variants = m_statements[sql];
     variants.push_back(std::move(st));
     return variants.back();
+}
+
+PGresult* PgConnection::underSavepoint(const std::function<void()>& send) {
+    // SAVEPOINT, the command and RELEASE go to the server in one pipeline: one round trip.
+    if (PQenterPipelineMode(m_conn) != 1)
+        raise(nullptr, false);
+    PQsendQueryParams(m_conn, "SAVEPOINT gav_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    send();
+    PQsendQueryParams(m_conn, "RELEASE SAVEPOINT gav_stmt", 0, nullptr, nullptr, nullptr, nullptr,
+                      0);
+    PQpipelineSync(m_conn);
+    Result got[3];
+    for (Result& g : got) {
+        g.reset(PQgetResult(m_conn));
+        if (!g)
+            break;
+        while (PGresult* rest = PQgetResult(m_conn))  // up to the end of this command's results
+            PQclear(rest);
+    }
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        Result sync(PQgetResult(m_conn));
+        PQexitPipelineMode(m_conn);
+    }
+    if (!got[0] || !ok(got[0].get()))
+        raise(got[0].release(), false);
+    if (!got[1] || !ok(got[1].get())) {
+        if (PQstatus(m_conn) == CONNECTION_OK) {
+            PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_stmt"));
+            PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_stmt"));
+        }
+        raise(got[1].release(), false);
+    }
+    if (!got[2] || !ok(got[2].get()))
+        raise(got[2].release(), false);
+    return got[1].release();
 }
 
 PGresult* PgConnection::run(const QString& sql, const Params& params, int* affected) {
@@ -648,39 +680,10 @@ PGresult* PgConnection::run(const QString& sql, const Params& params, int* affec
     const Bound b(st, params);
     Result result;
     if (m_depth > 0 && m_statementRollback) {
-        // SAVEPOINT, the statement and RELEASE go to the server in one pipeline: one round trip.
-        if (PQenterPipelineMode(m_conn) != 1)
-            raise(nullptr, false);
-        PQsendQueryParams(m_conn, "SAVEPOINT gav_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQsendQueryPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
-                            b.lengths.data(), b.formats.data(), 0);
-        PQsendQueryParams(m_conn, "RELEASE SAVEPOINT gav_stmt", 0, nullptr, nullptr, nullptr,
-                          nullptr, 0);
-        PQpipelineSync(m_conn);
-        Result got[3];
-        for (Result& g : got) {
-            g.reset(PQgetResult(m_conn));
-            if (!g)
-                break;
-            while (PGresult* rest = PQgetResult(m_conn))  // up to the end of this query's results
-                PQclear(rest);
-        }
-        if (PQstatus(m_conn) == CONNECTION_OK) {
-            Result sync(PQgetResult(m_conn));
-            PQexitPipelineMode(m_conn);
-        }
-        if (!got[0] || !ok(got[0].get()))
-            raise(got[0].release(), false);
-        if (!got[1] || !ok(got[1].get())) {
-            if (PQstatus(m_conn) == CONNECTION_OK) {
-                PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT gav_stmt"));
-                PQclear(PQexec(m_conn, "RELEASE SAVEPOINT gav_stmt"));
-            }
-            raise(got[1].release(), false);
-        }
-        if (!got[2] || !ok(got[2].get()))
-            raise(got[2].release(), false);
-        result = std::move(got[1]);
+        result.reset(underSavepoint([&] {
+            PQsendQueryPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
+                                b.lengths.data(), b.formats.data(), 0);
+        }));
     } else {
         result.reset(PQexecPrepared(m_conn, st.name.constData(), b.count(), b.values.data(),
                                     b.lengths.data(), b.formats.data(), 0));

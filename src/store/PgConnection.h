@@ -182,6 +182,10 @@ class PgConnection {
     const Translated& translate(const QString& sql);
     const Statement& prepare(const QString& sql, const Params& params);
     pg_result* run(const QString& sql, const Params& params, int* affected);
+    // Inside a transaction: SAVEPOINT, the one command `send` queues, and RELEASE in one round
+    // trip; gives the command's result. A failed command is rolled back to the savepoint (the
+    // transaction goes on) and raised.
+    pg_result* underSavepoint(const std::function<void()>& send);
     void exec(const char* sql);
     void check(pg_result* result, bool duringCommit = false);
     [[noreturn]] void raise(pg_result* result, bool duringCommit);
