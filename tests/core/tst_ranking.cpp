@@ -36,6 +36,19 @@ CSheetList listOf(const QList<Row>& rows) {
     return list;
 }
 
+// Players of those ids and last names, each first name "X".
+CPlayerList playersNamed(const QList<std::pair<qint32, QString>>& names) {
+    CPlayerList players;
+    for (const auto& [id, last] : names) {
+        auto p = std::make_shared<CPlayer>();
+        p->PlayerId(id);
+        p->LastName(last);
+        p->FirstName(QStringLiteral("X"));
+        players.Add(p);
+    }
+    return players;
+}
+
 QList<qint32> order(const CSheetList& list) {
     QList<qint32> ids;
     for (const CSheetList::Ptr& s : list)
@@ -284,18 +297,10 @@ class TestRanking : public QObject {
     }
 
     void sortByNameAndRank() {
-        CPlayerList players;
-        const QList<std::pair<qint32, QString>> names = {{1, QStringLiteral("Young")},
-                                                         {2, QStringLiteral("Adams")},
-                                                         {3, QStringLiteral("Miller")},
-                                                         {4, QStringLiteral("adams")}};
-        for (const auto& [id, last] : names) {
-            auto p = std::make_shared<CPlayer>();
-            p->PlayerId(id);
-            p->LastName(last);
-            p->FirstName(QStringLiteral("X"));
-            players.Add(p);
-        }
+        const CPlayerList players = playersNamed({{1, QStringLiteral("Young")},
+                                                  {2, QStringLiteral("Adams")},
+                                                  {3, QStringLiteral("Miller")},
+                                                  {4, QStringLiteral("adams")}});
         CSheetList list = listOf({{1, 9, 0}, {2, 5, 0}, {3, 7, 0}, {4, 1, 0}});
         Sort(list, 1, list.count(), {SheetField::FullName}, &players);
         QCOMPARE(order(list), (QList<qint32>{2, 3, 1, 4}));  // upper case before lower case
@@ -309,19 +314,11 @@ class TestRanking : public QObject {
     // SortByName gives the order of Sort by the name and the names in it, an id above any a
     // pool gives included; a sheet whose player is missing is an error, as in Sort.
     void sortByNameGivesTheNames() {
-        CPlayerList players;
-        const QList<std::pair<qint32, QString>> names = {{1, QStringLiteral("Young")},
-                                                         {2, QStringLiteral("Adams")},
-                                                         {70000, QStringLiteral("Baker")},
-                                                         {4, QStringLiteral("adams")},
-                                                         {5, QStringLiteral("Adams")}};
-        for (const auto& [id, last] : names) {
-            auto p = std::make_shared<CPlayer>();
-            p->PlayerId(id);
-            p->LastName(last);
-            p->FirstName(QStringLiteral("X"));
-            players.Add(p);
-        }
+        const CPlayerList players = playersNamed({{1, QStringLiteral("Young")},
+                                                  {2, QStringLiteral("Adams")},
+                                                  {70000, QStringLiteral("Baker")},
+                                                  {4, QStringLiteral("adams")},
+                                                  {5, QStringLiteral("Adams")}});
         const QList<Row> rows{{1, 9, 0}, {2, 5, 0}, {70000, 7, 0}, {4, 1, 0}, {5, 3, 0}};
         CSheetList bySort = listOf(rows);
         Sort(bySort, 1, bySort.count(), {SheetField::FullName}, &players);
