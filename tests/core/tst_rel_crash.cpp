@@ -27,7 +27,8 @@
 // file-engine workflows (backup, restore, repair of a file) are not run there; a copy saving
 // sheets across a restart of the server is.
 //
-// Every trial prints its seed; GAV_REL_SEED=<first seed> replays a run of trials.
+// Every trial prints its seed and its delay; GAV_REL_SEED=<first seed> replays a run of trials
+// (the delays as long as the same trials find their work over before their kill).
 class TestRelCrash : public QObject {
     Q_OBJECT
 
@@ -220,10 +221,13 @@ class TestRelCrash : public QObject {
         int inTransaction = 0;
         QElapsedTimer clock;
         clock.start();
+        // Kills fall anywhere from the start of the work to a little after its usual end. A
+        // complete run timed on a busy machine can take several times a trial's run: once a
+        // trial's work was over before its kill, later kills come no later than that one.
+        qint64 latestUs = workMs * 1100;
         for (int i = 0; i < trials; ++i) {
             const quint32 seed = firstSeed + static_cast<quint32>(i);
-            // Anywhere from the start of the work to a little after its usual end.
-            const qint64 delayUs = QRandomGenerator(seed).bounded(workMs * 1100);
+            const qint64 delayUs = QRandomGenerator(seed).bounded(latestUs);
             removeLeftovers(trial);
             QFile::remove(target);
             QVERIFY(m_pools.copy(start, trial));
@@ -320,6 +324,8 @@ class TestRelCrash : public QObject {
                 QVERIFY2(m_pools.state(trial) == poolBefore,
                          qPrintable(QStringLiteral("seed %1: the pool changed").arg(seed)));
             inTransaction += hotJournal ? 1 : 0;
+            if (!killed)
+                latestUs = std::max<qint64>(delayUs, 1000);
             if (now == after) {
                 ++done;
                 continue;
