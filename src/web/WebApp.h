@@ -99,6 +99,11 @@ class WebApp {
     static WebResponse Helmet(const WebRequest& request);
     // The week a page asks for (?week=), else fallback; null when there is no such week.
     static std::shared_ptr<CWeek> WeekOf(Context& c, qint16 fallback);
+    // The week a manager's page works on (?week=, else the pool's current one) in week, or the
+    // page that refuses: 403 with managersOnly for a player who is no manager, 404 for a week
+    // the pool does not have.
+    static std::optional<WebResponse> ManagerWeek(Context& c, const QString& managersOnly,
+                                                  std::shared_ptr<CWeek>& week);
     WebResponse Static(const WebRequest& request);
 
     // A cookie for the browser: HttpOnly, SameSite=Strict, and Secure under HTTPS.

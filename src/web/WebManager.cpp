@@ -249,13 +249,21 @@ QString ManagerLinks() {
 
 }  // namespace
 
-WebResponse WebApp::SpreadsPage(Context& c) {
-    const QString managersOnly = QStringLiteral("Only a pool manager can enter spreads.");
+std::optional<WebResponse> WebApp::ManagerWeek(Context& c, const QString& managersOnly,
+                                               std::shared_ptr<CWeek>& week) {
     if (!RequireManager(c.pool, managersOnly))
         return ErrorPage(403, managersOnly);
-    const auto week = WeekOf(c, StartWeekId(c.pool));
+    week = WeekOf(c, StartWeekId(c.pool));
     if (!week)
         return ErrorPage(404, QStringLiteral("The pool has no such week."));
+    return std::nullopt;
+}
+
+WebResponse WebApp::SpreadsPage(Context& c) {
+    std::shared_ptr<CWeek> week;
+    if (const auto refused =
+            ManagerWeek(c, QStringLiteral("Only a pool manager can enter spreads."), week))
+        return *refused;
     const qint16 weekId = week->WeekId();
     const Command command = CommandOf(c.request);
     WebPrompts prompts(command.answers);
@@ -337,12 +345,10 @@ WebResponse WebApp::SpreadsPage(Context& c) {
 }
 
 WebResponse WebApp::CorrectPage(Context& c) {
-    const QString managersOnly = QStringLiteral("Only a pool manager can correct a week.");
-    if (!RequireManager(c.pool, managersOnly))
-        return ErrorPage(403, managersOnly);
-    const auto week = WeekOf(c, StartWeekId(c.pool));
-    if (!week)
-        return ErrorPage(404, QStringLiteral("The pool has no such week."));
+    std::shared_ptr<CWeek> week;
+    if (const auto refused =
+            ManagerWeek(c, QStringLiteral("Only a pool manager can correct a week."), week))
+        return *refused;
     const qint16 weekId = week->WeekId();
     const Command command = CommandOf(c.request);
     WebPrompts prompts(command.answers);
@@ -411,12 +417,10 @@ WebResponse WebApp::CorrectPage(Context& c) {
 }
 
 WebResponse WebApp::UnlockPage(Context& c) {
-    const QString managersOnly = QStringLiteral("Only a pool manager can unlock a week.");
-    if (!RequireManager(c.pool, managersOnly))
-        return ErrorPage(403, managersOnly);
-    const auto week = WeekOf(c, StartWeekId(c.pool));
-    if (!week)
-        return ErrorPage(404, QStringLiteral("The pool has no such week."));
+    std::shared_ptr<CWeek> week;
+    if (const auto refused =
+            ManagerWeek(c, QStringLiteral("Only a pool manager can unlock a week."), week))
+        return *refused;
     int code = 200;
     bool unlocked = false;
     if (c.request.method == kPost) {
